@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything, and runs every test: the full build,
+# then the engine again under the address and undefined-behaviour sanitizers.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps
+jobs=$(nproc)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$jobs"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSOUNDGEN_ENGINE_ONLY=ON -DSOUNDGEN_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$jobs"
+
+ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build-asan --output-on-failure -j"$jobs"

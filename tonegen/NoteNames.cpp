@@ -1,0 +1,74 @@
+// Note names: "N" and a note number, or an optional octave part ("O" and a digit, or a
+// run of "<" and ">"), a letter A..G and one optional accidental ("+" or "#" sharp, "-"
+// flat). An octave runs from A up to G sharp; A in octave 4 is note 48, 440 Hz.
+
+#include <algorithm>
+#include <cmath>
+
+#include "Conversions.h"
+#include "TToneGen.h"
+
+namespace {
+
+constexpr int MaxNoteNumber = 121;
+constexpr int ReferenceNote = 48; // A in octave 4
+
+// Semitone above the A that opens the octave, for the letters A..G.
+constexpr int Semitones[7] = {0, 2, 3, 5, 7, 8, 10};
+
+} // namespace
+
+std::int32_t NoteToFrequency(std::string_view Note, std::int32_t& Octave)
+{
+    const std::string S = Rtl::UpperCase(Rtl::Trim(Note));
+    std::int32_t WorkOctave = Octave;
+    int N = 0;
+
+    if (!S.empty() && S[0] == 'N') {
+        const auto Number = Rtl::TryStrToInt(std::string_view(S).substr(1));
+        if (!Number || *Number < 0 || *Number > MaxNoteNumber)
+            return 0;
+        N = *Number;
+    } else {
+        std::size_t P = 0;
+        if (!S.empty() && S[0] == 'O') {
+            if (S.size() < 2 || S[1] < '0' || S[1] > '9')
+                return 0;
+            WorkOctave = S[1] - '0';
+            P = 2;
+        } else {
+            for (; P < S.size() && (S[P] == '<' || S[P] == '>'); ++P)
+                WorkOctave = S[P] == '<' ? std::max(WorkOctave - 1, 0) : std::min(WorkOctave + 1, 9);
+        }
+        if (P >= S.size() || S[P] < 'A' || S[P] > 'G')
+            return 0;
+        const char Letter = S[P++];
+        int Semitone = Semitones[Letter - 'A'];
+
+        if (P < S.size() && (S[P] == '+' || S[P] == '#')) {
+            if (Letter == 'B' || Letter == 'E')
+                return 0;
+            ++Semitone;
+            ++P;
+        } else if (P < S.size() && S[P] == '-') {
+            if (Letter == 'C' || Letter == 'F')
+                return 0;
+            if (Letter == 'A') {
+                Semitone = 11;
+                if (--WorkOctave < 0)
+                    return 0;
+            } else {
+                --Semitone;
+            }
+            ++P;
+        }
+        if (P != S.size())
+            return 0;
+        N = Semitone + 12 * WorkOctave;
+    }
+
+    Octave = WorkOctave;
+    const double F = 440.0 * std::pow(2.0, (N - ReferenceNote) / 12.0);
+    const auto Hz = static_cast<std::int32_t>(F + 0.5);
+    return Hz >= 20 && Hz <= 20000 ? Hz : 0;
+}

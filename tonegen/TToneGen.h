@@ -1,0 +1,186 @@
+#pragma once
+// TToneGen: a non-visual component that describes one sound (a base tone, an eight-entry
+// AM table, an attack/hold/decay/sustain/release envelope, sample format, duration,
+// looping, output volume), makes it into a complete WAV image in memory, plays it through
+// the process's sound output, and exports it.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TComponent.h"
+
+class TFiler;
+class TMemoryStream;
+
+enum TTGWave : std::uint8_t { tgSine, tgSquare, tgTriangle, tgSawtooth, tgNoise };
+enum TTGResolution : std::uint8_t { tg16Bit, tg8Bit };
+enum TTGQuality : std::uint8_t { tgHiQ, tgLoQ };
+enum TTGAMLevel : std::uint8_t {
+    tgAMLevel1, tgAMLevel2, tgAMLevel3, tgAMLevel4,
+    tgAMLevel5, tgAMLevel6, tgAMLevel7, tgAMLevel8
+};
+
+// Fills the 44-byte RIFF/WAVE header of a PCM image.
+void WriteWaveHeader(bool Stereo, bool Is16Bit, bool HighQuality, std::uint8_t* Header,
+                     std::uint32_t DataSize);
+
+// Reads a note name ("A", "c#", "O3C#", ">>A", "D-", "N60") against the current Octave.
+// Returns the frequency in Hz (20..20000), or 0 for an invalid name or one out of range.
+// A valid name overwrites Octave with the octave it ends in.
+std::int32_t NoteToFrequency(std::string_view Note, std::int32_t& Octave);
+
+class TToneGen : public TComponent {
+public:
+    static constexpr int AMEntries = 8;
+    static constexpr int HeaderSize = 44;
+    static constexpr int MarginSize = 32;
+
+    explicit TToneGen(TComponent* AOwner);
+    ~TToneGen() override;
+
+    std::string_view ClassName() const override { return "TToneGen"; }
+    const TPropertyTable& PublishedProperties() const override;
+    void DefineProperties(TFiler& Filer) override;
+
+    // Published properties. Every setter raises its change flag, also for an unchanged value.
+    std::int16_t Frequency() const { return FFrequency; }
+    void SetFrequency(std::int16_t Value);
+    std::int16_t Duration() const { return FDuration; }
+    void SetDuration(std::int16_t Value);
+    TTGWave Waveform() const { return FWaveform; }
+    void SetWaveform(TTGWave Value);
+    std::int16_t Attack() const { return FAttack; }
+    void SetAttack(std::int16_t Value);
+    std::int16_t Hold() const { return FHold; }
+    void SetHold(std::int16_t Value);
+    std::int16_t Decay() const { return FDecay; }
+    void SetDecay(std::int16_t Value);
+    std::int16_t Sustain() const { return FSustain; }
+    void SetSustain(std::int16_t Value);
+    std::int16_t Release() const { return FRelease; }
+    void SetRelease(std::int16_t Value);
+    bool Async() const { return FAsync; }
+    void SetAsync(bool Value) { FAsync = Value; }
+    bool Loop() const { return FLoop; }
+    void SetLoop(bool Value) { FLoop = Value; }
+    TTGResolution Resolution() const { return FResolution; }
+    void SetResolution(TTGResolution Value);
+    TTGQuality Quality() const { return FQuality; }
+    void SetQuality(TTGQuality Value);
+    std::int16_t LeftVolume() const { return FLeftVolume; }
+    void SetLeftVolume(std::int16_t Value);
+    std::int16_t RightVolume() const { return FRightVolume; }
+    void SetRightVolume(std::int16_t Value);
+    bool Stereo() const { return FStereo; }
+    void SetStereo(bool Value);
+    TTGAMLevel AMLevel() const { return FAMLevel; }
+    void SetAMLevel(TTGAMLevel Value);
+    std::int16_t AMAmplitude() const { return FAMAmplitude; }
+    void SetAMAmplitude(std::int16_t Value);
+    TTGWave AMWaveform() const { return FAMWaveform; }
+    void SetAMWaveform(TTGWave Value);
+    float AMFrequency() const { return FAMFrequency; }
+    void SetAMFrequency(float Value);
+    bool AMUseMultiplier() const { return FAMUseMultiplier; }
+    void SetAMUseMultiplier(bool Value);
+
+    // AM table
+    void ResetAM();
+    void SetAMParameter(TTGAMLevel Level, std::int16_t Amplitude, float Frequency, TTGWave Waveform);
+    std::int16_t AMAmplitudes(int Index) const { return FAMAmplitudes.at(Index); }
+    TTGWave AMWaveforms(int Index) const { return FAMWaveforms.at(Index); }
+    float AMFrequencies(int Index) const { return FAMFrequencies.at(Index); }
+    std::int32_t AMOctaves(int Index) const { return FAMOctaves.at(Index); }
+
+    // Playback and output volume
+    void Play();
+    void PlayADSR();
+    void Stop();
+    bool Prepare();
+    bool PrepareADSR();
+    void PresetVolume();
+
+    // The WAV image, borrowed until the next synthesis or destruction; null when none.
+    const std::uint8_t* GetDataBuffer() const { return FWaveData; }
+    std::int32_t WaveDataSize() const { return FWaveDataSize; }
+    bool ExportFile(const std::filesystem::path& FileName) const;
+
+    // Note names
+    std::int32_t SetNote(std::string_view Note);
+    float SetAMNote(TTGAMLevel Level, std::string_view Note);
+    std::int32_t NoteOctave() const { return FNoteOctave; }
+
+    // The "AMArrayData" block
+    void ReadAMArrayData(TMemoryStream& Stream);
+    void WriteAMArrayData(TMemoryStream& Stream) const;
+
+    // State, for hosts and tests
+    bool ToneChanged() const { return FToneChanged; }
+    bool EnvelopeChanged() const { return FEnvelopeChanged; }
+    bool EnvelopeApplied() const { return FEnvelopeApplied; }
+    bool Stopped() const { return FStopped; }
+    std::uint64_t GenerationCount() const { return FGenerationCount; }
+
+    static std::int32_t InstanceCount() { return FInstanceCount; }
+    static std::uint32_t SavedVolume() { return FSavedVolume; }
+
+    // The message shown when a limit acts while Designing: caption and text. A host that
+    // designs forms sets it; nothing is shown without one.
+    using TMessageHook = std::function<void(std::string_view Caption, std::string_view Text)>;
+    static void SetDesignMessageHook(TMessageHook Hook) { FDesignMessageHook = std::move(Hook); }
+
+private:
+    std::int16_t CheckRange(std::int16_t Lo, std::int16_t Hi, std::int16_t Value) const;
+    std::int64_t CheckRange(std::int64_t Lo, std::int64_t Hi, std::int64_t Value) const;
+    bool GenerateWave(bool WithEnvelope);
+    void ApplyEnvelope(std::uint8_t* Data, std::int32_t DataSize, bool IsStereo);
+    void ReleaseWave();
+    void PlayWave();
+    void ApplyVolume() const;
+    std::uint32_t ReadDeviceVolume() const;
+
+    std::int16_t FFrequency = 440;
+    std::int16_t FDuration = 100;
+    TTGWave FWaveform = tgSine;
+    std::int16_t FAttack = 10;
+    std::int16_t FHold = 5;
+    std::int16_t FDecay = 20;
+    std::int16_t FSustain = 50;
+    std::int16_t FRelease = 30;
+    bool FAsync = true;
+    bool FLoop = false;
+    TTGResolution FResolution = tg16Bit;
+    TTGQuality FQuality = tgHiQ;
+    std::int16_t FLeftVolume = 100;
+    std::int16_t FRightVolume = 100;
+    bool FStereo = false;
+    TTGAMLevel FAMLevel = tgAMLevel1;
+    std::int16_t FAMAmplitude = 0;
+    TTGWave FAMWaveform = tgSine;
+    float FAMFrequency = 0.5f;
+    bool FAMUseMultiplier = true;
+
+    bool FToneChanged = true;
+    bool FEnvelopeChanged = true;
+    bool FEnvelopeApplied = true;
+    bool FStopped = true;
+    std::uint8_t* FWaveData = nullptr;
+    std::int32_t FWaveDataSize = 0;
+    std::uint32_t FDeviceID = 0;
+    std::int32_t FNoteOctave = 4;
+    std::array<std::int16_t, AMEntries> FAMAmplitudes{};
+    std::array<TTGWave, AMEntries> FAMWaveforms{};
+    std::array<float, AMEntries> FAMFrequencies{};
+    std::array<std::int32_t, AMEntries> FAMOctaves{};
+    std::uint64_t FGenerationCount = 0;
+    std::vector<std::uint16_t> FMix; // the mono mix of a generation, reused between them
+
+    static inline std::int32_t FInstanceCount = 0;
+    static inline std::uint32_t FSavedVolume = 0;
+    static inline TMessageHook FDesignMessageHook;
+};
