@@ -8,6 +8,8 @@
 #include <cstring>
 #include <numbers>
 
+#include <sys/mman.h>
+
 #include "Conversions.h"
 #include "TFiler.h"
 #include "TMemoryStream.h"
@@ -60,23 +62,23 @@ private:
     std::uint32_t FSeed = 1;
 };
 
-// One tone component's contribution to a frame, as it is added to the 16-bit mix
-// (modulo 2^16; for 8-bit images the low byte is what counts).
-inline std::uint16_t Contribution(double Value, const TWaveFormat& Format)
+// One tone component's contribution to a frame, as it is added to a sample of type T
+// (modulo 2^16 or 2^8: no saturation).
+template <typename T>
+T Contribution(double Value, const TWaveFormat& Format)
 {
-    return static_cast<std::uint16_t>(static_cast<std::int64_t>(Format.Bias + Value) -
-                                      static_cast<std::int64_t>(Format.Bias));
+    return static_cast<T>(static_cast<std::int64_t>(Format.Bias + Value) - static_cast<std::int64_t>(Format.Bias));
 }
 
 // Every waveform but noise restarts at each period, so a frame's value depends only on
 // its index j inside the period. The table holds those values for one period of up to
 // L0 + 1 frames; mixing then only adds table rows period by period.
-std::vector<std::uint16_t> PeriodTable(TTGWave Wave, double Span, double Low, double Spp,
-                                       const TWaveFormat& Format)
+template <typename T>
+std::vector<T> PeriodTable(TTGWave Wave, double Span, double Low, double Spp, const TWaveFormat& Format)
 {
     const auto L0 = static_cast<std::int32_t>(Spp);
     const std::int32_t Half = static_cast<std::int32_t>(Spp + 0.5) / 2;
-    std::vector<std::uint16_t> Table(std::size_t(L0) + 2);
+    std::vector<T> Table(std::size_t(L0) + 2);
     double Running = Low;
     double Step = 0.0;
     switch (Wave) {
@@ -110,36 +112,66 @@ std::vector<std::uint16_t> PeriodTable(TTGWave Wave, double Span, double Low, do
             Running += Step;
             break;
         }
-        Table[J] = Contribution(V, Format);
+        Table[J] = Contribution<T>(V, Format);
     }
     return Table;
 }
 
 // Adds one periodic component to the mix, period by period. Period k covers the frames
 // Trunc((k - 1) x spp) .. Trunc(k x spp) - 1, so the rounding error never accumulates.
-void MixPeriodic(std::uint16_t* Mix, std::int64_t Frames, const std::vector<std::uint16_t>& Table,
-                 double Spp)
+template <typename T>
+void MixPeriodic(T* Mix, std::int64_t Frames, const std::vector<T>& Table, double Spp)
 {
     std::int64_t Length = static_cast<std::int32_t>(Spp);
     std::uint32_t Period = 1;
     for (std::int64_t Pos = 0; Pos < Frames;) {
         const std::int64_t Count = std::min({Length, Frames - Pos, std::int64_t(Table.size())});
-        std::uint16_t* Out = Mix + Pos;
+        T* Out = Mix + Pos;
         for (std::int64_t J = 0; J < Count; ++J)
-            Out[J] = static_cast<std::uint16_t>(Out[J] + Table[J]);
+            Out[J] = static_cast<T>(Out[J] + Table[J]);
         Pos += Length;
         ++Period;
-        Length = static_cast<std::int32_t>(
-            double(Period) * Spp - std::trunc(double(Period - 1) * Spp));
+        Length = static_cast<std::int32_t>(double(Period) * Spp - std::trunc(double(Period - 1) * Spp));
     }
 }
 
-void MixNoise(std::uint16_t* Mix, std::int64_t Frames, double Span, double Low, TNoise& Noise,
-              const TWaveFormat& Format)
+template <typename T>
+void MixNoise(T* Mix, std::int64_t Frames, double Span, double Low, TNoise& Noise, const TWaveFormat& Format)
 {
     const auto Range = static_cast<std::uint32_t>(static_cast<std::int64_t>(Span + 1.0));
     for (std::int64_t F = 0; F < Frames; ++F)
-        Mix[F] = static_cast<std::uint16_t>(Mix[F] + Contribution(Noise.Below(Range) + Low, Format));
+        Mix[F] = static_cast<T>(Mix[F] + Contribution<T>(Noise.Below(Range) + Low, Format));
+}
+
+// A tone component as the mix sees it.
+struct TPart {
+    std::int32_t Share;
+    std::int64_t Frequency;
+    TTGWave Wave;
+};
+
+// Mixes the components into the first Frames samples of Data, which hold silence, one
+// sample a frame; then, in stereo, spreads each frame's sample to both channels, from
+// the back so that no sample is overwritten before it is read.
+template <typename T>
+void MixInto(T* Data, std::int64_t Frames, const std::array<TPart, TToneGen::AMEntries + 1>& Parts,
+             const TWaveFormat& Format)
+{
+    TNoise Noise;
+    for (const TPart& Part : Parts) {
+        if (Part.Share <= 0 || Part.Frequency <= 0)
+            continue;
+        const double Span = double(std::int64_t(Part.Share) * Format.SpanFactor) / 100.0;
+        const double Low = double(std::int64_t(Part.Share) * Format.LowFactor) / 100.0;
+        const double Spp = double(Format.Rate) / double(Part.Frequency);
+        if (Part.Wave <= tgSawtooth)
+            MixPeriodic(Data, Frames, PeriodTable<T>(Part.Wave, Span, Low, Spp, Format), Spp);
+        else
+            MixNoise(Data, Frames, Span, Low, Noise, Format);
+    }
+    if (Format.Channels == 2)
+        for (std::int64_t F = Frames - 1; F >= 0; --F)
+            Data[2 * F] = Data[2 * F + 1] = Data[F];
 }
 
 // Property table helpers: a published property reached through a getter and a setter.
@@ -209,6 +241,19 @@ TPropertyInfo AMFrequencyProperty()
 const std::vector<std::string> WaveNames = {"tgSine", "tgSquare", "tgTriangle", "tgSawtooth", "tgNoise"};
 
 TSoundService& Sound() { return TSoundService::Instance(); }
+
+// Long images go on huge pages where the system has them: touching megabytes of fresh
+// small pages costs more than computing the samples. Released with std::free.
+void* AllocateImage(std::size_t Size)
+{
+    constexpr std::size_t HugePage = 2u << 20;
+    if (Size < HugePage)
+        return std::malloc(Size);
+    void* Block = std::aligned_alloc(HugePage, (Size + HugePage - 1) / HugePage * HugePage);
+    if (Block)
+        ::madvise(Block, Size, MADV_HUGEPAGE);
+    return Block;
+}
 
 } // namespace
 
@@ -516,7 +561,6 @@ void TToneGen::ReleaseWave()
 
 bool TToneGen::GenerateWave(bool WithEnvelope)
 {
-    TNoise Noise;
     const TWaveFormat Format(FResolution, FQuality, FStereo, FDuration);
     std::uint8_t Header[HeaderSize];
     WriteWaveHeader(FStereo, FResolution == tg16Bit, FQuality == tgHiQ, Header,
@@ -527,30 +571,23 @@ bool TToneGen::GenerateWave(bool WithEnvelope)
     ReleaseWave();
 
     const std::int64_t BlockSize = HeaderSize + Format.DataSize + MarginSize;
-    auto* Block = static_cast<std::uint8_t*>(std::malloc(std::size_t(BlockSize)));
-    const std::int64_t Frames = Format.FramesWritten();
-    try {
-        FMix.assign(std::size_t(Frames), Format.Silence);
-    } catch (const std::bad_alloc&) {
-        std::free(Block);
-        Block = nullptr;
-    }
+    auto* Block = static_cast<std::uint8_t*>(AllocateImage(std::size_t(BlockSize)));
     if (!Block)
         return false;
     FWaveData = Block;
     FWaveDataSize = static_cast<std::int32_t>(BlockSize);
+
+    // The margin and the mix start as silence; the last frame may reach into the margin.
+    std::uint8_t* Data = Block + HeaderSize;
+    const std::int64_t Frames = Format.FramesWritten();
     std::memcpy(Block, Header, HeaderSize);
-    std::memset(Block + HeaderSize, Format.Silence, std::size_t(BlockSize - HeaderSize));
+    std::memset(Data + Format.DataSize, Format.Silence, MarginSize);
+    std::memset(Data, Format.Silence, std::size_t(Frames * Format.BytesPerSample));
 
     // The base tone takes what the AM entries leave of 100 percent.
     std::int32_t Total = 0;
     for (auto A : FAMAmplitudes)
         Total += A;
-    struct TPart {
-        std::int32_t Share;
-        std::int64_t Frequency;
-        TTGWave Wave;
-    };
     std::array<TPart, AMEntries + 1> Parts;
     Parts[0] = {100 - Total, FFrequency, FWaveform};
     for (int I = 0; I < AMEntries; ++I) {
@@ -566,34 +603,10 @@ bool TToneGen::GenerateWave(bool WithEnvelope)
             Frequency = 0; // beyond half the sample rate or a 16-bit frequency: adds nothing
         Parts[I + 1] = {Share, Frequency, FAMWaveforms[I]};
     }
-
-    std::uint16_t* Mix = FMix.data();
-    for (const TPart& Part : Parts) {
-        if (Part.Share <= 0 || Part.Frequency <= 0)
-            continue;
-        const double Span = double(std::int64_t(Part.Share) * Format.SpanFactor) / 100.0;
-        const double Low = double(std::int64_t(Part.Share) * Format.LowFactor) / 100.0;
-        const double Spp = double(Format.Rate) / double(Part.Frequency);
-        if (Part.Wave <= tgSawtooth)
-            MixPeriodic(Mix, Frames, PeriodTable(Part.Wave, Span, Low, Spp, Format), Spp);
-        else
-            MixNoise(Mix, Frames, Span, Low, Noise, Format);
-    }
-
-    // Both channels of a frame carry the same sample.
-    std::uint8_t* Data = Block + HeaderSize;
-    if (Format.BytesPerSample == 2) {
-        auto* Out = reinterpret_cast<std::uint16_t*>(Data);
-        if (Format.Channels == 1)
-            std::memcpy(Out, Mix, std::size_t(Frames) * 2);
-        else
-            for (std::int64_t F = 0; F < Frames; ++F)
-                Out[2 * F] = Out[2 * F + 1] = Mix[F];
-    } else {
-        for (std::int64_t F = 0; F < Frames; ++F)
-            for (int C = 0; C < Format.Channels; ++C)
-                Data[F * Format.Channels + C] = static_cast<std::uint8_t>(Mix[F]);
-    }
+    if (Format.BytesPerSample == 2)
+        MixInto(reinterpret_cast<std::uint16_t*>(Data), Frames, Parts, Format);
+    else
+        MixInto(Data, Frames, Parts, Format);
 
     ++FGenerationCount;
     FEnvelopeChanged = true;

@@ -178,7 +178,6 @@ private:
     std::array<float, AMEntries> FAMFrequencies{};
     std::array<std::int32_t, AMEntries> FAMOctaves{};
     std::uint64_t FGenerationCount = 0;
-    std::vector<std::uint16_t> FMix; // the mono mix of a generation, reused between them
 
     static inline std::int32_t FInstanceCount = 0;
     static inline std::uint32_t FSavedVolume = 0;

@@ -1,0 +1,311 @@
+#include "TToneGenCommand.h"
+
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <thread>
+#include <utility>
+
+#include "TSoundService.h"
+#include "TToneGen.h"
+
+namespace {
+
+// A bad command line: the message names the option and what it accepts.
+struct EUsage {
+    std::string Message;
+};
+
+const std::map<std::string, TTGWave> WaveNames = {
+    {"sine", tgSine}, {"square", tgSquare}, {"triangle", tgTriangle}, {"sawtooth", tgSawtooth}, {"noise", tgNoise}};
+
+const char* WaveName(TTGWave Wave)
+{
+    for (const auto& [Name, Value] : WaveNames)
+        if (Value == Wave)
+            return Name.c_str();
+    return "noise";
+}
+
+std::vector<std::string> Split(const std::string& Text, char Separator)
+{
+    std::vector<std::string> Parts;
+    std::istringstream In(Text);
+    for (std::string Part; std::getline(In, Part, Separator);)
+        Parts.push_back(Part);
+    if (!Text.empty() && Text.back() == Separator)
+        Parts.emplace_back();
+    return Parts;
+}
+
+int Integer(const std::string& Option, const std::string& Text, int Lo, int Hi, const std::string& Accepts)
+{
+    int Value = 0;
+    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || Value < Lo || Value > Hi)
+        throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + Accepts};
+    return Value;
+}
+
+int Integer(const std::string& Option, const std::string& Text, int Lo, int Hi)
+{
+    return Integer(Option, Text, Lo, Hi, std::to_string(Lo) + ".." + std::to_string(Hi));
+}
+
+float Real(const std::string& Option, const std::string& Text, const std::string& Accepts)
+{
+    float Value = 0;
+    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || !(Value >= 0))
+        throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + Accepts};
+    return Value;
+}
+
+// The index of Text among the two choices.
+int OneOf(const std::string& Option, const std::string& Text, const std::array<const char*, 2>& Choices)
+{
+    for (int I = 0; I < 2; ++I)
+        if (Text == Choices[I])
+            return I;
+    throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + Choices[0] + " or " + Choices[1]};
+}
+
+TTGWave Wave(const std::string& Option, const std::string& Text)
+{
+    const auto It = WaveNames.find(Text);
+    if (It == WaveNames.end())
+        throw EUsage{Option + ": '" + Text + "' is not accepted; expects sine, square, triangle, sawtooth or noise"};
+    return It->second;
+}
+
+} // namespace
+
+TToneGenCommand::TToneGenCommand(std::ostream& Out, std::ostream& Err) : FOut(Out), FErr(Err) {}
+
+std::string TToneGenCommand::Usage()
+{
+    return R"(Usage: tonegen [OPTION]... (-o FILE | -p | -i)
+Makes a tone as a WAV image: exports it, plays it, or describes it.
+Options are applied in the order given.
+
+  -f, --frequency HZ        20..20000 (default 440)
+  -n, --note NAME           base frequency from a note name (A, c#, O3C#, >G, D-, N60);
+                            repeatable, the octave carries over
+  -d, --duration MS         10..32767 (default 100)
+  -w, --waveform NAME       sine | square | triangle | sawtooth | noise
+  -b, --bits 8|16           sample width (default 16)
+  -r, --rate 44100|96000    sample rate (default 96000)
+  -s, --stereo              two channels
+      --am N:SHARE:FREQ[:WAVE]
+                            AM entry N (1..8): share 0..100 percent, frequency as a
+                            multiplier of the base (or Hz after --am-hz), waveform
+      --am-hz               AM frequencies in Hz instead of multipliers
+      --am-note N:NAME      AM entry N's frequency from a note name
+      --envelope A,H,D,S,R  shape with this envelope: attack, hold, decay, release in
+                            percent of the length, sustain in percent of full level
+      --adsr                shape with the component's current envelope (10,5,20,50,30)
+  -o, --output FILE         export the image to FILE
+  -p, --play                play it and wait until it ends
+      --loop                with --play: play it looped until Ctrl-C
+      --volume L[,R]        output volume 0..100 for --play (default 100)
+  -i, --info                print frequency, duration, waveform, bits, rate, channels,
+                            data_size and image_size as key=value lines
+  -h, --help                show this help
+      --version             show the version
+
+Exit status: 0 done, 1 the export failed or there is no sound output, 2 a bad command line.
+)";
+}
+
+int TToneGenCommand::Fail(int Code, const std::string& Message)
+{
+    FErr << "tonegen: " << Message << '\n';
+    return Code;
+}
+
+int TToneGenCommand::Run(const std::vector<std::string>& Args, const std::atomic<bool>& Interrupt)
+{
+    try {
+        if (!Parse(Args))
+            return ExitOk;
+    } catch (const EUsage& E) {
+        return Fail(ExitUsage, E.Message + " (see tonegen --help)");
+    }
+    return Execute(Interrupt);
+}
+
+// Returns false when help or the version was asked for and shown.
+bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
+{
+    for (std::size_t I = 0; I < Args.size(); ++I) {
+        std::string Option = Args[I];
+        std::optional<std::string> Inline;
+        if (Option.rfind("--", 0) == 0 && Option.find('=') != std::string::npos) {
+            Inline = Option.substr(Option.find('=') + 1);
+            Option = Option.substr(0, Option.find('='));
+        }
+        auto Value = [&]() -> std::string {
+            if (Inline)
+                return *std::exchange(Inline, std::nullopt);
+            if (I + 1 >= Args.size())
+                throw EUsage{Option + ": a value is missing"};
+            return Args[++I];
+        };
+
+        if (Option == "-h" || Option == "--help") {
+            FOut << Usage();
+            return false;
+        } else if (Option == "--version") {
+            FOut << "tonegen 5.0\n";
+            return false;
+        } else if (Option == "-f" || Option == "--frequency") {
+            const int Hz = Integer(Option, Value(), 20, 20000);
+            FActions.push_back([Hz](TToneGen& G) { G.SetFrequency(std::int16_t(Hz)); return true; });
+        } else if (Option == "-n" || Option == "--note") {
+            const std::string Note = Value();
+            FActions.push_back([Note, Option](TToneGen& G) {
+                if (G.SetNote(Note) == 0)
+                    throw EUsage{Option + ": '" + Note + "' is not a note name from 20 to 20000 Hz; expects A..G "
+                                 "with # or -, after O0..O9 or < and >, or N0..N114"};
+                return true;
+            });
+        } else if (Option == "-d" || Option == "--duration") {
+            const int Ms = Integer(Option, Value(), 10, 32767);
+            FActions.push_back([Ms](TToneGen& G) { G.SetDuration(std::int16_t(Ms)); return true; });
+        } else if (Option == "-w" || Option == "--waveform") {
+            const TTGWave W = Wave(Option, Value());
+            FActions.push_back([W](TToneGen& G) { G.SetWaveform(W); return true; });
+        } else if (Option == "-b" || Option == "--bits") {
+            const TTGResolution R = OneOf(Option, Value(), {"16", "8"}) == 0 ? tg16Bit : tg8Bit;
+            FActions.push_back([R](TToneGen& G) { G.SetResolution(R); return true; });
+        } else if (Option == "-r" || Option == "--rate") {
+            const TTGQuality Q = OneOf(Option, Value(), {"96000", "44100"}) == 0 ? tgHiQ : tgLoQ;
+            FActions.push_back([Q](TToneGen& G) { G.SetQuality(Q); return true; });
+        } else if (Option == "-s" || Option == "--stereo") {
+            FActions.push_back([](TToneGen& G) { G.SetStereo(true); return true; });
+        } else if (Option == "--am") {
+            const std::string Text = Value();
+            const std::vector<std::string> Parts = Split(Text, ':');
+            if (Parts.size() < 3 || Parts.size() > 4)
+                throw EUsage{Option + ": '" + Text + "' is not accepted; expects N:SHARE:FREQ[:WAVE]"};
+            const auto Level = static_cast<TTGAMLevel>(Integer(Option + " entry", Parts[0], 1, 8) - 1);
+            const int Share = Integer(Option + " share", Parts[1], 0, 100);
+            const float Frequency = Real(Option + " frequency", Parts[2], "a number 0 or above");
+            const TTGWave W = Parts.size() == 4 ? Wave(Option + " waveform", Parts[3]) : tgSine;
+            FActions.push_back([=](TToneGen& G) {
+                G.SetAMParameter(Level, std::int16_t(Share), Frequency, W);
+                return true;
+            });
+        } else if (Option == "--am-hz") {
+            FActions.push_back([](TToneGen& G) { G.SetAMUseMultiplier(false); return true; });
+        } else if (Option == "--am-note") {
+            const std::string Text = Value();
+            const std::size_t Colon = Text.find(':');
+            if (Colon == std::string::npos)
+                throw EUsage{Option + ": '" + Text + "' is not accepted; expects N:NAME"};
+            const auto Level = static_cast<TTGAMLevel>(Integer(Option + " entry", Text.substr(0, Colon), 1, 8) - 1);
+            const std::string Note = Text.substr(Colon + 1);
+            FActions.push_back([=](TToneGen& G) {
+                if (G.SetAMNote(Level, Note) == 0)
+                    throw EUsage{Option + ": '" + Note + "' is not a note name from 20 to 20000 Hz"};
+                return true;
+            });
+        } else if (Option == "--envelope") {
+            const std::string Text = Value();
+            const std::vector<std::string> Parts = Split(Text, ',');
+            if (Parts.size() != 5)
+                throw EUsage{Option + ": '" + Text + "' is not accepted; expects A,H,D,S,R, each 0..100"};
+            int P[5];
+            for (int K = 0; K < 5; ++K)
+                P[K] = Integer(Option, Parts[K], 0, 100, "A,H,D,S,R, each 0..100");
+            FActions.push_back([=](TToneGen& G) {
+                G.SetAttack(std::int16_t(P[0]));
+                G.SetHold(std::int16_t(P[1]));
+                G.SetDecay(std::int16_t(P[2]));
+                G.SetSustain(std::int16_t(P[3]));
+                G.SetRelease(std::int16_t(P[4]));
+                return true;
+            });
+            FEnvelope = true;
+        } else if (Option == "--adsr") {
+            FEnvelope = true;
+        } else if (Option == "-o" || Option == "--output") {
+            FOutput = Value();
+            if (FOutput.empty())
+                throw EUsage{Option + ": expects a file name"};
+        } else if (Option == "-p" || Option == "--play") {
+            FPlay = true;
+        } else if (Option == "--loop") {
+            FLoop = true;
+        } else if (Option == "--volume") {
+            const std::string Text = Value();
+            const std::vector<std::string> Parts = Split(Text, ',');
+            if (Parts.empty() || Parts.size() > 2)
+                throw EUsage{Option + ": '" + Text + "' is not accepted; expects L or L,R, each 0..100"};
+            FLeftVolume = Integer(Option, Parts[0], 0, 100, "L or L,R, each 0..100");
+            FRightVolume = Parts.size() == 2 ? Integer(Option, Parts[1], 0, 100, "L or L,R, each 0..100")
+                                             : FLeftVolume;
+        } else if (Option == "-i" || Option == "--info") {
+            FInfo = true;
+        } else {
+            throw EUsage{"unknown option '" + Args[I] + "'"};
+        }
+        if (Inline)
+            throw EUsage{Option + ": takes no value"};
+    }
+    if (FLoop && !FPlay)
+        throw EUsage{"--loop: goes with --play"};
+    if (FOutput.empty() && !FPlay && !FInfo)
+        throw EUsage{"one of -o, -p or -i is required"};
+    return true;
+}
+
+int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
+{
+    TToneGen Gen(nullptr);
+    try {
+        for (const TAction& Action : FActions)
+            Action(Gen);
+    } catch (const EUsage& E) {
+        return Fail(ExitUsage, E.Message + " (see tonegen --help)");
+    }
+
+    if (FPlay && !TSoundService::Instance().Available())
+        return Fail(ExitFailed, "sound output is unavailable");
+
+    const bool Made = FEnvelope ? Gen.PrepareADSR() : Gen.Prepare();
+    if (!Made)
+        return Fail(ExitFailed, "not enough memory for the image");
+
+    if (FInfo) {
+        FOut << "frequency=" << Gen.Frequency() << '\n'
+             << "duration=" << Gen.Duration() << '\n'
+             << "waveform=" << WaveName(Gen.Waveform()) << '\n'
+             << "bits=" << (Gen.Resolution() == tg16Bit ? 16 : 8) << '\n'
+             << "rate=" << (Gen.Quality() == tgHiQ ? 96000 : 44100) << '\n'
+             << "channels=" << (Gen.Stereo() ? 2 : 1) << '\n'
+             << "data_size=" << Gen.WaveDataSize() - TToneGen::HeaderSize - TToneGen::MarginSize << '\n'
+             << "image_size=" << Gen.WaveDataSize() << '\n';
+    }
+    if (!FOutput.empty() && !Gen.ExportFile(FOutput))
+        return Fail(ExitFailed, "cannot write '" + FOutput + "'");
+
+    if (FPlay) {
+        Gen.SetLeftVolume(std::int16_t(FLeftVolume));
+        Gen.SetRightVolume(std::int16_t(FRightVolume));
+        Gen.SetLoop(FLoop);
+        Gen.SetAsync(FLoop);
+        if (FEnvelope)
+            Gen.PlayADSR();
+        else
+            Gen.Play();
+        while (FLoop && !Interrupt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Gen.Stop();
+    }
+    return ExitOk;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The tonegen command: options applied to one TToneGen in the order given, then the
+// image is described (-i), exported (-o) and played (-p).
+
+#include <atomic>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class TToneGen;
+
+class TToneGenCommand {
+public:
+    static constexpr int ExitOk = 0;
+    static constexpr int ExitFailed = 1; // export failed, no sound output
+    static constexpr int ExitUsage = 2;  // bad option, value out of range, invalid note
+
+    TToneGenCommand(std::ostream& Out, std::ostream& Err);
+
+    // Args without the program name. Interrupt ends a --loop playback when it turns true.
+    int Run(const std::vector<std::string>& Args, const std::atomic<bool>& Interrupt);
+
+    static std::string Usage();
+
+private:
+    using TAction = std::function<bool(TToneGen&)>; // false: an invalid note name
+
+    bool Parse(const std::vector<std::string>& Args);
+    int Execute(const std::atomic<bool>& Interrupt);
+    int Fail(int Code, const std::string& Message);
+
+    std::ostream& FOut;
+    std::ostream& FErr;
+    std::vector<TAction> FActions;
+    std::string FOutput;
+    bool FPlay = false;
+    bool FLoop = false;
+    bool FInfo = false;
+    bool FEnvelope = false;
+    int FLeftVolume = 100;
+    int FRightVolume = 100;
+    bool FHelp = false;
+    bool FVersion = false;
+};

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
+
+#include "TToneGenCommand.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TResult {
+    int Code;
+    std::string Out, Err;
+};
+
+TResult Tonegen(std::vector<std::string> Args)
+{
+    std::ostringstream Out, Err;
+    std::atomic<bool> Interrupt{false};
+    const int Code = TToneGenCommand(Out, Err).Run(Args, Interrupt);
+    return {Code, Out.str(), Err.str()};
+}
+
+class CommandTest : public ::testing::Test {
+protected:
+    fs::path Dir = fs::temp_directory_path() / ("tonegen-cli-" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(Dir); }
+    void TearDown() override { fs::remove_all(Dir); }
+    std::string File(const char* Name) { return (Dir / Name).string(); }
+};
+
+TEST_F(CommandTest, InfoDescribesTheImage)
+{
+    const TResult R = Tonegen({"-f", "1000", "-d", "17", "-w", "square", "-b", "16", "-r", "44100", "-i"});
+    EXPECT_EQ(R.Code, 0);
+    EXPECT_EQ(R.Out, "frequency=1000\nduration=17\nwaveform=square\nbits=16\nrate=44100\nchannels=1\n"
+                     "data_size=1499\nimage_size=1575\n");
+    EXPECT_EQ(Tonegen({"--note", ">A", "--note=>A", "-i"}).Out.substr(0, 15), "frequency=1760\n");
+}
+
+TEST_F(CommandTest, ExportWritesTheComponentsImage)
+{
+    const TResult R = Tonegen({"-w", "noise", "-b", "8", "-s", "--am", "1:20:2:square", "--envelope", "5,0,10,80,20",
+                           "-o", File("a.wav")});
+    ASSERT_EQ(R.Code, 0) << R.Err;
+    std::ifstream In(File("a.wav"), std::ios::binary);
+    const std::string Bytes{std::istreambuf_iterator<char>(In), {}};
+    ASSERT_EQ(Bytes.size(), 44u + 19200 + 32);
+    EXPECT_EQ(Bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(static_cast<unsigned char>(Bytes[44]), 128); // the envelope starts from silence
+}
+
+struct TBadCase {
+    std::vector<std::string> Args;
+    std::string Says;
+};
+
+TEST_F(CommandTest, BadCommandLinesNameTheOptionAndWriteNothing)
+{
+    const std::string Out = File("never.wav");
+    const TBadCase Cases[] = {
+        {{"-f", "5"}, "-f: '5' is not accepted; expects 20..20000"},
+        {{"--frequency", "abc"}, "--frequency: 'abc'"},
+        {{"-d", "40000"}, "expects 10..32767"},
+        {{"-w", "saw"}, "expects sine, square, triangle, sawtooth or noise"},
+        {{"-b", "12"}, "-b: '12' is not accepted; expects 16 or 8"},
+        {{"-r", "48000"}, "expects 96000 or 44100"},
+        {{"--am", "9:10:1"}, "--am entry: '9'"},
+        {{"--am", "1:101:1"}, "--am share"},
+        {{"--am", "1:10"}, "expects N:SHARE:FREQ[:WAVE]"},
+        {{"--am", "1:10:x"}, "--am frequency"},
+        {{"--am-note", "2:H"}, "--am-note: 'H' is not a note name"},
+        {{"-n", "B#"}, "-n: 'B#' is not a note name"},
+        {{"-n", "O9G#"}, "'O9G#' is not a note name from 20 to 20000 Hz"},
+        {{"--envelope", "1,2,3"}, "expects A,H,D,S,R"},
+        {{"--volume", "50,101"}, "--volume"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-f"}, "-f: a value is missing"},
+        {{"--stereo=yes"}, "--stereo: takes no value"},
+    };
+    for (const TBadCase& C : Cases) {
+        std::vector<std::string> Args = {"-o", Out};
+        Args.insert(Args.end(), C.Args.begin(), C.Args.end());
+        const TResult R = Tonegen(Args);
+        EXPECT_EQ(R.Code, TToneGenCommand::ExitUsage) << C.Says;
+        EXPECT_NE(R.Err.find(C.Says), std::string::npos) << R.Err;
+        EXPECT_FALSE(fs::exists(Out)) << C.Says;
+    }
+    EXPECT_EQ(Tonegen({"-f", "440"}).Code, TToneGenCommand::ExitUsage); // nothing to do
+    EXPECT_EQ(Tonegen({"--loop", "-i"}).Code, TToneGenCommand::ExitUsage);
+}
+
+TEST_F(CommandTest, FailedExportExitsWithOne)
+{
+    const TResult R = Tonegen({"-o", File("missing/dir/a.wav")});
+    EXPECT_EQ(R.Code, TToneGenCommand::ExitFailed);
+    EXPECT_NE(R.Err.find("cannot write"), std::string::npos);
+    EXPECT_EQ(Tonegen({"-o", "/dev/full"}).Code, TToneGenCommand::ExitFailed);
+}
+
+TEST_F(CommandTest, PlaysAndReturns)
+{
+    const TResult R = Tonegen({"-d", "20", "-p", "--volume", "30,60"});
+    EXPECT_EQ(R.Code, 0) << R.Err;
+}
+
+TEST_F(CommandTest, HelpAndVersion)
+{
+    EXPECT_NE(Tonegen({"--help"}).Out.find("Usage: tonegen"), std::string::npos);
+    EXPECT_EQ(Tonegen({"--version"}).Out, "tonegen 5.0\n");
+}
+
+} // namespace
