@@ -1,0 +1,639 @@
+#include "TForm1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "Conversions.h"
+#include "TApplication.h"
+#include "TBevel.h"
+#include "TBitBtn.h"
+#include "TEdit.h"
+#include "TForm1Layout.h"
+#include "TImage.h"
+#include "TLbButton.h"
+#include "TMessageDialog.h"
+#include "TPanel.h"
+#include "TRadioButton.h"
+#include "TSpeedButton.h"
+#include "TStoredForm.h"
+#include "TToneGen.h"
+#include "TiKnob.h"
+#include "TiLabel.h"
+#include "TiLedBar.h"
+#include "TiSevenSegmentAnalog.h"
+
+namespace {
+
+constexpr int ExtrasWidth = 305;   // what opening the extras panel adds to the width
+constexpr int WideWindow = 400;    // from this width on the extras panel counts as open
+constexpr int RunStripHeight = 52; // what an endless tone adds to the height
+
+const QColor StartColor(0xDD, 0xFF, 0xDF);
+const QColor clGray(0x80, 0x80, 0x80);
+const QColor clMaroon(0x80, 0x00, 0x00);
+const QColor clWhite(0xFF, 0xFF, 0xFF);
+
+struct TBand {
+    const char* Item;
+    double Lo, Hi;
+};
+const TBand Bands[] = {
+    {"весь диапазон", 0, 20000},       {"0 - 10 гц", 0, 10},
+    {"10 - 100 гц", 10, 100},          {"100 - 1000 гц", 100, 1000},
+    {"1000 - 3000 гц", 1000, 3000},    {"3000 - 5000 гц", 3000, 5000},
+    {"5000 - 7000 гц", 5000, 7000},    {"7000 - 10000 гц", 7000, 10000},
+    {"10000 - 12000 гц", 10000, 12000}, {"12000 - 15000 гц", 12000, 15000},
+    {"15000 - 17000 гц", 15000, 17000}, {"17000 - 20000 гц", 17000, 20000},
+};
+
+// The tone generator's settings are 16-bit; larger panel values keep their side of the range.
+std::int16_t Narrow(std::int32_t Value)
+{
+    return static_cast<std::int16_t>(std::clamp<std::int32_t>(Value, INT16_MIN, INT16_MAX));
+}
+
+std::int32_t RoundedPosition(const TiKnob& Knob) { return static_cast<std::int32_t>(Rtl::Round(Knob.Position())); }
+
+QString Decimal(std::int64_t Value) { return QString::number(Value); }
+
+bool DigitOrBackspace(QChar Key) { return (Key >= '0' && Key <= '9') || Key == QChar(8); }
+
+// One line segment as the previews draw it: a Bresenham line that leaves out its end point.
+void Segment(QImage& Image, QPoint From, QPoint To, QRgb Color)
+{
+    const int Dx = std::abs(To.x() - From.x()), Dy = -std::abs(To.y() - From.y());
+    const int Sx = From.x() < To.x() ? 1 : -1, Sy = From.y() < To.y() ? 1 : -1;
+    int Error = Dx + Dy;
+    for (QPoint P = From; P != To;) {
+        if (Image.rect().contains(P))
+            Image.setPixel(P, Color);
+        const int E2 = 2 * Error;
+        if (E2 >= Dy) {
+            Error += Dy;
+            P.rx() += Sx;
+        }
+        if (E2 <= Dx) {
+            Error += Dx;
+            P.ry() += Sy;
+        }
+    }
+}
+
+void Polyline(QImage& Image, std::initializer_list<QPoint> Points, QRgb Color)
+{
+    for (auto It = Points.begin(); std::next(It) != Points.end(); ++It)
+        Segment(Image, *It, *std::next(It), Color);
+}
+
+} // namespace
+
+// The stored form lives in a static library's resources, which must be registered by hand.
+static void RegisterStoredForm() { Q_INIT_RESOURCE(frontpanel); }
+
+TForm1::TForm1(QWidget* Parent) : QWidget(Parent), TComponent(nullptr)
+{
+    RegisterStoredForm();
+    TForm1Layout::Build(*this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(10);
+
+    ToneGen1 = new TToneGen(this);
+    ToneGen1->SetName("ToneGen1");
+    QFile Stored(":/frontpanel/Form1.form");
+    if (!Stored.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the stored form of Form1 is missing");
+    TStoredForm::Read(Stored.readAll().toStdString(), *this);
+
+    ConnectHandlers();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+// A handler connected to an event; what it throws and does not catch goes to the
+// application's error report, and the window goes on.
+std::function<void()> TForm1::Handler(void (TForm1::*Method)())
+{
+    return [this, Method] {
+        try {
+            (this->*Method)();
+        } catch (const std::exception& Error) {
+            TApplication::HandleException(Error);
+        }
+    };
+}
+
+void TForm1::ConnectHandlers()
+{
+    connect(Panel1, &TPanel::MouseDown, this, &TForm1::Panel1MouseDown);
+    connect(Panel1, &TPanel::MouseMove, this, [this](Qt::MouseButtons, int X, int Y) { Panel1MouseMove(X, Y); });
+    connect(Panel1, &TPanel::MouseUp, this, &TForm1::Panel1MouseUp);
+    connect(SpeedButton1, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton1Click));
+    connect(SpeedButton2, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton2Click));
+    connect(SpeedButton4, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton4Click));
+
+    connect(iKnob1, &TiKnob::PositionChangeUser, this, Handler(&TForm1::iKnob1PositionChangeUser));
+    connect(iKnob2, &TiKnob::PositionChangeUser, this, Handler(&TForm1::iKnob2PositionChangeUser));
+    connect(iLedBar1, &TiLedBar::MouseMove, this, Handler(&TForm1::iLedBar1MouseMove));
+    connect(iLedBar2, &TiLedBar::MouseMove, this, Handler(&TForm1::iLedBar2MouseMove));
+    connect(iLedBar3, &TiLedBar::MouseMove, this, Handler(&TForm1::iLedBar3MouseMove));
+
+    connect(SpeedButton3, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton3Click));
+    connect(ComboBox1, &QComboBox::activated, this, Handler(&TForm1::ComboBox1Change));
+
+    connect(SpeedButton6, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton6Click));
+    connect(SpeedButton7, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton7Click));
+    connect(Edit1, &TEdit::KeyPress, this, &TForm1::Edit1KeyPress);
+    connect(Edit2, &TEdit::KeyPress, this, &TForm1::Edit2KeyPress);
+    connect(Edit1, &TEdit::Exit, this, Handler(&TForm1::Edit1Exit));
+    connect(Edit2, &TEdit::Exit, this, Handler(&TForm1::Edit2Exit));
+    connect(BitBtn2, &TBitBtn::Click, this, Handler(&TForm1::BitBtn2Click));
+    connect(BitBtn3, &TBitBtn::Click, this, Handler(&TForm1::BitBtn3Click));
+
+    connect(LbButton1, &TLbButton::Click, this, Handler(&TForm1::LbButton1Click));
+    connect(LbButton2, &TLbButton::Click, this, Handler(&TForm1::LbButton2Click));
+    connect(Timer1, &QTimer::timeout, this, Handler(&TForm1::Timer1Timer));
+
+    connect(SpeedButton5, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton5Click));
+    connect(CheckBox1, &QCheckBox::toggled, this, Handler(&TForm1::CheckBox1Click));
+    connect(Edit3, &TEdit::KeyPress, this, &TForm1::Edit3KeyPress);
+    connect(Edit3, &TEdit::Exit, this, Handler(&TForm1::Edit3Exit));
+    const std::pair<TRadioButton*, void (TForm1::*)()> Waves[] = {
+        {RadioButton1, &TForm1::RadioButton1Click}, {RadioButton2, &TForm1::RadioButton2Click},
+        {RadioButton3, &TForm1::RadioButton3Click}, {RadioButton4, &TForm1::RadioButton4Click},
+        {RadioButton5, &TForm1::RadioButton5Click},
+    };
+    for (const auto& [Button, Click] : Waves) {
+        // A click handler runs when its button becomes checked; the move handler draws the same.
+        connect(Button, &TRadioButton::toggled, this, [Run = Handler(Click)](bool Checked) {
+            if (Checked)
+                Run();
+        });
+        connect(Button, &TRadioButton::MouseMove, this, Handler(Click));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up and window handling
+
+void TForm1::FormCreate() { FDragging = false; }
+
+void TForm1::FormMouseDown(Qt::MouseButton Button, int X, int Y)
+{
+    if (Button != Qt::LeftButton)
+        return;
+    FDragging = true;
+    FDragX = X;
+    FDragY = Y;
+}
+
+void TForm1::FormMouseMove(int X, int Y)
+{
+    if (!FDragging)
+        return;
+    move(X + x() - FDragX, y());
+    move(x(), Y + y() - FDragY);
+}
+
+void TForm1::FormMouseUp() { FDragging = false; }
+
+void TForm1::mousePressEvent(QMouseEvent* Event)
+{
+    FormMouseDown(Event->button(), int(Event->position().x()), int(Event->position().y()));
+}
+
+void TForm1::mouseMoveEvent(QMouseEvent* Event)
+{
+    FormMouseMove(int(Event->position().x()), int(Event->position().y()));
+}
+
+void TForm1::mouseReleaseEvent(QMouseEvent*) { FormMouseUp(); }
+
+void TForm1::SpeedButton1Click() { close(); }
+
+void TForm1::SpeedButton2Click() { showMinimized(); }
+
+void TForm1::SpeedButton4Click()
+{
+    if (auto* About = qobject_cast<QDialog*>(FAboutWindow))
+        About->exec();
+}
+
+void TForm1::resizeEvent(QResizeEvent*) { Panel1->setGeometry(rect()); }
+
+void TForm1::showEvent(QShowEvent*)
+{
+    if (FPlaced)
+        return;
+    FPlaced = true;
+    if (const QScreen* Screen = screen())
+        move(Screen->availableGeometry().center() - rect().center());
+}
+
+void TForm1::closeEvent(QCloseEvent*) { ToneGen1->Stop(); }
+
+// ---------------------------------------------------------------------------------------
+// Frequency and level knobs
+
+void TForm1::iKnob1PositionChangeUser()
+{
+    FCurrentFrequency = RoundedPosition(*iKnob1);
+    ToneGen1->SetFrequency(Narrow(RoundedPosition(*iKnob1)));
+    iLedBar1->SetPosition(RoundedPosition(*iKnob1));
+    iSevenSegmentAnalog1->SetValue(RoundedPosition(*iKnob1));
+    Edit1->setText(Decimal(RoundedPosition(*iKnob1)));
+    CopyExtrasToToneGen();
+    StopOrRestart();
+}
+
+void TForm1::iKnob2PositionChangeUser()
+{
+    FCurrentLevel = RoundedPosition(*iKnob2);
+    ToneGen1->SetRightVolume(Narrow(RoundedPosition(*iKnob2)));
+    ToneGen1->SetLeftVolume(Narrow(RoundedPosition(*iKnob2)));
+    iLedBar2->SetPosition(RoundedPosition(*iKnob2));
+    iSevenSegmentAnalog2->SetValue(RoundedPosition(*iKnob2));
+    Edit2->setText(Decimal(RoundedPosition(*iKnob2)));
+    StopOrRestart();
+}
+
+// The waveform, sample width and output mode chosen on the extras panel. The waveform
+// buttons do not follow the order of TTGWave.
+void TForm1::CopyExtrasToToneGen()
+{
+    const std::pair<TRadioButton*, TTGWave> Waves[] = {
+        {RadioButton1, tgSine}, {RadioButton2, tgSawtooth}, {RadioButton3, tgSquare},
+        {RadioButton4, tgTriangle}, {RadioButton5, tgNoise},
+    };
+    for (const auto& [Button, Wave] : Waves)
+        if (Button->isChecked())
+            ToneGen1->SetWaveform(Wave);
+    if (RadioButton6->isChecked())
+        ToneGen1->SetResolution(tg8Bit);
+    if (RadioButton7->isChecked())
+        ToneGen1->SetResolution(tg16Bit);
+    if (RadioButton8->isChecked())
+        ToneGen1->SetStereo(false);
+    if (RadioButton9->isChecked())
+        ToneGen1->SetStereo(true);
+}
+
+// The start button is disabled exactly while an endless tone it started is on: when that
+// agrees with the endless check box only a stop is due, otherwise the sound is made anew.
+void TForm1::StopOrRestart()
+{
+    const bool Restart = CheckBox1->isChecked() != LbButton1->isEnabled();
+    ToneGen1->Stop();
+    if (Restart)
+        ToneGen1->Play();
+}
+
+void TForm1::iLedBar1MouseMove()
+{
+    iLedBar1->SetHint("Частота сигнала " + Decimal(FCurrentFrequency) + " Гц.");
+}
+
+void TForm1::iLedBar2MouseMove()
+{
+    iLedBar2->SetHint("Уровень громкости " + Decimal(FCurrentLevel) + ".");
+}
+
+void TForm1::iLedBar3MouseMove()
+{
+    iLedBar3->SetHint("Сигнал генератора включен. Частота сигнала " + Decimal(FCurrentFrequency) + " Гц.  " +
+                      "Уровень громкости сигнала " + Decimal(FCurrentLevel) + ".");
+}
+
+// ---------------------------------------------------------------------------------------
+// Frequency sub-ranges
+
+void TForm1::SpeedButton3Click()
+{
+    if (ComboBox1->isHidden()) {
+        Panel5->show();
+        SpeedButton3->setToolTip("Скрыть");
+        ComboBox1->show();
+    } else {
+        Panel5->hide();
+        SpeedButton3->setToolTip("Выбрать поддиапазон регулятора частоты");
+        ComboBox1->hide();
+    }
+}
+
+void TForm1::ComboBox1Change()
+{
+    const QString Text = ComboBox1->currentText();
+    for (std::size_t I = 0; I < std::size(Bands); ++I) {
+        if (Text != QString(Bands[I].Item))
+            continue;
+        iKnob1->SetPositionMin(Bands[I].Lo);
+        iKnob1->SetPositionMax(Bands[I].Hi);
+        iKnob1->SetPosition(Bands[I].Lo);
+        if (I >= 2) { // the whole range and the lowest band leave the readouts alone
+            iLedBar1->SetPosition(iKnob1->Position());
+            iSevenSegmentAnalog1->SetValue(iKnob1->Position());
+            Edit1->setText(Decimal(Rtl::Round(iKnob1->Position())));
+        }
+        FCurrentFrequency = static_cast<std::int32_t>(Rtl::Round(iKnob1->PositionMin()));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Direct value entry
+
+void TForm1::SpeedButton6Click()
+{
+    if (Edit1->isHidden()) {
+        Edit1->show();
+        BitBtn2->show();
+        SpeedButton6->setToolTip("Скрыть");
+        iKnob1->SetPositionMin(0);
+        iKnob1->SetPositionMax(20000);
+    } else {
+        Edit1->hide();
+        BitBtn2->hide();
+        SpeedButton6->setToolTip("Задать дискретно");
+    }
+}
+
+void TForm1::SpeedButton7Click()
+{
+    if (Edit2->isHidden()) {
+        Edit2->show();
+        BitBtn3->show();
+        SpeedButton7->setToolTip("Скрыть");
+    } else {
+        Edit2->hide();
+        BitBtn3->hide();
+        SpeedButton7->setToolTip("Задать дискретно");
+    }
+}
+
+void TForm1::Edit1KeyPress(QChar& Key)
+{
+    if (!DigitOrBackspace(Key))
+        Key = QChar();
+}
+
+void TForm1::Edit2KeyPress(QChar& Key)
+{
+    if (!DigitOrBackspace(Key))
+        Key = QChar();
+}
+
+void TForm1::Edit1Exit()
+{
+    if (!Rtl::TryStrToInt(Edit1->text().toStdString())) {
+        Edit1->setText("0");
+        ShowWarning("Введите значение частоты сигнала.");
+        return;
+    }
+    if (Rtl::StrToInt(Edit1->text().toStdString()) > 20000) {
+        Edit1->setText("20000");
+        iKnob1->SetPosition(Rtl::StrToInt(Edit1->text().toStdString()));
+        iLedBar1->SetPosition(iKnob1->Position());
+        iSevenSegmentAnalog1->SetValue(iKnob1->Position());
+    }
+}
+
+void TForm1::Edit2Exit()
+{
+    if (!Rtl::TryStrToInt(Edit2->text().toStdString())) {
+        Edit2->setText("0");
+        ShowWarning("Введите значение уровня громкости.");
+        return;
+    }
+    if (Rtl::StrToInt(Edit2->text().toStdString()) > 100) {
+        Edit2->setText("100");
+        iKnob2->SetPosition(Rtl::StrToInt(Edit2->text().toStdString()));
+        iLedBar2->SetPosition(iKnob2->Position());
+        iSevenSegmentAnalog2->SetValue(iKnob2->Position());
+    }
+}
+
+void TForm1::BitBtn2Click()
+{
+    iKnob1->SetPositionMin(0);
+    iKnob1->SetPositionMax(20000);
+    FCurrentFrequency = Rtl::StrToInt(Edit1->text().toStdString());
+    iKnob1->SetPosition(FCurrentFrequency);
+    iLedBar1->SetPosition(iKnob1->Position());
+    iSevenSegmentAnalog1->SetValue(iKnob1->Position());
+    if (!LbButton1->isEnabled()) {
+        ToneGen1->SetFrequency(Narrow(FCurrentFrequency));
+        ToneGen1->Stop();
+        ToneGen1->Play();
+    }
+}
+
+void TForm1::BitBtn3Click()
+{
+    FCurrentLevel = Rtl::StrToInt(Edit2->text().toStdString());
+    iKnob2->SetPosition(FCurrentLevel);
+    iLedBar2->SetPosition(iKnob2->Position());
+    iSevenSegmentAnalog2->SetValue(iKnob2->Position());
+    if (!LbButton1->isEnabled()) {
+        ToneGen1->SetRightVolume(Narrow(FCurrentLevel));
+        ToneGen1->SetLeftVolume(Narrow(FCurrentLevel));
+        ToneGen1->Stop();
+        ToneGen1->Play();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Start, stop and run indicator
+
+void TForm1::LbButton1Click()
+{
+    const std::tuple<TRadioButton*, TTGWave, void (TForm1::*)()> Waves[] = {
+        {RadioButton1, tgSine, &TForm1::RadioButton1Click},
+        {RadioButton2, tgSawtooth, &TForm1::RadioButton2Click},
+        {RadioButton3, tgSquare, &TForm1::RadioButton3Click},
+        {RadioButton4, tgTriangle, &TForm1::RadioButton4Click},
+        {RadioButton5, tgNoise, &TForm1::RadioButton5Click},
+    };
+    for (const auto& [Button, Wave, Preview] : Waves) {
+        if (Button->isChecked()) {
+            ToneGen1->SetWaveform(Wave);
+            (this->*Preview)();
+        }
+    }
+    if (RadioButton6->isChecked())
+        ToneGen1->SetResolution(tg8Bit);
+    if (RadioButton7->isChecked())
+        ToneGen1->SetResolution(tg16Bit);
+    if (RadioButton8->isChecked())
+        ToneGen1->SetStereo(false);
+    if (RadioButton9->isChecked())
+        ToneGen1->SetStereo(true);
+
+    if (CheckBox1->isChecked()) {
+        ToneGen1->SetDuration(1000);
+        ToneGen1->SetLoop(true);
+        LbButton2->setEnabled(true);
+        LbButton1->setEnabled(false);
+        LbButton1->SetColor(clGray);
+        LbButton2->SetColor(clMaroon);
+    }
+    if (!CheckBox1->isChecked()) {
+        ToneGen1->SetDuration(Narrow(Rtl::StrToInt(Edit3->text().toStdString())));
+        ToneGen1->SetLoop(false);
+        LbButton2->setEnabled(true);
+    }
+    ToneGen1->SetFrequency(Narrow(FCurrentFrequency));
+    ToneGen1->SetRightVolume(Narrow(FCurrentLevel));
+    ToneGen1->SetLeftVolume(Narrow(FCurrentLevel));
+    ToneGen1->Play();
+
+    ApplyRunIndicatorWidth();
+    if (ToneGen1->Loop()) {
+        resize(width(), height() + RunStripHeight);
+        Timer1->start();
+    }
+}
+
+void TForm1::LbButton2Click()
+{
+    ToneGen1->Stop();
+    LbButton2->setEnabled(false);
+    LbButton1->setEnabled(true);
+    iLedBar3->SetPosition(0);
+    LbButton1->SetColor(StartColor);
+    LbButton2->SetColor(clWhite);
+    if (ToneGen1->Loop()) {
+        resize(width(), height() - RunStripHeight);
+        Timer1->stop();
+    }
+}
+
+void TForm1::Timer1Timer()
+{
+    iLedBar3->SetPosition(iLedBar3->Position() + 1);
+    if (iLedBar3->Position() == 100)
+        iLedBar3->SetPosition(0);
+}
+
+void TForm1::ApplyRunIndicatorWidth()
+{
+    const bool Wide = width() >= WideWindow;
+    iLedBar3->resize(Wide ? 500 : 177, iLedBar3->height());
+    Bevel3->resize(Wide ? 505 : 183, Bevel3->height());
+}
+
+// ---------------------------------------------------------------------------------------
+// Extras panel
+
+void TForm1::SpeedButton5Click()
+{
+    const int W = width();
+    if (W >= WideWindow) {
+        resize(W - ExtrasWidth, height());
+        SpeedButton5->setToolTip("Дополнительно");
+    } else {
+        resize(W + ExtrasWidth, height());
+        SpeedButton5->setToolTip("Скрыть");
+    }
+    ApplyRunIndicatorWidth();
+    const std::pair<TRadioButton*, void (TForm1::*)()> Waves[] = {
+        {RadioButton1, &TForm1::RadioButton1Click}, {RadioButton2, &TForm1::RadioButton2Click},
+        {RadioButton3, &TForm1::RadioButton3Click}, {RadioButton4, &TForm1::RadioButton4Click},
+        {RadioButton5, &TForm1::RadioButton5Click},
+    };
+    for (const auto& [Button, Preview] : Waves)
+        if (Button->isChecked())
+            (this->*Preview)();
+}
+
+// Edit3 follows its own state, not the check box's.
+void TForm1::CheckBox1Click() { Edit3->setEnabled(!Edit3->isEnabled()); }
+
+void TForm1::Edit3KeyPress(QChar& Key)
+{
+    if (!DigitOrBackspace(Key))
+        Key = QChar();
+}
+
+void TForm1::Edit3Exit()
+{
+    const auto Value = Rtl::TryStrToInt(Edit3->text().toStdString());
+    if (!Value) {
+        Edit3->setText("0");
+        ShowWarning("Введите время звучания сигнала в миллисекундах.");
+    } else if (*Value > 30000) {
+        Edit3->setText("30000");
+    }
+}
+
+void TForm1::ShowWarning(const QString& Text) { TMessageDialog::Show(this, "Внимание!", Text); }
+
+// ---------------------------------------------------------------------------------------
+// Waveform previews: drawn on a fresh black bitmap the size of Image2
+
+// Image2 comes to the front with a fresh black bitmap of its own size.
+QImage TForm1::PreviewBitmap()
+{
+    Image3->hide();
+    Image2->show();
+    QImage Bitmap(Image2->size(), QImage::Format_RGB32);
+    Bitmap.fill(Qt::black);
+    return Bitmap;
+}
+
+// One period of a sine, a green pixel a column, rising first.
+void TForm1::RadioButton1Click()
+{
+    QImage Bitmap = PreviewBitmap();
+    const int W = Bitmap.width(), H = Bitmap.height();
+    for (int X = 0; X <= W && W > 0; ++X) {
+        // The argument is worked out in extended precision, then rounded to double.
+        const auto Arg = static_cast<double>(static_cast<long double>(X) / W * 2 * std::numbers::pi_v<long double>);
+        const auto Y = static_cast<int>(H / 2.0 + (H / 2.0 * std::sin(Arg)) * (-1));
+        if (Bitmap.rect().contains(X, Y))
+            Bitmap.setPixel(X, Y, qRgb(0x00, 0xFF, 0x00));
+    }
+    Image2->SetPicture(Bitmap);
+}
+
+// The other figures stand at fixed coordinates, whatever the bitmap's size.
+void TForm1::RadioButton2Click()
+{
+    QImage Bitmap = PreviewBitmap();
+    Polyline(Bitmap, {{0, 90}, {50, 10}, {50, 90}, {100, 10}, {100, 90}, {150, 10}, {150, 90}, {200, 10}},
+             qRgb(0x00, 0xFF, 0xFF));
+    Image2->SetPicture(Bitmap);
+}
+
+void TForm1::RadioButton3Click()
+{
+    QImage Bitmap = PreviewBitmap();
+    Polyline(Bitmap, {{0, 90}, {45, 90}, {45, 10}, {100, 10}, {100, 90}, {155, 90}, {155, 10}, {200, 10}},
+             qRgb(0xFF, 0x00, 0x00));
+    Image2->SetPicture(Bitmap);
+}
+
+void TForm1::RadioButton4Click()
+{
+    QImage Bitmap = PreviewBitmap();
+    Polyline(Bitmap, {{0, 90}, {45, 10}, {90, 90}, {150, 10}, {195, 90}}, qRgb(0xFF, 0xFF, 0x00));
+    Image2->SetPicture(Bitmap);
+}
+
+// Noise shows the stored picture; Image2 keeps its last one.
+void TForm1::RadioButton5Click()
+{
+    Image2->hide();
+    Image3->show();
+}

@@ -1,0 +1,181 @@
+#pragma once
+// The generator's front panel: a borderless window drawn as an instrument, with the
+// frequency and level knobs, their readouts, the start and stop buttons, the run
+// indicator below and the extras panel to the right.
+//
+// The controls are laid out by TForm1Layout; this class holds them and their handlers.
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+#include "TComponent.h"
+
+class QCheckBox;
+class QImage;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QTimer;
+class TBevel;
+class TBitBtn;
+class TEdit;
+class TImage;
+class TLbButton;
+class TPanel;
+class TRadioButton;
+class TSpeedButton;
+class TToneGen;
+class TiKnob;
+class TiLabel;
+class TiLedBar;
+class TiSevenSegmentAnalog;
+
+class TForm1 : public QWidget, public TComponent {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* Parent = nullptr);
+    ~TForm1() override;
+
+    std::string_view ClassName() const override { return "TForm1"; }
+
+    // Controls, in the order of the layout.
+    TPanel* Panel1 = nullptr;
+    TPanel* Panel4 = nullptr;
+    TSpeedButton* SpeedButton4 = nullptr;
+    TBevel* Bevel4 = nullptr;
+    TSpeedButton* SpeedButton5 = nullptr;
+    TBevel* Bevel1 = nullptr;
+    TSpeedButton* SpeedButton2 = nullptr;
+    TSpeedButton* SpeedButton1 = nullptr;
+    TPanel* Panel2 = nullptr;
+    TBevel* Bevel2 = nullptr;
+    TSpeedButton* SpeedButton6 = nullptr;
+    TSpeedButton* SpeedButton7 = nullptr;
+    TSpeedButton* SpeedButton3 = nullptr;
+    TiKnob* iKnob1 = nullptr;
+    TiKnob* iKnob2 = nullptr;
+    TiLedBar* iLedBar1 = nullptr;
+    TiLedBar* iLedBar2 = nullptr;
+    TiLabel* iLabel1 = nullptr;
+    TiLabel* iLabel2 = nullptr;
+    TiSevenSegmentAnalog* iSevenSegmentAnalog1 = nullptr;
+    TEdit* Edit1 = nullptr;
+    TBitBtn* BitBtn2 = nullptr;
+    TiSevenSegmentAnalog* iSevenSegmentAnalog2 = nullptr;
+    TEdit* Edit2 = nullptr;
+    TBitBtn* BitBtn3 = nullptr;
+    TPanel* Panel5 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    TPanel* Panel3 = nullptr;
+    TLbButton* LbButton1 = nullptr;
+    TLbButton* LbButton2 = nullptr;
+    TImage* Image1 = nullptr;
+    TBevel* Bevel3 = nullptr;
+    TiLedBar* iLedBar3 = nullptr;
+    TPanel* Panel6 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    TRadioButton* RadioButton1 = nullptr;
+    TRadioButton* RadioButton2 = nullptr;
+    TRadioButton* RadioButton3 = nullptr;
+    TRadioButton* RadioButton4 = nullptr;
+    TRadioButton* RadioButton5 = nullptr;
+    TPanel* Panel7 = nullptr;
+    TImage* Image2 = nullptr;
+    TImage* Image3 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    TRadioButton* RadioButton6 = nullptr;
+    TRadioButton* RadioButton7 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    TRadioButton* RadioButton8 = nullptr;
+    TRadioButton* RadioButton9 = nullptr;
+    QGroupBox* GroupBox4 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    TEdit* Edit3 = nullptr;
+    QLabel* Label1 = nullptr;
+    TiLabel* iLabel3 = nullptr;
+    TToneGen* ToneGen1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // The window's state, for hosts and tests.
+    bool Dragging() const { return FDragging; }
+    std::int32_t CurrentFrequency() const { return FCurrentFrequency; }
+    std::int32_t CurrentLevel() const { return FCurrentLevel; }
+
+    // The About window that SpeedButton4 opens; set by the application.
+    void SetAboutWindow(QWidget* Value) { FAboutWindow = Value; }
+
+    // Handlers, named after their control and event. Any may be called with no sender.
+    void FormCreate();
+    void FormMouseDown(Qt::MouseButton Button, int X, int Y);
+    void FormMouseMove(int X, int Y);
+    void FormMouseUp();
+    void Panel1MouseDown(Qt::MouseButton Button, int X, int Y) { FormMouseDown(Button, X, Y); }
+    void Panel1MouseMove(int X, int Y) { FormMouseMove(X, Y); }
+    void Panel1MouseUp() { FormMouseUp(); }
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton4Click();
+
+    void iKnob1PositionChangeUser();
+    void iKnob2PositionChangeUser();
+    void iLedBar1MouseMove();
+    void iLedBar2MouseMove();
+    void iLedBar3MouseMove();
+
+    void SpeedButton3Click();
+    void ComboBox1Change();
+
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void Edit1KeyPress(QChar& Key);
+    void Edit2KeyPress(QChar& Key);
+    void Edit1Exit();
+    void Edit2Exit();
+    void BitBtn2Click();
+    void BitBtn3Click();
+
+    void LbButton1Click();
+    void LbButton2Click();
+    void Timer1Timer();
+
+    void SpeedButton5Click();
+    void CheckBox1Click();
+    void Edit3KeyPress(QChar& Key);
+    void Edit3Exit();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void RadioButton4Click();
+    void RadioButton5Click();
+    void RadioButton1MouseMove() { RadioButton1Click(); }
+    void RadioButton2MouseMove() { RadioButton2Click(); }
+    void RadioButton3MouseMove() { RadioButton3Click(); }
+    void RadioButton4MouseMove() { RadioButton4Click(); }
+    void RadioButton5MouseMove() { RadioButton5Click(); }
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    std::function<void()> Handler(void (TForm1::*Method)());
+    void ConnectHandlers();
+    void CopyExtrasToToneGen();
+    void StopOrRestart();
+    void ShowWarning(const QString& Text);
+    void ApplyRunIndicatorWidth();
+    QImage PreviewBitmap();
+
+    bool FDragging = false;
+    std::int32_t FDragX = 0;
+    std::int32_t FDragY = 0;
+    std::int32_t FCurrentLevel = 0;
+    std::int32_t FCurrentFrequency = 0;
+    bool FPlaced = false;
+    QWidget* FAboutWindow = nullptr;
+};

@@ -1,0 +1,67 @@
+#pragma once
+// What the glyph buttons share: a caption, a glyph whose bottom-left pixel colour is drawn
+// transparent, an embossed grey look when disabled, the hand cursor, and the Click signal.
+//
+// A button takes the input focus when it is pressed, before it clicks: a text box that
+// loses the focus runs its exit check before the click handler sees its text.
+
+#include <QAbstractButton>
+#include <QBitmap>
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+
+class TGlyphButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit TGlyphButton(QWidget* Parent = nullptr);
+
+    QString Caption() const { return text(); }
+    void SetCaption(const QString& Value);
+    // The glyph as drawn, its transparent colour already taken out.
+    QPixmap Glyph() const { return FGlyph; }
+    void SetGlyph(const QPixmap& Value);
+    QColor FontColor() const { return FFontColor; }
+    void SetFontColor(const QColor& Value);
+    // Pixels between the glyph and the caption.
+    int Spacing() const { return FSpacing; }
+    void SetSpacing(int Value);
+
+    // Every pixel of the bottom-left pixel's colour made fully transparent.
+    static QPixmap TransparentGlyph(const QPixmap& Glyph);
+    // The glyph's shape as a disabled button shows it, embossed into its face: the set
+    // bits are the glyph's opaque pixels that are not light.
+    static QBitmap DisabledShape(const QPixmap& Glyph);
+
+    QSize sizeHint() const override;
+
+signals:
+    void Click();
+
+protected:
+    struct TContent {
+        QRect Glyph;
+        QRect Caption;
+    };
+
+    // Places the glyph and the caption side by side, the pair centred in Area.
+    TContent LayOut(const QRect& Area, const QFont& Font, bool GlyphFirst) const;
+    // Draws what LayOut placed; a disabled button shows both embossed into its Face.
+    void DrawContent(QPainter& Painter, const TContent& Content, const QFont& Font,
+                     const QPoint& Offset, const QColor& Face) const;
+    // Recomputes the subclass's geometry after a change of size, caption, glyph or font.
+    virtual void UpdateLayout() = 0;
+    void Relayout();
+
+    void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+
+private:
+    QPixmap FGlyph;
+    QBitmap FGlyphShape;
+    QColor FFontColor{Qt::black};
+    int FSpacing = 4;
+};

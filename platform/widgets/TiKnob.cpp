@@ -1,0 +1,463 @@
+#include "TiKnob.h"
+
+#include "TFonts.h"
+#include "TSetter.h"
+#include "TShade.h"
+
+#include <QConicalGradient>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double DegToRad = std::numbers::pi / 180;
+constexpr int ScaleGap = 3;   // between the knob's edge and the inner end of the ticks
+constexpr int LabelGap = 3;   // between the ticks and their labels
+constexpr int ShadowSize = 4; // the knob's drop shadow, below and right of it
+constexpr int SkirtWidth = 5; // the knurled ring around the cap
+constexpr int GrooveCount = 72;
+
+// A point at Radius along a scale angle, y growing downwards as on the screen.
+QPointF Polar(double Radius, double Degrees)
+{
+    return {Radius * std::cos(Degrees * DegToRad), -Radius * std::sin(Degrees * DegToRad)};
+}
+
+std::chrono::milliseconds SteadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
+} // namespace
+
+TiKnob::TiKnob(QWidget* Parent)
+    : QWidget(Parent), FTickLabelFont(TFonts::Font("MS Sans Serif", 11)), FClock(SteadyNow)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    UpdateScale();
+    UpdatePointer();
+}
+
+double TiKnob::Clamped(double Value) const
+{
+    return std::max(FPositionMin, std::min(Value, FPositionMax));
+}
+
+void TiKnob::SetPositionMin(double Value)
+{
+    if (TSetter::Assign(FPositionMin, Value))
+        RangeChanged();
+}
+
+void TiKnob::SetPositionMax(double Value)
+{
+    if (TSetter::Assign(FPositionMax, Value))
+        RangeChanged();
+}
+
+void TiKnob::RangeChanged()
+{
+    FPosition = Clamped(FPosition);
+    UpdateScale(); // the labels follow the range
+    UpdatePointer();
+    update();
+}
+
+void TiKnob::SetPosition(double Value)
+{
+    if (TSetter::Assign(FPosition, Clamped(Value))) {
+        UpdatePointer();
+        update();
+    }
+}
+
+void TiKnob::ChangeByUser(double Value)
+{
+    if (TSetter::Assign(FPosition, Clamped(Value))) {
+        UpdatePointer();
+        update();
+        emit PositionChangeUser();
+    }
+}
+
+void TiKnob::SetTurning(bool Value)
+{
+    if (TSetter::Assign(FTurning, Value))
+        update();
+}
+
+void TiKnob::SetKnobRadius(int Value)
+{
+    if (TSetter::Assign(FKnobRadius, std::max(Value, 8))) {
+        UpdateScale();
+        UpdatePointer();
+        update();
+    }
+}
+
+void TiKnob::SetTickMajorCount(int Value)
+{
+    // Both ends always carry a major tick.
+    if (TSetter::Assign(FTickMajorCount, std::max(Value, 2))) {
+        UpdateScale();
+        update();
+    }
+}
+
+void TiKnob::SetTickMajorLength(int Value)
+{
+    if (TSetter::Assign(FTickMajorLength, std::max(Value, 0))) {
+        UpdateScale();
+        update();
+    }
+}
+
+void TiKnob::SetTickMinorCount(int Value)
+{
+    if (TSetter::Assign(FTickMinorCount, std::max(Value, 0))) {
+        UpdateScale();
+        update();
+    }
+}
+
+void TiKnob::SetTickMinorLength(int Value)
+{
+    if (TSetter::Assign(FTickMinorLength, std::max(Value, 0))) {
+        UpdateScale();
+        update();
+    }
+}
+
+void TiKnob::SetTickLabelFont(const QFont& Value)
+{
+    if (TSetter::Assign(FTickLabelFont, Value)) {
+        UpdateScale();
+        update();
+    }
+}
+
+void TiKnob::SetTickMajorColor(const QColor& Value)
+{
+    if (TSetter::Assign(FTickMajorColor, Value))
+        update();
+}
+
+void TiKnob::SetTickMinorColor(const QColor& Value)
+{
+    if (TSetter::Assign(FTickMinorColor, Value))
+        update();
+}
+
+void TiKnob::SetTickLabelColor(const QColor& Value)
+{
+    if (TSetter::Assign(FTickLabelColor, Value))
+        update();
+}
+
+void TiKnob::SetPointerColor(const QColor& Value)
+{
+    if (TSetter::Assign(FPointerColor, Value))
+        update();
+}
+
+void TiKnob::SetPointerActiveColor(const QColor& Value)
+{
+    if (TSetter::Assign(FPointerActiveColor, Value))
+        update();
+}
+
+void TiKnob::SetPointerStyle(TiPointerStyle Value)
+{
+    if (TSetter::Assign(FPointerStyle, Value)) {
+        UpdatePointer();
+        update();
+    }
+}
+
+void TiKnob::SetPointerSize(int Value)
+{
+    if (TSetter::Assign(FPointerSize, std::max(Value, 1))) {
+        UpdatePointer();
+        update();
+    }
+}
+
+void TiKnob::SetPointerMargin(int Value)
+{
+    if (TSetter::Assign(FPointerMargin, std::max(Value, 0))) {
+        UpdatePointer();
+        update();
+    }
+}
+
+double TiKnob::AngleOf(double Value) const
+{
+    const double Span = FPositionMax - FPositionMin;
+    const double Fraction = Span > 0 ? std::clamp((Value - FPositionMin) / Span, 0.0, 1.0) : 0.0;
+    return StartAngle - SweepAngle * Fraction;
+}
+
+void TiKnob::UpdateScale()
+{
+    FMinorTicks.clear();
+    FMajorTicks.clear();
+    FLabels.clear();
+
+    const double ScaleRadius = FKnobRadius + ScaleGap + FTickMinorLength / 2.0;
+    const double Inner = ScaleRadius - FTickMinorLength / 2.0;
+    const double MinorOuter = ScaleRadius + FTickMinorLength / 2.0;
+    const double MajorOuter = MinorOuter + FTickMajorLength;
+    const int Intervals = FTickMajorCount - 1;
+
+    for (int Major = 0; Major <= Intervals; ++Major) {
+        const double Angle = StartAngle - SweepAngle * Major / Intervals;
+        FMajorTicks.emplace_back(Polar(Inner, Angle), Polar(MajorOuter, Angle));
+        if (Major == Intervals)
+            break;
+        for (int Minor = 1; Minor <= FTickMinorCount; ++Minor) {
+            const double Step = (Major + double(Minor) / (FTickMinorCount + 1)) / Intervals;
+            const double MinorAngle = StartAngle - SweepAngle * Step;
+            FMinorTicks.emplace_back(Polar(Inner, MinorAngle), Polar(MinorOuter, MinorAngle));
+        }
+    }
+
+    // Each label sits just outside the ticks: its centre is pushed out along the tick's
+    // direction by the distance from a rectangle's centre to its edge in that direction.
+    const QFontMetricsF Metrics(FTickLabelFont);
+    const double LabelRadius = MajorOuter + LabelGap;
+    const double Outer = MajorOuter + 1;
+    FExtent = QRectF(-Outer, -Outer, 2 * Outer, 2 * Outer)
+                  .united(QRectF(-FKnobRadius, -FKnobRadius, 2 * FKnobRadius + ShadowSize,
+                                 2 * FKnobRadius + ShadowSize));
+    for (int Major = 0; Major <= Intervals; ++Major) {
+        const double Value = FPositionMin + (FPositionMax - FPositionMin) * Major / Intervals;
+        const QString Text = QString::number(static_cast<qint64>(std::nearbyint(Value)));
+        const QSizeF Size(Metrics.horizontalAdvance(Text), Metrics.height());
+        const double Angle = StartAngle - SweepAngle * Major / Intervals;
+        const double C = std::cos(Angle * DegToRad), S = std::sin(Angle * DegToRad);
+        const double Reach = std::abs(C) * Size.width() / 2 + std::abs(S) * Size.height() / 2;
+        const QPointF Middle = Polar(LabelRadius + Reach, Angle);
+        const QRectF Rect(Middle.x() - Size.width() / 2, Middle.y() - Size.height() / 2,
+                          Size.width(), Size.height());
+        FLabels.push_back({Rect, Text});
+        FExtent = FExtent.united(Rect);
+    }
+    FHitRadius = MajorOuter;
+
+    FCapRadius = std::max<double>(FKnobRadius - SkirtWidth, FKnobRadius * 0.6);
+    FGrooves.clear();
+    for (int Groove = 0; Groove < GrooveCount; ++Groove) {
+        const double Angle = Groove * 360.0 / GrooveCount;
+        FGrooves.emplace_back(Polar(FCapRadius + 1, Angle), Polar(FKnobRadius - 1.5, Angle));
+    }
+    UpdateCenter();
+}
+
+void TiKnob::UpdateCenter()
+{
+    const QPointF Middle = QRectF(rect()).center() - FExtent.center();
+    FCenter = QPointF(std::round(Middle.x()), std::round(Middle.y()));
+}
+
+void TiKnob::UpdatePointer()
+{
+    const double Angle = AngleOf(FPosition);
+    const double Tip = FKnobRadius - FPointerMargin;
+    FDotCenter = Polar(Tip - FPointerSize, Angle);
+    const QPointF Base = Polar(Tip - 2 * FPointerSize, Angle);
+    const double HalfBase = 0.65 * FPointerSize;
+    FTriangle = QPolygonF({Polar(Tip, Angle), Base + Polar(HalfBase, Angle + 90),
+                           Base + Polar(HalfBase, Angle - 90)});
+}
+
+double TiKnob::PointerAngleAt(const QPointF& Point) const
+{
+    const QPointF D = Point - FCenter;
+    return std::atan2(-D.y(), D.x()) / DegToRad;
+}
+
+QSize TiKnob::sizeHint() const
+{
+    return FExtent.size().toSize() + QSize(2, 2);
+}
+
+void TiKnob::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    UpdateCenter();
+}
+
+void TiKnob::paintEvent(QPaintEvent*)
+{
+    QPainter P(this);
+    P.setRenderHint(QPainter::Antialiasing);
+    P.translate(FCenter);
+    const double R = FKnobRadius;
+
+    // Scale: minor ticks first, so that the major ticks lie on top of them.
+    P.setPen(QPen(FTickMinorColor, 1, Qt::SolidLine, Qt::FlatCap));
+    P.drawLines(FMinorTicks.data(), static_cast<int>(FMinorTicks.size()));
+    P.setPen(QPen(FTickMajorColor, 2.2, Qt::SolidLine, Qt::FlatCap));
+    P.drawLines(FMajorTicks.data(), static_cast<int>(FMajorTicks.size()));
+    P.setFont(FTickLabelFont);
+    P.setPen(FTickLabelColor);
+    for (const TTickLabel& Label : FLabels)
+        P.drawText(Label.Rect, Qt::AlignCenter, Label.Text);
+
+    // Drop shadow, as if lit from the upper left.
+    QRadialGradient Shadow(QPointF(1.5, 2.5), R + ShadowSize);
+    Shadow.setColorAt(R / (R + ShadowSize) - 0.06, QColor(0, 0, 0, 110));
+    Shadow.setColorAt(1, QColor(0, 0, 0, 0));
+    P.setPen(Qt::NoPen);
+    P.setBrush(Shadow);
+    P.drawEllipse(QPointF(1.5, 2.5), R + ShadowSize, R + ShadowSize);
+
+    // Knurled skirt: a bevelled ring with fine grooves.
+    QLinearGradient Skirt(-R, -R, R, R);
+    Skirt.setColorAt(0, QColor(0xF2, 0xF2, 0xF2));
+    Skirt.setColorAt(0.5, QColor(0xA8, 0xA8, 0xA8));
+    Skirt.setColorAt(1, QColor(0x4A, 0x4A, 0x4A));
+    P.setBrush(Skirt);
+    P.setPen(QPen(QColor(0x38, 0x38, 0x38), 1));
+    P.drawEllipse(QPointF(0, 0), R - 0.5, R - 0.5);
+    for (std::size_t Groove = 0; Groove < FGrooves.size(); ++Groove) {
+        P.setPen(QPen(Groove % 2 ? QColor(255, 255, 255, 70) : QColor(0, 0, 0, 55), 1));
+        P.drawLine(FGrooves[Groove]);
+    }
+    const double Cap = FCapRadius;
+
+    // Cap: brushed metal, whose reflections stay put while the knob turns.
+    QConicalGradient Brushed(0, 0, 30);
+    const QColor Bright(0xF4, 0xF4, 0xF4), Dull(0x9C, 0x9E, 0xA2);
+    for (int Stop = 0; Stop <= 8; ++Stop)
+        Brushed.setColorAt(Stop / 8.0, Stop % 2 ? Dull : Bright);
+    P.setPen(Qt::NoPen);
+    P.setBrush(Brushed);
+    P.drawEllipse(QPointF(0, 0), Cap, Cap);
+    QRadialGradient Dome(QPointF(-Cap * 0.35, -Cap * 0.45), Cap * 1.6);
+    Dome.setColorAt(0, QColor(255, 255, 255, 90));
+    Dome.setColorAt(0.55, QColor(255, 255, 255, 0));
+    Dome.setColorAt(1, QColor(0, 0, 0, 90));
+    P.setBrush(Dome);
+    P.drawEllipse(QPointF(0, 0), Cap, Cap);
+    QLinearGradient Rim(-Cap, -Cap, Cap, Cap);
+    Rim.setColorAt(0, QColor(0x55, 0x55, 0x55));
+    Rim.setColorAt(1, QColor(0xFF, 0xFF, 0xFF));
+    P.setBrush(Qt::NoBrush);
+    P.setPen(QPen(QBrush(Rim), 1.2));
+    P.drawEllipse(QPointF(0, 0), Cap, Cap);
+
+    const QColor Pointer = FTurning ? FPointerActiveColor : FPointerColor;
+    if (FPointerStyle == TiPointerStyle::ipsDot) {
+        // A sunken dot: shaded on its upper left inside, lit on its lower right rim.
+        const double D = FPointerSize;
+        QRadialGradient Well(FDotCenter + QPointF(D * 0.3, D * 0.3), D * 1.2);
+        Well.setColorAt(0, TShade::Light(Pointer, 0.35));
+        Well.setColorAt(1, TShade::Dim(Pointer, 0.3));
+        P.setBrush(Well);
+        QLinearGradient Edge(FDotCenter - QPointF(D, D), FDotCenter + QPointF(D, D));
+        Edge.setColorAt(0, QColor(0x30, 0x30, 0x30));
+        Edge.setColorAt(1, QColor(0xFF, 0xFF, 0xFF));
+        P.setPen(QPen(QBrush(Edge), 1.3));
+        P.drawEllipse(FDotCenter, D, D);
+    } else {
+        P.setBrush(Pointer);
+        P.setPen(QPen(TShade::Dim(Pointer, 0.5), 0.8));
+        P.drawPolygon(FTriangle);
+    }
+}
+
+void TiKnob::mousePressEvent(QMouseEvent* Event)
+{
+    // Every press stays with the knob: a press on a control never drags the window.
+    Event->accept();
+    const QPointF D = Event->position() - FCenter;
+    if (Event->button() != Qt::LeftButton || std::hypot(D.x(), D.y()) > FHitRadius)
+        return;
+    FDragging = true;
+    FDragAngle = PointerAngleAt(Event->position());
+    SetTurning(true);
+}
+
+void TiKnob::mouseMoveEvent(QMouseEvent* Event)
+{
+    Event->accept();
+    if (!FDragging)
+        return;
+    // The knob turns by as much as the pointer turned around its centre since the last move.
+    const double Angle = PointerAngleAt(Event->position());
+    double Delta = Angle - FDragAngle;
+    if (Delta > 180)
+        Delta -= 360;
+    else if (Delta <= -180)
+        Delta += 360;
+    FDragAngle = Angle;
+    ChangeByUser(FPosition - Delta / SweepAngle * (FPositionMax - FPositionMin));
+}
+
+void TiKnob::mouseReleaseEvent(QMouseEvent* Event)
+{
+    Event->accept();
+    if (Event->button() != Qt::LeftButton || !FDragging)
+        return;
+    FDragging = false;
+    SetTurning(false);
+}
+
+void TiKnob::wheelEvent(QWheelEvent* Event)
+{
+    const QPoint Delta = Event->angleDelta();
+    const int Notch = Delta.y() != 0 ? Delta.y() : Delta.x();
+    if (Notch == 0) {
+        Event->ignore();
+        return;
+    }
+    Event->accept();
+    const std::chrono::milliseconds Now = FClock();
+    if (FLastWheelStep && Now - *FLastWheelStep < WheelInterval)
+        return;
+    FLastWheelStep = Now;
+    ChangeByUser(FPosition + (Notch > 0 ? FMouseWheelStepSize : -FMouseWheelStepSize));
+}
+
+void TiKnob::keyPressEvent(QKeyEvent* Event)
+{
+    double Target = FPosition;
+    switch (Event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right: Target += FKeyArrowStepSize; break;
+    case Qt::Key_Down:
+    case Qt::Key_Left: Target -= FKeyArrowStepSize; break;
+    case Qt::Key_PageUp: Target += FKeyPageStepSize; break;
+    case Qt::Key_PageDown: Target -= FKeyPageStepSize; break;
+    case Qt::Key_Home: Target = FPositionMin; break;
+    case Qt::Key_End: Target = FPositionMax; break;
+    default: QWidget::keyPressEvent(Event); return;
+    }
+    Event->accept();
+    SetTurning(true);
+    ChangeByUser(Target);
+}
+
+void TiKnob::keyReleaseEvent(QKeyEvent* Event)
+{
+    if (!Event->isAutoRepeat() && !FDragging)
+        SetTurning(false);
+    QWidget::keyReleaseEvent(Event);
+}
+
+void TiKnob::focusOutEvent(QFocusEvent* Event)
+{
+    if (!FDragging)
+        SetTurning(false);
+    QWidget::focusOutEvent(Event);
+}

@@ -1,0 +1,171 @@
+#pragma once
+// A rotary knob of the instrument panel: a metallic knob turning through 270 degrees over
+// a scale of major and minor ticks with whole-number labels.
+//
+// PositionChangeUser is raised only when the user turns the knob (mouse drag, arrow and
+// page keys, Home and End, the mouse wheel) and the position really changes; setting the
+// position in code never raises it.
+
+#include <QColor>
+#include <QFont>
+#include <QLineF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+enum class TiPointerStyle { ipsDot, ipsTriangle };
+
+class TiKnob : public QWidget {
+    Q_OBJECT
+public:
+    // A monotonic clock; the wheel throttle reads it.
+    using TClock = std::function<std::chrono::milliseconds()>;
+
+    // The wheel takes at most one step per this interval.
+    static constexpr std::chrono::milliseconds WheelInterval{30};
+    static constexpr double StartAngle = 225; // degrees, counter-clockwise from 3 o'clock
+    static constexpr double SweepAngle = 270; // clockwise from StartAngle
+
+    explicit TiKnob(QWidget* Parent = nullptr);
+
+    // The range; the position is kept inside it on every change. While the minimum lies
+    // above the maximum (between two setter calls) the minimum wins.
+    double PositionMin() const { return FPositionMin; }
+    double PositionMax() const { return FPositionMax; }
+    double Position() const { return FPosition; }
+    void SetPositionMin(double Value);
+    void SetPositionMax(double Value);
+    void SetPosition(double Value);
+
+    double KeyArrowStepSize() const { return FKeyArrowStepSize; }
+    double KeyPageStepSize() const { return FKeyPageStepSize; }
+    double MouseWheelStepSize() const { return FMouseWheelStepSize; }
+    void SetKeyArrowStepSize(double Value) { FKeyArrowStepSize = Value; }
+    void SetKeyPageStepSize(double Value) { FKeyPageStepSize = Value; }
+    void SetMouseWheelStepSize(double Value) { FMouseWheelStepSize = Value; }
+
+    int KnobRadius() const { return FKnobRadius; }
+    void SetKnobRadius(int Value);
+
+    // Major ticks: Count includes both ends; Length is how far a major tick reaches beyond
+    // the minor ticks, outwards.
+    int TickMajorCount() const { return FTickMajorCount; }
+    QColor TickMajorColor() const { return FTickMajorColor; }
+    int TickMajorLength() const { return FTickMajorLength; }
+    void SetTickMajorCount(int Value);
+    void SetTickMajorColor(const QColor& Value);
+    void SetTickMajorLength(int Value);
+
+    // Minor ticks: Count between two neighbouring major ticks, centred on the scale line.
+    int TickMinorCount() const { return FTickMinorCount; }
+    QColor TickMinorColor() const { return FTickMinorColor; }
+    int TickMinorLength() const { return FTickMinorLength; }
+    void SetTickMinorCount(int Value);
+    void SetTickMinorColor(const QColor& Value);
+    void SetTickMinorLength(int Value);
+
+    // Whole-number labels at the major ticks; they follow the range.
+    QFont TickLabelFont() const { return FTickLabelFont; }
+    QColor TickLabelColor() const { return FTickLabelColor; }
+    void SetTickLabelFont(const QFont& Value);
+    void SetTickLabelColor(const QColor& Value);
+    // The label of major tick Index, counted from the minimum.
+    QString TickLabel(int Index) const { return FLabels.at(Index).Text; }
+
+    // Size: the dot's radius, or half the triangle's height. Margin: from the
+    // knob's edge to the outer end of the pointer. The active colour shows while the
+    // knob is being turned with the mouse or the keys.
+    TiPointerStyle PointerStyle() const { return FPointerStyle; }
+    int PointerSize() const { return FPointerSize; }
+    int PointerMargin() const { return FPointerMargin; }
+    QColor PointerColor() const { return FPointerColor; }
+    QColor PointerActiveColor() const { return FPointerActiveColor; }
+    void SetPointerStyle(TiPointerStyle Value);
+    void SetPointerSize(int Value);
+    void SetPointerMargin(int Value);
+    void SetPointerColor(const QColor& Value);
+    void SetPointerActiveColor(const QColor& Value);
+
+    void SetClock(TClock Clock) { FClock = std::move(Clock); }
+
+    // True while the user holds the knob with the mouse or a key.
+    bool IsTurning() const { return FTurning; }
+    // The knob's centre in widget coordinates, and the pointer angle (degrees) of a position.
+    QPointF Center() const { return FCenter; }
+    double AngleOf(double Value) const;
+
+    QSize sizeHint() const override;
+
+signals:
+    void PositionChangeUser();
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void keyReleaseEvent(QKeyEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+
+private:
+    struct TTickLabel {
+        QRectF Rect;
+        QString Text;
+    };
+
+    double Clamped(double Value) const;
+    void RangeChanged();
+    void ChangeByUser(double Value);
+    void SetTurning(bool Value);
+    void UpdateScale();   // ticks, labels and the knob's cap, relative to the centre
+    void UpdateCenter();  // places the scale's extent in the middle of the widget
+    void UpdatePointer(); // pointer shape for the current position
+    double PointerAngleAt(const QPointF& Point) const;
+
+    double FPositionMin = 0;
+    double FPositionMax = 100;
+    double FPosition = 0;
+    double FKeyArrowStepSize = 0.1;
+    double FKeyPageStepSize = 1;
+    double FMouseWheelStepSize = 1;
+    int FKnobRadius = 44;
+    int FTickMajorCount = 6;
+    QColor FTickMajorColor{Qt::red};
+    int FTickMajorLength = 2;
+    int FTickMinorCount = 10;
+    QColor FTickMinorColor{Qt::black};
+    int FTickMinorLength = 3;
+    QFont FTickLabelFont;
+    QColor FTickLabelColor{0x80, 0x00, 0x00};
+    TiPointerStyle FPointerStyle = TiPointerStyle::ipsDot;
+    int FPointerSize = 4;
+    int FPointerMargin = 7;
+    QColor FPointerColor{0x00, 0x80, 0x00};
+    QColor FPointerActiveColor{Qt::red};
+
+    TClock FClock;
+    std::optional<std::chrono::milliseconds> FLastWheelStep;
+    bool FTurning = false;
+    bool FDragging = false;
+    double FDragAngle = 0;
+
+    // Geometry, shared by painting and hit-testing.
+    std::vector<QLineF> FMinorTicks; // relative to the centre
+    std::vector<QLineF> FMajorTicks;
+    std::vector<TTickLabel> FLabels;
+    std::vector<QLineF> FGrooves;    // the knurling of the knob's skirt
+    double FCapRadius = 0;
+    QRectF FExtent;                  // everything drawn, relative to the centre
+    QPointF FCenter;
+    double FHitRadius = 0;
+    QPointF FDotCenter;              // relative to the centre
+    QPolygonF FTriangle;
+};

@@ -1,0 +1,234 @@
+#include "TiLedBar.h"
+
+#include "TSetter.h"
+#include "TShade.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int BevelDepth = 1; // a thin frame: the bars are only 15 pixels wide
+
+} // namespace
+
+TiLedBar::TiLedBar(QWidget* Parent) : QWidget(Parent)
+{
+    setMouseTracking(true);
+    UpdateSegments();
+}
+
+double TiLedBar::Clamped(double Value) const
+{
+    return std::max(FPositionMin, std::min(Value, FPositionMax));
+}
+
+double TiLedBar::Fraction(double Value) const
+{
+    const double Span = FPositionMax - FPositionMin;
+    return Span > 0 ? (Value - FPositionMin) / Span : 0.0;
+}
+
+void TiLedBar::SetOrientation(TiOrientation Value)
+{
+    if (TSetter::Assign(FOrientation, Value))
+        Relayout();
+}
+
+void TiLedBar::SetPositionMin(double Value)
+{
+    if (TSetter::Assign(FPositionMin, Value))
+        RangeChanged();
+}
+
+void TiLedBar::SetPositionMax(double Value)
+{
+    if (TSetter::Assign(FPositionMax, Value))
+        RangeChanged();
+}
+
+void TiLedBar::RangeChanged()
+{
+    FPosition = Clamped(FPosition);
+    Relayout(); // the sections' colours depend on the range
+}
+
+void TiLedBar::SetPosition(double Value)
+{
+    if (TSetter::Assign(FPosition, Clamped(Value))) {
+        UpdateLitCount();
+        update();
+    }
+}
+
+void TiLedBar::SetSectionCount(int Value)
+{
+    if (TSetter::Assign(FSectionCount, std::clamp(Value, 1, 3)))
+        Relayout();
+}
+
+void TiLedBar::SetSectionEnd1(double Value)
+{
+    if (TSetter::Assign(FSectionEnd1, Value))
+        Relayout();
+}
+
+void TiLedBar::SetSectionEnd2(double Value)
+{
+    if (TSetter::Assign(FSectionEnd2, Value))
+        Relayout();
+}
+
+void TiLedBar::SetSectionColor1(const QColor& Value)
+{
+    if (TSetter::Assign(FSectionColor1, Value))
+        Relayout();
+}
+
+void TiLedBar::SetSectionColor2(const QColor& Value)
+{
+    if (TSetter::Assign(FSectionColor2, Value))
+        Relayout();
+}
+
+void TiLedBar::SetSectionColor3(const QColor& Value)
+{
+    if (TSetter::Assign(FSectionColor3, Value))
+        Relayout();
+}
+
+void TiLedBar::SetSegmentSize(int Value)
+{
+    if (TSetter::Assign(FSegmentSize, std::max(Value, 1)))
+        Relayout();
+}
+
+void TiLedBar::SetSegmentSpacing(int Value)
+{
+    if (TSetter::Assign(FSegmentSpacing, std::max(Value, 0)))
+        Relayout();
+}
+
+void TiLedBar::SetSegmentMargin(int Value)
+{
+    if (TSetter::Assign(FSegmentMargin, std::max(Value, 0)))
+        Relayout();
+}
+
+void TiLedBar::SetShowOffSegments(bool Value)
+{
+    if (TSetter::Assign(FShowOffSegments, Value))
+        update();
+}
+
+void TiLedBar::SetBackgroundColor(const QColor& Value)
+{
+    if (TSetter::Assign(FBackgroundColor, Value))
+        Relayout(); // unlit segments blend into it
+}
+
+void TiLedBar::SetBorderStyle(TiBevelStyle Value)
+{
+    if (TSetter::Assign(FBorderStyle, Value))
+        Relayout();
+}
+
+void TiLedBar::SetHint(const QString& Value)
+{
+    if (Value == toolTip())
+        return;
+    setToolTip(Value);
+    if (QToolTip::isVisible() && underMouse())
+        QToolTip::showText(QCursor::pos(), Value, this);
+}
+
+void TiLedBar::Relayout()
+{
+    UpdateSegments();
+    update();
+}
+
+void TiLedBar::UpdateSegments()
+{
+    FSegments.clear();
+    const int Inset = TiBevel::Width(FBorderStyle, BevelDepth) + FSegmentMargin;
+    const QRect Face = rect().adjusted(Inset, Inset, -Inset, -Inset);
+    const bool Vertical = FOrientation == TiOrientation::ioVertical;
+    const int Length = Vertical ? Face.height() : Face.width();
+    const int Pitch = FSegmentSize + FSegmentSpacing;
+    const int Count = Length >= FSegmentSize ? (Length + FSegmentSpacing) / Pitch : 0;
+    // Leftover pixels go to the far end, so the first segment sits at the minimum's end.
+    for (int Index = 0; Index < Count; ++Index) {
+        const int Offset = Index * Pitch;
+        const QRect Rect = Vertical ? QRect(Face.left(), Face.bottom() + 1 - Offset - FSegmentSize,
+                                            Face.width(), FSegmentSize)
+                                    : QRect(Face.left() + Offset, Face.top(), FSegmentSize,
+                                            Face.height());
+        const double Middle = FPositionMin + (FPositionMax - FPositionMin) * (Index + 0.5) / Count;
+        QColor Color = FSectionColor1;
+        if (FSectionCount >= 2 && Middle > FSectionEnd1)
+            Color = FSectionColor2;
+        if (FSectionCount >= 3 && Middle > FSectionEnd2)
+            Color = FSectionColor3;
+        // A segment thick enough gets a bright line along its middle.
+        const QRect Halo = Vertical ? Rect.adjusted(0, -1, 0, 1) : Rect.adjusted(-1, 0, 1, 0);
+        const int Third = FSegmentSize / 3;
+        const QRect Core = FSegmentSize < 3 ? QRect()
+                           : Vertical       ? Rect.adjusted(1, Third, -1, -Third)
+                                            : Rect.adjusted(Third, 1, -Third, -1);
+        const QColor Off = TShade::Mix(TShade::Dim(Color, 0.55), FBackgroundColor, 0.25);
+        FSegments.push_back({Rect, Halo, Core, Color, Off});
+    }
+    UpdateLitCount();
+}
+
+void TiLedBar::UpdateLitCount()
+{
+    const int Count = SegmentCount();
+    const int Lit = static_cast<int>(std::floor(Fraction(FPosition) * Count + 0.5));
+    FLitCount = std::clamp(Lit, 0, Count);
+}
+
+void TiLedBar::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    UpdateSegments();
+}
+
+void TiLedBar::paintEvent(QPaintEvent*)
+{
+    QPainter P(this);
+    const int Border = TiBevel::Width(FBorderStyle, BevelDepth);
+    P.fillRect(rect().adjusted(Border, Border, -Border, -Border), FBackgroundColor);
+    TiBevel::Draw(P, rect(), FBorderStyle, BevelDepth);
+
+    for (int Index = 0; Index < SegmentCount(); ++Index) {
+        const TSegment& Segment = FSegments[Index];
+        if (Index >= FLitCount) {
+            if (FShowOffSegments)
+                P.fillRect(Segment.Rect, Segment.OffColor);
+            continue;
+        }
+        P.fillRect(Segment.Halo, TShade::WithAlpha(Segment.Color, 70));
+        P.fillRect(Segment.Rect, Segment.Color);
+        if (!Segment.Core.isEmpty())
+            P.fillRect(Segment.Core, TShade::Light(Segment.Color, 0.45));
+    }
+}
+
+void TiLedBar::mouseMoveEvent(QMouseEvent* Event)
+{
+    const QPoint At = Event->position().toPoint();
+    emit MouseMove(Event->modifiers(), At.x(), At.y());
+    Event->accept();
+}
+
+void TiLedBar::mousePressEvent(QMouseEvent* Event)
+{
+    // A press on the bar stays with it: it never drags the window.
+    Event->accept();
+}

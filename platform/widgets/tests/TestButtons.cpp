@@ -1,0 +1,184 @@
+// The glyph buttons' contracts: a press takes the focus before the click, the glyph's
+// bottom-left colour is transparent, and the flat glyph button's face colours, with the
+// hot-track colour fading out after the pointer leaves.
+
+#include "TBitBtn.h"
+#include "TLbButton.h"
+#include "TSpeedButton.h"
+
+#include <QLineEdit>
+#include <QVariantAnimation>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using TMakeButton = std::function<TGlyphButton*(QWidget*)>;
+
+void Enter(QWidget& Widget)
+{
+    QEnterEvent Event(QPointF(3, 3), QPointF(3, 3), Widget.mapToGlobal(QPointF(3, 3)));
+    QApplication::sendEvent(&Widget, &Event);
+}
+
+void Leave(QWidget& Widget)
+{
+    QEvent Event(QEvent::Leave);
+    QApplication::sendEvent(&Widget, &Event);
+}
+
+// A pixmap of Colors, row by row; its bottom-left pixel is the last row's first.
+QPixmap Pixmap(const QList<QList<QRgb>>& Rows)
+{
+    QImage Image(Rows[0].size(), Rows.size(), QImage::Format_ARGB32);
+    for (int Y = 0; Y < Rows.size(); ++Y)
+        for (int X = 0; X < Rows[Y].size(); ++X)
+            Image.setPixel(X, Y, Rows[Y][X]);
+    return QPixmap::fromImage(Image);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TMakeButton)
+
+class TestButtons : public QObject {
+    Q_OBJECT
+
+private slots:
+    void PressTakesTheFocusBeforeTheClick_data()
+    {
+        QTest::addColumn<TMakeButton>("Make");
+        QTest::newRow("TLbButton") << TMakeButton([](QWidget* P) { return new TLbButton(P); });
+        QTest::newRow("TSpeedButton") << TMakeButton([](QWidget* P) { return new TSpeedButton(P); });
+        QTest::newRow("TBitBtn") << TMakeButton([](QWidget* P) { return new TBitBtn(P); });
+    }
+
+    void PressTakesTheFocusBeforeTheClick()
+    {
+        QFETCH(TMakeButton, Make);
+        QWidget Window;
+        auto* Edit = new QLineEdit(&Window);
+        Edit->setGeometry(0, 0, 80, 24);
+        TGlyphButton* Button = Make(&Window);
+        Button->setGeometry(0, 30, 60, 30);
+        Window.show();
+        QApplication::setActiveWindow(&Window);
+        QVERIFY(QTest::qWaitForWindowActive(&Window));
+        Edit->setFocus();
+        QVERIFY(Edit->hasFocus());
+
+        QStringList Order;
+        connect(qApp, &QApplication::focusChanged, Edit, [&](QWidget* Old, QWidget*) {
+            if (Old == Edit)
+                Order << "exit";
+        });
+        connect(Button, &TGlyphButton::Click, Button, [&] { Order << "click"; });
+        QCOMPARE(Button->cursor().shape(), Qt::PointingHandCursor);
+
+        QTest::mousePress(Button, Qt::LeftButton);
+        QVERIFY(Button->hasFocus());
+        QCOMPARE(Order, QStringList{"exit"});
+        QTest::mouseRelease(Button, Qt::LeftButton);
+        QCOMPARE(Order, (QStringList{"exit", "click"}));
+
+        // Released away from the button: no click.
+        QTest::mousePress(Button, Qt::LeftButton);
+        QTest::mouseRelease(Button, Qt::LeftButton, {}, QPoint(-5, -5));
+        QCOMPARE(Order.count("click"), 1);
+    }
+
+    void BottomLeftColourIsTransparent_data()
+    {
+        const QRgb M = qRgb(255, 0, 255), G = qRgb(0, 160, 0), O = qRgb(128, 128, 0);
+        QTest::addColumn<QPixmap>("Glyph");
+        QTest::addColumn<QList<bool>>("Clear"); // row by row
+        QTest::newRow("magenta key") << Pixmap({{M, G, M}, {G, G, O}, {M, O, G}})
+                                     << QList<bool>{true, false, true, false, false, false, true, false, false};
+        QTest::newRow("olive key") << Pixmap({{M, G, M}, {G, G, O}, {O, M, G}})
+                                   << QList<bool>{false, false, false, false, false, true, true, false, false};
+        QTest::newRow("one colour") << Pixmap({{G, G}, {G, G}}) << QList<bool>{true, true, true, true};
+    }
+
+    void BottomLeftColourIsTransparent()
+    {
+        QFETCH(QPixmap, Glyph);
+        QFETCH(QList<bool>, Clear);
+        TSpeedButton Button;
+        Button.SetGlyph(Glyph);
+        const QImage Before = Glyph.toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage After = Button.Glyph().toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(After.size(), Before.size());
+        for (int Index = 0; Index < Clear.size(); ++Index) {
+            const int X = Index % After.width(), Y = Index / After.width();
+            if (Clear[Index])
+                QCOMPARE(qAlpha(After.pixel(X, Y)), 0);
+            else
+                QCOMPARE(After.pixel(X, Y), Before.pixel(X, Y));
+        }
+    }
+
+    void LbButtonFaceColours()
+    {
+        TLbButton Button;
+        Button.SetColor(QColor(0xDD, 0xFF, 0xDF));
+        Button.SetColorWhenDown(QColor(0xFF, 0x9D, 0x8C));
+        Button.SetHotTrackColor(QColor(0xEA, 0xCF, 0x80));
+        QCOMPARE(Button.FaceColor(), QColor(0xDD, 0xFF, 0xDF));
+
+        Enter(Button);
+        QVERIFY(Button.IsHot());
+        QCOMPARE(Button.FaceColor(), QColor(0xEA, 0xCF, 0x80));
+        Button.setDown(true);
+        QCOMPARE(Button.FaceColor(), QColor(0xFF, 0x9D, 0x8C));
+        Button.setDown(false);
+
+        // Disabled, it shows its own colour, and the pointer does not light it.
+        Button.SetColor(QColor(0x80, 0x80, 0x80));
+        Button.setEnabled(false);
+        QCOMPARE(Button.FaceColor(), QColor(0x80, 0x80, 0x80));
+        Leave(Button);
+        Enter(Button);
+        QVERIFY(!Button.IsHot());
+        Button.setEnabled(true);
+        QCOMPARE(Button.FaceColor(), QColor(0x80, 0x80, 0x80));
+    }
+
+    void HotTrackColourFadesOutAfterLeaving()
+    {
+        TLbButton Button;
+        Button.SetColor(Qt::white);
+        Button.SetHotTrackColor(QColor(0xEA, 0xCF, 0x80));
+        Enter(Button);
+        Leave(Button);
+        QVERIFY(!Button.IsHot());
+        QVERIFY(Button.IsFading());
+        QCOMPARE(Button.FaceColor(), QColor(0xEA, 0xCF, 0x80)); // the fade starts from hot
+
+        // Step the fade by hand instead of waiting for it.
+        auto* Fade = Button.findChild<QVariantAnimation*>();
+        QVERIFY(Fade);
+        Fade->setCurrentTime(TLbButton::FadeMilliseconds / 2);
+        const QColor Halfway = Button.FaceColor();
+        QVERIFY(Halfway != QColor(Qt::white) && Halfway != QColor(0xEA, 0xCF, 0x80));
+        Fade->setCurrentTime(TLbButton::FadeMilliseconds);
+        QCOMPARE(Button.FaceColor(), QColor(Qt::white));
+        QVERIFY(!Button.IsFading());
+
+        // Entering again during a fade lights it fully at once.
+        Enter(Button);
+        Leave(Button);
+        Enter(Button);
+        QVERIFY(!Button.IsFading());
+        QCOMPARE(Button.FaceColor(), QColor(0xEA, 0xCF, 0x80));
+
+        // Without SlowDecease the colour goes at once.
+        Button.SetSlowDecease(false);
+        Leave(Button);
+        QVERIFY(!Button.IsFading());
+        QCOMPARE(Button.FaceColor(), QColor(Qt::white));
+    }
+};
+
+QTEST_MAIN(TestButtons)
+#include "TestButtons.moc"

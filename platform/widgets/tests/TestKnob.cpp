@@ -1,0 +1,248 @@
+// The knob's contracts: user turns raise PositionChangeUser only on a real change, code
+// never does; the range holds the position; the wheel takes one step per 30 ms.
+
+#include "TiKnob.h"
+
+#include <QtTest>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// A point Radius pixels from the knob's centre at a scale angle (degrees, y up).
+QPointF OnKnob(const TiKnob& Knob, double Degrees, double Radius = 20)
+{
+    const double A = Degrees * std::numbers::pi / 180;
+    return Knob.Center() + QPointF(Radius * std::cos(A), -Radius * std::sin(A));
+}
+
+void SendMouse(TiKnob& Knob, QEvent::Type Type, const QPointF& At)
+{
+    const Qt::MouseButton Button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons Held =
+        Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent Event(Type, At, Knob.mapToGlobal(At), Button, Held, Qt::NoModifier);
+    QApplication::sendEvent(&Knob, &Event);
+}
+
+void SendWheel(TiKnob& Knob, int Delta)
+{
+    const QPointF At = Knob.Center();
+    QWheelEvent Event(At, Knob.mapToGlobal(At), QPoint(), QPoint(0, Delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&Knob, &Event);
+}
+
+} // namespace
+
+class TestKnob : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TiKnob> FKnob;
+    std::unique_ptr<QSignalSpy> FSpy;
+    milliseconds FNow{1000};
+
+private slots:
+    void init()
+    {
+        FKnob = std::make_unique<TiKnob>();
+        FKnob->resize(208, 178);
+        FKnob->show();
+        FKnob->SetClock([this] { return FNow; });
+        FSpy = std::make_unique<QSignalSpy>(FKnob.get(), &TiKnob::PositionChangeUser);
+    }
+
+    void KeysAndWheelTurnTheKnob_data()
+    {
+        QTest::addColumn<double>("Start");
+        QTest::addColumn<int>("Key");   // 0: a wheel notch instead
+        QTest::addColumn<int>("Wheel"); // angle delta of the notch
+        QTest::addColumn<double>("Expected");
+        QTest::addColumn<int>("Events");
+        QTest::newRow("up arrow") << 50.0 << int(Qt::Key_Up) << 0 << 50.1 << 1;
+        QTest::newRow("right arrow") << 50.0 << int(Qt::Key_Right) << 0 << 50.1 << 1;
+        QTest::newRow("down arrow") << 50.0 << int(Qt::Key_Down) << 0 << 49.9 << 1;
+        QTest::newRow("left arrow") << 50.0 << int(Qt::Key_Left) << 0 << 49.9 << 1;
+        QTest::newRow("page up") << 50.0 << int(Qt::Key_PageUp) << 0 << 51.0 << 1;
+        QTest::newRow("page down") << 50.0 << int(Qt::Key_PageDown) << 0 << 49.0 << 1;
+        QTest::newRow("home") << 50.0 << int(Qt::Key_Home) << 0 << 0.0 << 1;
+        QTest::newRow("end") << 50.0 << int(Qt::Key_End) << 0 << 100.0 << 1;
+        QTest::newRow("wheel away") << 50.0 << 0 << 120 << 51.0 << 1;
+        QTest::newRow("wheel towards") << 50.0 << 0 << -120 << 49.0 << 1;
+        QTest::newRow("small wheel delta is a whole step") << 50.0 << 0 << 15 << 51.0 << 1;
+        // No real change, no event.
+        QTest::newRow("home at the minimum") << 0.0 << int(Qt::Key_Home) << 0 << 0.0 << 0;
+        QTest::newRow("end at the maximum") << 100.0 << int(Qt::Key_End) << 0 << 100.0 << 0;
+        QTest::newRow("page up at the maximum") << 100.0 << int(Qt::Key_PageUp) << 0 << 100.0 << 0;
+        QTest::newRow("arrow up near the maximum") << 99.95 << int(Qt::Key_Up) << 0 << 100.0 << 1;
+        QTest::newRow("wheel below the minimum") << 0.0 << 0 << -120 << 0.0 << 0;
+        QTest::newRow("other key") << 50.0 << int(Qt::Key_A) << 0 << 50.0 << 0;
+    }
+
+    void KeysAndWheelTurnTheKnob()
+    {
+        QFETCH(double, Start);
+        QFETCH(int, Key);
+        QFETCH(int, Wheel);
+        QFETCH(double, Expected);
+        QFETCH(int, Events);
+        FKnob->SetPosition(Start);
+        if (Key)
+            QTest::keyClick(FKnob.get(), Qt::Key(Key));
+        else
+            SendWheel(*FKnob, Wheel);
+        QCOMPARE(FKnob->Position(), Expected);
+        QCOMPARE(FSpy->count(), Events);
+    }
+
+    void KeyHeldShowsTheKnobTurning()
+    {
+        QTest::keyPress(FKnob.get(), Qt::Key_Up);
+        QVERIFY(FKnob->IsTurning());
+        QTest::keyRelease(FKnob.get(), Qt::Key_Up);
+        QVERIFY(!FKnob->IsTurning());
+    }
+
+    void CodeNeverRaisesTheEvent()
+    {
+        FKnob->SetPositionMax(20000);
+        FKnob->SetPosition(15000);
+        FKnob->SetPositionMin(10);
+        FKnob->SetPositionMax(100); // clamps the position
+        FKnob->SetPosition(10);
+        QCOMPARE(FKnob->Position(), 10.0);
+        QCOMPARE(FSpy->count(), 0);
+    }
+
+    void RangeHoldsThePosition_data()
+    {
+        QTest::addColumn<double>("Min");
+        QTest::addColumn<double>("Max");
+        QTest::addColumn<double>("Position");
+        QTest::addColumn<double>("NewMin"); // set first, then NewMax
+        QTest::addColumn<double>("NewMax");
+        QTest::addColumn<double>("AfterMin");
+        QTest::addColumn<double>("AfterMax");
+        QTest::newRow("narrowed below the position") << 0.0 << 20000.0 << 15000.0 << 10.0 << 100.0 << 15000.0 << 100.0;
+        QTest::newRow("narrowed above the position") << 0.0 << 20000.0 << 5.0 << 1000.0 << 3000.0 << 1000.0 << 1000.0;
+        QTest::newRow("minimum passes the maximum for a while") << 0.0 << 10.0 << 5.0 << 17000.0 << 20000.0 << 17000.0 << 17000.0;
+        QTest::newRow("widened keeps it") << 1000.0 << 3000.0 << 2000.0 << 0.0 << 20000.0 << 2000.0 << 2000.0;
+    }
+
+    void RangeHoldsThePosition()
+    {
+        QFETCH(double, Min);
+        QFETCH(double, Max);
+        QFETCH(double, Position);
+        QFETCH(double, NewMin);
+        QFETCH(double, NewMax);
+        QFETCH(double, AfterMin);
+        QFETCH(double, AfterMax);
+        FKnob->SetPositionMin(Min);
+        FKnob->SetPositionMax(Max);
+        FKnob->SetPosition(Position);
+        FKnob->SetPositionMin(NewMin);
+        QCOMPARE(FKnob->Position(), AfterMin);
+        FKnob->SetPositionMax(NewMax);
+        QCOMPARE(FKnob->Position(), AfterMax);
+    }
+
+    void SetPositionClampsToTheRange()
+    {
+        FKnob->SetPosition(250);
+        QCOMPARE(FKnob->Position(), 100.0);
+        FKnob->SetPosition(-3);
+        QCOMPARE(FKnob->Position(), 0.0);
+    }
+
+    void LabelsFollowTheRange_data()
+    {
+        QTest::addColumn<double>("Min");
+        QTest::addColumn<double>("Max");
+        QTest::addColumn<QStringList>("Labels");
+        QTest::newRow("full frequency range") << 0.0 << 20000.0 << QStringList{"0", "4000", "8000", "12000", "16000", "20000"};
+        QTest::newRow("level") << 0.0 << 100.0 << QStringList{"0", "20", "40", "60", "80", "100"};
+        QTest::newRow("band 0 - 10") << 0.0 << 10.0 << QStringList{"0", "2", "4", "6", "8", "10"};
+        QTest::newRow("band 10 - 100") << 10.0 << 100.0 << QStringList{"10", "28", "46", "64", "82", "100"};
+    }
+
+    void LabelsFollowTheRange()
+    {
+        QFETCH(double, Min);
+        QFETCH(double, Max);
+        QFETCH(QStringList, Labels);
+        FKnob->SetPositionMax(Max);
+        FKnob->SetPositionMin(Min);
+        for (int Index = 0; Index < Labels.size(); ++Index)
+            QCOMPARE(FKnob->TickLabel(Index), Labels[Index]);
+    }
+
+    void DragTurnsByThePointersAngle()
+    {
+        // Over 0 .. 270 one degree of turn is one unit of position.
+        FKnob->SetPositionMax(270);
+        FKnob->SetPosition(100);
+        SendMouse(*FKnob, QEvent::MouseButtonPress, OnKnob(*FKnob, 90));
+        QVERIFY(FKnob->IsTurning());
+        QCOMPARE(FSpy->count(), 0); // a press alone turns nothing
+
+        SendMouse(*FKnob, QEvent::MouseMove, OnKnob(*FKnob, 89.5)); // clockwise: up
+        QVERIFY(std::abs(FKnob->Position() - 100.5) < 1e-9);
+        SendMouse(*FKnob, QEvent::MouseMove, OnKnob(*FKnob, 120)); // anticlockwise: down
+        QVERIFY(std::abs(FKnob->Position() - 70) < 1e-9);
+        SendMouse(*FKnob, QEvent::MouseMove, OnKnob(*FKnob, 120, 30)); // same angle, no change
+        QCOMPARE(FSpy->count(), 2);
+
+        // Where the pointer's angle jumps from 180 to -180 the turn goes on smoothly.
+        SendMouse(*FKnob, QEvent::MouseMove, OnKnob(*FKnob, 175));
+        SendMouse(*FKnob, QEvent::MouseMove, OnKnob(*FKnob, -175));
+        QVERIFY(std::abs(FKnob->Position() - 5) < 1e-9);
+        SendMouse(*FKnob, QEvent::MouseMove, OnKnob(*FKnob, -100)); // far beyond the minimum
+        QCOMPARE(FKnob->Position(), 0.0);
+        SendMouse(*FKnob, QEvent::MouseButtonRelease, OnKnob(*FKnob, -100));
+        QVERIFY(!FKnob->IsTurning());
+        QCOMPARE(FSpy->count(), 5);
+
+        SendMouse(*FKnob, QEvent::MouseMove, OnKnob(*FKnob, 0)); // released: no turn
+        QCOMPARE(FSpy->count(), 5);
+    }
+
+    void PressBesideTheKnobDoesNotTurnIt()
+    {
+        SendMouse(*FKnob, QEvent::MouseButtonPress, QPointF(1, 1));
+        SendMouse(*FKnob, QEvent::MouseMove, QPointF(1, 170));
+        QVERIFY(!FKnob->IsTurning());
+        QCOMPARE(FSpy->count(), 0);
+    }
+
+    void WheelTakesOneStepPer30Milliseconds_data()
+    {
+        QTest::addColumn<QList<int>>("Times"); // of the wheel notches, in ms
+        QTest::addColumn<double>("Expected");
+        QTest::newRow("10 ms apart") << QList<int>{0, 10} << 51.0;
+        QTest::newRow("29 ms apart") << QList<int>{0, 29} << 51.0;
+        QTest::newRow("30 ms apart") << QList<int>{0, 30} << 52.0;
+        QTest::newRow("throttled notch does not restart the interval") << QList<int>{0, 20, 30} << 52.0;
+        QTest::newRow("burst") << QList<int>{0, 5, 10, 15, 20, 25, 60} << 52.0;
+    }
+
+    void WheelTakesOneStepPer30Milliseconds()
+    {
+        QFETCH(QList<int>, Times);
+        QFETCH(double, Expected);
+        FKnob->SetPosition(50);
+        const milliseconds Start = FNow;
+        for (int Time : Times) {
+            FNow = Start + milliseconds(Time);
+            SendWheel(*FKnob, 120);
+        }
+        QCOMPARE(FKnob->Position(), Expected);
+        QCOMPARE(FSpy->count(), int(Expected - 50));
+    }
+};
+
+QTEST_MAIN(TestKnob)
+#include "TestKnob.moc"

@@ -1,0 +1,30 @@
+#pragma once
+// Records a PulseAudio source to a WAV file with parecord, run as a child process. The
+// server is the one PULSE_SERVER names; the format is that of the test sink.
+
+#include <string>
+#include <sys/types.h>
+
+class TRecorder {
+public:
+    explicit TRecorder(std::string Path, std::string Device = "test_sink.monitor");
+    ~TRecorder();
+
+    TRecorder(const TRecorder&) = delete;
+    TRecorder& operator=(const TRecorder&) = delete;
+
+    // Starts parecord and returns once audio arrives in the file: an idle sink's monitor
+    // delivers nothing for its first seconds. Raises std::runtime_error on failure.
+    void Start();
+    // Ends the recording and waits until the file is complete.
+    void Stop();
+
+    const std::string& Path() const { return FPath; }
+
+    static constexpr int Rate = 96000;
+
+private:
+    std::string FPath;
+    std::string FDevice;
+    pid_t FChild = -1;
+};

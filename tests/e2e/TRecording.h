@@ -1,0 +1,43 @@
+#pragma once
+// A stereo recording read from a WAV file (float32 or 16-bit PCM, as parecord writes
+// them), with the measurements the end-to-end tests make on tones.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class TRecording {
+public:
+    static constexpr std::size_t None = static_cast<std::size_t>(-1);
+
+    // Raises std::runtime_error when the file is not a two-channel WAV we can read. A
+    // data size left unfinished by a killed writer is taken to run to the end of the file.
+    explicit TRecording(const std::string& Path);
+
+    int Rate() const { return FRate; }
+    std::size_t Frames() const { return FSamples[0].size(); }
+    double Seconds(std::size_t Frame) const { return double(Frame) / FRate; }
+    std::size_t Frame(double Seconds) const { return static_cast<std::size_t>(Seconds * FRate); }
+    float Sample(int Channel, std::size_t Frame) const { return FSamples[Channel][Frame]; }
+
+    // The first frame where either channel exceeds Threshold, or None.
+    std::size_t Onset(float Threshold = 0.01f) const;
+    // One past the last frame where either channel exceeds Threshold, or None.
+    std::size_t End(float Threshold = 0.01f) const;
+
+    // Measurements over the frames [From, To) of one channel (0 left, 1 right).
+    double Frequency(int Channel, std::size_t From, std::size_t To) const;
+    double Rms(int Channel, std::size_t From, std::size_t To) const;
+    float Peak(int Channel, std::size_t From, std::size_t To) const;
+    // Frames where a tone of Frequency leaves its course: each sample is foretold from
+    // the two before it (a sine obeys x[n+1] = 2cos(w)x[n] - x[n-1]); a miss by more
+    // than Tolerance times the peak is a click, a gap, a jump of phase or level.
+    std::vector<std::size_t> Discontinuities(int Channel, std::size_t From, std::size_t To,
+                                             double Frequency, double Tolerance = 0.01) const;
+    // No sample on either channel in [From, To) exceeds Threshold.
+    bool IsSilent(std::size_t From, std::size_t To, float Threshold = 1e-4f) const;
+
+private:
+    int FRate = 0;
+    std::vector<float> FSamples[2];
+};
