@@ -1,0 +1,417 @@
+// The front panel driven as a person would: mouse clicks, keys and the wheel on the real
+// controls, then a look at the controls, ToneGen1 and the sound output.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "TBevel.h"
+#include "TBitBtn.h"
+#include "TEdit.h"
+#include "TForm1.h"
+#include "TImage.h"
+#include "TLbButton.h"
+#include "TMessageDialog.h"
+#include "TPanel.h"
+#include "TRadioButton.h"
+#include "TSoundService.h"
+#include "TSpeedButton.h"
+#include "TToneGen.h"
+#include "TiKnob.h"
+#include "TiLedBar.h"
+#include "TiSevenSegmentAnalog.h"
+
+class TForm1BehaviourTest : public QObject {
+    Q_OBJECT
+
+    TForm1* Form = nullptr;
+    QStringList Warnings;
+
+    TSoundService& Sound() { return TSoundService::Instance(); }
+    void Click(QWidget* W) { QTest::mouseClick(W, Qt::LeftButton, {}, W->rect().center()); }
+    void Key(QWidget* W, Qt::Key K, int Times = 1)
+    {
+        for (int I = 0; I < Times; ++I)
+            QTest::keyClick(W, K);
+    }
+    // Types into an entry box and leaves it by clicking Target, as a person would.
+    void Type(TEdit* Edit, const QString& Text)
+    {
+        Edit->setFocus();
+        Edit->selectAll();
+        QTest::keyClick(Edit, Qt::Key_Backspace);
+        QTest::keyClicks(Edit, Text);
+    }
+
+private slots:
+    void init()
+    {
+        Warnings.clear();
+        TMessageDialog::SetHook([this](const QString& Caption, const QString& Text) {
+            QCOMPARE(Caption, QString("Внимание!"));
+            Warnings << Text;
+        });
+        Form = new TForm1;
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form));
+    }
+
+    void cleanup()
+    {
+        delete Form;
+        TMessageDialog::SetHook(nullptr);
+        QVERIFY(!Sound().IsPlaying()); // destroying the window stops the sound
+    }
+
+    void KnobsRoundTiesToEven()
+    {
+        struct TCase {
+            double From;
+            std::int32_t Level;
+        };
+        for (const TCase C : {TCase{0.4, 0}, TCase{1.4, 2}, TCase{2.4, 2}, TCase{3.4, 4}, TCase{41.6, 42}}) {
+            Form->iKnob2->SetPosition(C.From);
+            Key(Form->iKnob2, Qt::Key_Right); // + 0.1
+            QCOMPARE(Form->CurrentLevel(), C.Level);
+            QCOMPARE(Form->ToneGen1->LeftVolume(), C.Level);
+            QCOMPARE(Form->ToneGen1->RightVolume(), C.Level);
+            QCOMPARE(Form->iSevenSegmentAnalog2->Value(), double(C.Level));
+            QCOMPARE(Form->Edit2->text(), QString::number(C.Level));
+        }
+    }
+
+    void FrequencyKnobShowsItsValueEverywhere()
+    {
+        Key(Form->iKnob1, Qt::Key_PageUp, 7);
+        QCOMPARE(Form->CurrentFrequency(), 7);
+        QCOMPARE(Form->iSevenSegmentAnalog1->Value(), 7.0);
+        QCOMPARE(Form->Edit1->text(), QString("7"));
+        QCOMPARE(Form->iLedBar1->Position(), 10.0); // the bar shows at least 10
+        QCOMPARE(Form->ToneGen1->Frequency(), 20);  // and the generator plays 20 Hz
+        QTest::mouseMove(Form->iLedBar1, QPoint(5, 50));
+        QCOMPARE(Form->iLedBar1->toolTip(), QString("Частота сигнала 7 Гц."));
+        Key(Form->iKnob1, Qt::Key_End);
+        QCOMPARE(Form->CurrentFrequency(), 20000);
+        QCOMPARE(Form->ToneGen1->Frequency(), 20000);
+    }
+
+    void KnobsCopyExtrasOnlyFromTheFrequencyKnob()
+    {
+        Click(Form->SpeedButton5);
+        Click(Form->RadioButton3); // square
+        Click(Form->RadioButton6); // 8 bit
+        Click(Form->RadioButton9); // stereo
+        Key(Form->iKnob2, Qt::Key_PageUp);
+        QCOMPARE(Form->ToneGen1->Waveform(), tgSine);
+        Key(Form->iKnob1, Qt::Key_PageUp);
+        QCOMPARE(Form->ToneGen1->Waveform(), tgSquare);
+        QCOMPARE(Form->ToneGen1->Resolution(), tg8Bit);
+        QVERIFY(Form->ToneGen1->Stereo());
+    }
+
+    // Whether a knob stops the sound or plays it anew follows the endless check box and
+    // the start button.
+    void KnobStopsOrRestarts_data()
+    {
+        QTest::addColumn<bool>("Endless");
+        QTest::addColumn<bool>("Started");
+        QTest::addColumn<bool>("UncheckAfterStart");
+        QTest::addColumn<bool>("PlaysAfterKnob");
+        QTest::newRow("endless, idle") << true << false << false << false;
+        QTest::newRow("endless, on") << true << true << false << true;
+        QTest::newRow("timed, idle") << false << false << false << true;
+        QTest::newRow("endless on, box unchecked") << true << true << true << false;
+    }
+
+    void KnobStopsOrRestarts()
+    {
+        QFETCH(bool, Endless);
+        QFETCH(bool, Started);
+        QFETCH(bool, UncheckAfterStart);
+        QFETCH(bool, PlaysAfterKnob);
+        Click(Form->SpeedButton5);
+        if (!Endless)
+            Click(Form->CheckBox1);
+        if (Started)
+            Click(Form->LbButton1);
+        if (UncheckAfterStart)
+            Click(Form->CheckBox1);
+        const bool StartEnabled = Form->LbButton1->isEnabled();
+        const int Height = Form->height();
+        Key(Form->iKnob1, Qt::Key_PageUp);
+        QCOMPARE(Sound().IsPlaying(), PlaysAfterKnob);
+        QCOMPARE(Form->LbButton1->isEnabled(), StartEnabled); // buttons and window keep their state
+        QCOMPARE(Form->height(), Height);
+        if (PlaysAfterKnob)
+            QCOMPARE(Sound().CurrentImage(), Form->ToneGen1->GetDataBuffer());
+    }
+
+    void LevelKnobWhilePlayingReplaysWithTheNewVolume()
+    {
+        Click(Form->LbButton1);
+        QCOMPARE(Sound().Volume(), 0u);
+        const auto Generations = Form->ToneGen1->GenerationCount();
+        Key(Form->iKnob2, Qt::Key_PageUp, 50);
+        QVERIFY(Sound().IsPlaying());
+        QCOMPARE(Sound().Volume(), 0x7FFF7FFFu);
+        QCOMPARE(Form->ToneGen1->GenerationCount(), Generations); // the level needs no new image
+    }
+
+    void BandsNarrowTheFrequencyKnob()
+    {
+        Key(Form->iKnob1, Qt::Key_End);
+        Click(Form->SpeedButton3);
+        QVERIFY(Form->ComboBox1->isVisible());
+        QCOMPARE(Form->SpeedButton3->toolTip(), QString("Скрыть"));
+        struct TCase {
+            int Index;
+            double Lo, Hi;
+            QString Readout;
+        };
+        // Down from no selection: item 1 "весь диапазон", item 2 "0 - 10 гц", item 3 "10 - 100 гц"...
+        const TCase Cases[] = {{0, 0, 20000, "20000"}, {1, 0, 10, "20000"}, {2, 10, 100, "10"}, {3, 100, 1000, "100"}};
+        Form->ComboBox1->setFocus();
+        for (const TCase& C : Cases) {
+            Key(Form->ComboBox1, Qt::Key_Down);
+            QCOMPARE(Form->ComboBox1->currentIndex(), C.Index);
+            QCOMPARE(Form->iKnob1->PositionMin(), C.Lo);
+            QCOMPARE(Form->iKnob1->PositionMax(), C.Hi);
+            QCOMPARE(Form->iKnob1->Position(), C.Lo);
+            QCOMPARE(Form->CurrentFrequency(), std::int32_t(C.Lo));
+            QCOMPARE(Form->Edit1->text(), C.Readout); // the first two bands leave the readouts alone
+        }
+        QCOMPARE(Form->ToneGen1->Frequency(), 20000); // a band changes nothing that plays
+        Click(Form->SpeedButton3);
+        QVERIFY(Form->ComboBox1->isHidden());
+        QVERIFY(Form->Panel5->isHidden());
+        Key(Form->iKnob1, Qt::Key_End); // the band stays in force
+        QCOMPARE(Form->CurrentFrequency(), 1000);
+    }
+
+    void DirectEntryChecksWhatIsTyped()
+    {
+        Click(Form->SpeedButton6);
+        QVERIFY(Form->Edit1->isVisible());
+        QCOMPARE(Form->SpeedButton6->toolTip(), QString("Скрыть"));
+        Type(Form->Edit1, "2a5 -0.00");
+        QCOMPARE(Form->Edit1->text(), QString("25000"));
+        Click(Form->BitBtn2); // leaving the box cuts the number to the maximum
+        QCOMPARE(Form->Edit1->text(), QString("20000"));
+        QCOMPARE(Form->CurrentFrequency(), 20000);
+        QCOMPARE(Form->iSevenSegmentAnalog1->Value(), 20000.0);
+
+        Type(Form->Edit1, "");
+        Click(Form->BitBtn2);
+        QCOMPARE(Warnings, QStringList{"Введите значение частоты сигнала."});
+        QCOMPARE(Form->Edit1->text(), QString("0"));
+
+        Form->Edit1->setFocus();
+        Form->Edit1->setText("99999999999"); // pasted: not filtered, caught on leaving
+        Click(Form->BitBtn2);
+        QCOMPARE(Warnings.size(), 2);
+        QCOMPARE(Form->Edit1->text(), QString("0"));
+
+        Click(Form->SpeedButton7);
+        Type(Form->Edit2, "");
+        Click(Form->BitBtn3);
+        QCOMPARE(Warnings.last(), QString("Введите значение уровня громкости."));
+        Type(Form->Edit2, "150");
+        Click(Form->BitBtn3);
+        QCOMPARE(Form->CurrentLevel(), 100);
+        QCOMPARE(Form->ToneGen1->LeftVolume(), 0); // no endless tone: the generator is left alone
+        Click(Form->SpeedButton7);
+        QCOMPARE(Form->SpeedButton7->toolTip(), QString("Задать дискретно"));
+    }
+
+    void ApplyingAFrequencyRestoresTheFullRangeAndRestartsTheTone()
+    {
+        Click(Form->SpeedButton3);
+        Form->ComboBox1->setFocus();
+        Key(Form->ComboBox1, Qt::Key_Down, 3); // 10 - 100
+        Click(Form->LbButton1);
+        Click(Form->SpeedButton6);
+        QCOMPARE(Form->iKnob1->PositionMax(), 20000.0);
+        Type(Form->Edit1, "5");
+        Click(Form->BitBtn2);
+        QCOMPARE(Form->CurrentFrequency(), 5);
+        QCOMPARE(Form->iLedBar1->Position(), 10.0);
+        QCOMPARE(Form->ToneGen1->Frequency(), 20);
+        QVERIFY(Sound().IsPlaying());
+    }
+
+    void StartAndStop()
+    {
+        Click(Form->LbButton1); // before anything was chosen: 20 Hz, silent
+        QCOMPARE(Form->ToneGen1->Frequency(), 20);
+        QCOMPARE(Form->ToneGen1->Duration(), 1000);
+        QVERIFY(Form->ToneGen1->Loop());
+        QVERIFY(Sound().IsLooping());
+        QCOMPARE(Sound().Volume(), 0u);
+        QVERIFY(!Form->LbButton1->isEnabled());
+        QVERIFY(Form->LbButton2->isEnabled());
+        QCOMPARE(Form->LbButton1->Color(), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(Form->LbButton2->Color(), QColor(0x80, 0x00, 0x00));
+        QCOMPARE(Form->height(), 699);
+        QVERIFY(Form->Timer1->isActive());
+        QCOMPARE(Form->iLedBar3->width(), 177);
+        QCOMPARE(Form->Bevel3->width(), 183);
+
+        Click(Form->LbButton2);
+        QVERIFY(!Sound().IsPlaying());
+        QCOMPARE(Form->height(), 647);
+        QVERIFY(!Form->Timer1->isActive());
+        QCOMPARE(Form->iLedBar3->Position(), 0.0);
+        QCOMPARE(Form->LbButton1->Color(), QColor(0xDD, 0xFF, 0xDF));
+        QCOMPARE(Form->LbButton2->Color(), QColor(Qt::white));
+        QVERIFY(!Form->LbButton2->isEnabled());
+    }
+
+    void TimedStart()
+    {
+        Click(Form->SpeedButton5);
+        Click(Form->CheckBox1);
+        QVERIFY(Form->Edit3->isEnabled());
+        Click(Form->LbButton1); // "0" ms: the generator's minimum of 10
+        QCOMPARE(Form->ToneGen1->Duration(), 10);
+        QVERIFY(!Form->ToneGen1->Loop());
+        QVERIFY(Form->LbButton1->isEnabled());
+        QVERIFY(Form->LbButton2->isEnabled());
+        QCOMPARE(Form->height(), 647);
+
+        Type(Form->Edit3, "30001");
+        Click(Form->LbButton1); // leaving the box first cuts the number
+        QCOMPARE(Form->Edit3->text(), QString("30000"));
+        QCOMPARE(Form->ToneGen1->Duration(), 30000);
+        Type(Form->Edit3, "");
+        Click(Form->LbButton1);
+        QCOMPARE(Warnings, QStringList{"Введите время звучания сигнала в миллисекундах."});
+
+        Click(Form->LbButton2);
+        QVERIFY(!Form->LbButton2->isEnabled());
+        QCOMPARE(Form->height(), 647);
+    }
+
+    void StartWithANonNumberGoesToTheErrorReport()
+    {
+        QStringList Reports;
+        TMessageDialog::SetHook([&](const QString&, const QString& Text) { Reports << Text; });
+        Click(Form->SpeedButton5);
+        Click(Form->CheckBox1);
+        Form->Edit3->setText("12x"); // pasted, and the box never had the focus
+        Click(Form->LbButton1);
+        QCOMPARE(Reports, QStringList{"'12x' is not a valid integer value"});
+        QVERIFY(!Sound().IsPlaying()); // nothing plays, nothing changed beyond the choices
+        QVERIFY(Form->LbButton1->isEnabled());
+        QVERIFY(!Form->LbButton2->isEnabled());
+        QCOMPARE(Form->height(), 647);
+    }
+
+    void ExtrasPanelWidensTheWindowAndTheRunIndicator()
+    {
+        Click(Form->SpeedButton5);
+        QCOMPARE(Form->width(), 580);
+        QCOMPARE(Form->SpeedButton5->toolTip(), QString("Скрыть"));
+        Click(Form->LbButton1);
+        QCOMPARE(Form->iLedBar3->width(), 500);
+        QCOMPARE(Form->Bevel3->width(), 505);
+        Click(Form->SpeedButton5);
+        QCOMPARE(Form->width(), 275);
+        QCOMPARE(Form->iLedBar3->width(), 177);
+        QCOMPARE(Form->SpeedButton5->toolTip(), QString("Дополнительно"));
+        Form->resize(400, Form->height()); // exactly 400 counts as open
+        Click(Form->SpeedButton5);
+        QCOMPARE(Form->width(), 95);
+    }
+
+    void DurationBoxFollowsTheCheckBox()
+    {
+        Click(Form->SpeedButton5);
+        Click(Form->CheckBox1);
+        Type(Form->Edit3, "12a -3");
+        QCOMPARE(Form->Edit3->text(), QString("123"));
+        Click(Form->CheckBox1);
+        QVERIFY(!Form->Edit3->isEnabled());
+        QCOMPARE(Form->Edit3->text(), QString("123"));
+    }
+
+    void RunIndicatorWrapsFrom99To0()
+    {
+        Click(Form->LbButton1);
+        Form->iLedBar3->SetPosition(95);
+        QList<double> Seen;
+        QTest::qWaitFor([&] {
+            if (Seen.isEmpty() || Seen.last() != Form->iLedBar3->Position())
+                Seen << Form->iLedBar3->Position();
+            return Seen.size() >= 2 && Seen.last() < 50 && Seen.contains(99.0);
+        }, 5000);
+        QVERIFY(Seen.contains(99.0));
+        QVERIFY(!Seen.contains(100.0));
+        QVERIFY(Seen.last() < 50);
+    }
+
+    void LedBarHintsShowTheCurrentValues()
+    {
+        Click(Form->SpeedButton6);
+        Type(Form->Edit1, "1000");
+        Click(Form->BitBtn2);
+        Key(Form->iKnob2, Qt::Key_PageUp, 3);
+        Click(Form->LbButton1);
+        QTest::mouseMove(Form->iLedBar2, QPoint(5, 5));
+        QCOMPARE(Form->iLedBar2->toolTip(), QString("Уровень громкости 3."));
+        QTest::mouseMove(Form->iLedBar3, QPoint(20, 10));
+        QCOMPARE(Form->iLedBar3->toolTip(),
+                 QString("Сигнал генератора включен. Частота сигнала 1000 Гц.  Уровень громкости сигнала 3."));
+    }
+
+    void PreviewsAreDrawnPixelExact()
+    {
+        Click(Form->SpeedButton5);
+        const QImage& Sine = Form->Image2->Picture();
+        QCOMPARE(Sine.size(), QSize(239, 121));
+        const QRgb Green = qRgb(0, 0xFF, 0);
+        QCOMPARE(Sine.pixel(0, 60), Green);
+        for (int X = 0; X < 239; ++X) {
+            int Rows = 0;
+            for (int Y = 0; Y < 121; ++Y)
+                Rows += Sine.pixel(X, Y) == Green;
+            QCOMPARE(Rows, 1); // one pixel a column
+            QCOMPARE(Sine.pixel(X, 0) == Green, X >= 53 && X <= 66);
+            QCOMPARE(Sine.pixel(X, 120) == Green, X >= 173 && X <= 186);
+        }
+
+        QTest::mouseMove(Form->RadioButton3, QPoint(10, 10)); // the mouse passes over "Меандр"
+        const QImage Square = Form->Image2->Picture();
+        const QRgb Red = qRgb(0xFF, 0, 0);
+        for (QPoint P : {QPoint(0, 90), QPoint(44, 90), QPoint(45, 50), QPoint(45, 10), QPoint(99, 10),
+                         QPoint(100, 50), QPoint(155, 11), QPoint(199, 10)})
+            QCOMPARE(Square.pixel(P), Red);
+        QCOMPARE(Square.pixel(200, 10), qRgb(0, 0, 0)); // the last end point stays undrawn
+        QCOMPARE(Square.pixel(230, 50), qRgb(0, 0, 0));
+        QVERIFY(Form->RadioButton1->isChecked());
+
+        Click(Form->LbButton1); // starting redraws the checked waveform
+        QCOMPARE(Form->Image2->Picture().pixel(0, 60), Green);
+
+        Click(Form->RadioButton2);
+        const QImage Saw = Form->Image2->Picture();
+        for (QPoint P : {QPoint(0, 90), QPoint(50, 10), QPoint(50, 89), QPoint(100, 50), QPoint(150, 10)})
+            QCOMPARE(Saw.pixel(P), qRgb(0, 0xFF, 0xFF));
+        Click(Form->RadioButton4);
+        const QImage Triangle = Form->Image2->Picture();
+        for (QPoint P : {QPoint(0, 90), QPoint(45, 10), QPoint(90, 90), QPoint(150, 10)})
+            QCOMPARE(Triangle.pixel(P), qRgb(0xFF, 0xFF, 0));
+        QCOMPARE(Triangle.pixel(195, 90), qRgb(0, 0, 0));
+
+        Click(Form->RadioButton5);
+        QVERIFY(Form->Image3->isVisible());
+        QVERIFY(Form->Image2->isHidden());
+        Click(Form->RadioButton1);
+        QVERIFY(Form->Image3->isHidden());
+        QVERIFY(Form->Image2->isVisible());
+    }
+};
+
+QTEST_MAIN(TForm1BehaviourTest)
+#include "TForm1BehaviourTest.moc"
