@@ -183,14 +183,18 @@ const std::map<std::string_view, TLedBarSettings> LedBars = {
     {"iLedBar3", {TiOrientation::ioHorizontal, 0, 100, 0, 50, 75, clLime, clYellow, clRed, 0x5C6994, 1, 2, TiBevelStyle::ibsLowered}},
 };
 
+// The digit height and side margin make each display's size from its digits: 127 x 40
+// and 91 x 38.
 struct TDisplaySettings {
     int Digits;
     QRgb Lit;
     int Spacing;
+    int DigitHeight;
+    int MarginX;
 };
 const std::map<std::string_view, TDisplaySettings> Displays = {
-    {"iSevenSegmentAnalog1", {5, 0x32F846, 6}},
-    {"iSevenSegmentAnalog2", {3, clYellow, 9}},
+    {"iSevenSegmentAnalog1", {5, 0x32F846, 6, 30, 2}},
+    {"iSevenSegmentAnalog2", {3, clYellow, 9, 28, 6}},
 };
 
 struct TLbButtonColors {
@@ -314,6 +318,8 @@ void Setup(TiSevenSegmentAnalog& W, const TControl& C)
     W.SetPrecision(0);
     W.SetSegmentColor(QColor::fromRgb(S.Lit));
     W.SetDigitSpacing(S.Spacing);
+    W.SetDigitHeight(S.DigitHeight);
+    W.SetMarginX(S.MarginX);
     W.SetBackgroundColor(Qt::black);
     W.SetBorderStyle(TiBevelStyle::ibsLowered);
     W.SetValue(0);

@@ -127,7 +127,14 @@ std::string FormatValue(const TPropertyInfo& Info, const TPropertyValue& Value)
     case TPropertyKind::pkBoolean:
         return AsInteger(Value) != 0 ? "True" : "False";
     case TPropertyKind::pkEnumeration:
-        return Info.EnumNames.at(static_cast<std::size_t>(AsInteger(Value)));
+    {
+        // An ordinal without a name (enumerated properties are stored untested) is written
+        // as its number, so that whatever a component holds can be stored.
+        const std::int64_t Ordinal = AsInteger(Value);
+        if (Ordinal >= 0 && Ordinal < static_cast<std::int64_t>(Info.EnumNames.size()))
+            return Info.EnumNames[static_cast<std::size_t>(Ordinal)];
+        return Rtl::IntToStr(Ordinal);
+    }
     case TPropertyKind::pkFloat: {
         // The shortest text that reads back as the same double.
         char Buffer[32];
@@ -273,6 +280,10 @@ private:
             for (std::size_t I = 0; I < Info.EnumNames.size(); ++I)
                 if (Info.EnumNames[I] == Value)
                     return static_cast<std::int64_t>(I);
+            int Ordinal = 0;
+            const auto [End, Error] = std::from_chars(First, Last, Ordinal);
+            if (End == Last && Error == std::errc() && Ordinal >= 0 && Ordinal <= 255)
+                return std::int64_t{Ordinal}; // an unnamed one-byte ordinal
             std::string Names;
             for (const std::string& EnumName : Info.EnumNames)
                 Names += (Names.empty() ? "" : ", ") + EnumName;

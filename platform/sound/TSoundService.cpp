@@ -240,8 +240,8 @@ struct TSoundService::TImpl {
     // Waits until the last samples went to the device and one further buffer followed;
     // bounded so that a stalled device cannot hang the caller.
     void WaitPlayedOut(std::uint32_t Frames, int Rate) {
-        const auto Limit = std::chrono::steady_clock::now() +
-                           std::chrono::milliseconds(2000 + 1000ull * (Frames + 4ull * DeviceFrames) / Rate);
+        const std::uint64_t Ms = 2000 + 1000ull * (Frames + 4ull * DeviceFrames) / Rate;
+        const auto Limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
         std::unique_lock<std::mutex> Hold(FWaitLock);
         FWaiting.store(true);
         FWake.wait_until(Hold, Limit, [this] {

@@ -121,7 +121,7 @@ TEST(AMArrayData, StoredFormRoundTrip)
     Source.SetName("ToneGen1");
     Source.SetFrequency(1234);
     Source.SetDuration(5000);
-    Source.SetWaveform(tgTriangle);
+    Source.SetWaveform(static_cast<TTGWave>(9)); // stored untested, so stored as it is
     Source.SetAttack(3);
     Source.SetSustain(99);
     Source.SetLoop(true);

@@ -202,7 +202,7 @@ TEST_F(TStoredFormTest, MalformedFormsNameTheLineAndChangeNothing)
         {Header + "  Level = 1.5\nend\n", 2, "Level: '1.5' is not an integer"},
         {Header + "  Level = {\n  }\nend\n", 2, "Level: '{' is not an integer"},
         {Header + "  Loop = 1\nend\n", 2, "Loop: '1' is not True or False"},
-        {Header + "  Shape = 1\nend\n", 2, "Shape: '1' is not one of tsSine, tsSquare, tsNoise"},
+        {Header + "  Shape = 300\nend\n", 2, "Shape: '300' is not one of tsSine, tsSquare, tsNoise"},
         {Header + "  Shape = tsTriangle\nend\n", 2, "is not one of"},
         {Header + "  Rate = fast\nend\n", 2, "Rate: 'fast' is not a number"},
         {Header + "  Rate = nan\nend\n", 2, "is not a number"},
