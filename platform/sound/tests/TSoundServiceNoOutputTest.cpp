@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(SoundServiceNoOutput, NothingPlaysNothingBlocksAndOneLineSaysWhy) {
+TEST(TSoundServiceNoOutputTest, NothingPlaysNothingBlocksAndOneLineSaysWhy) {
     TSoundService& Sound = TSoundService::Instance();
     const TWaveImage Image = TWaveImage::Sine(44100, 2, 440, 2.0, 0.5);
 

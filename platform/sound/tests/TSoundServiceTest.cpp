@@ -27,7 +27,7 @@ bool WaitUntil(const std::function<bool()>& Done) {
     return true;
 }
 
-class SoundServiceTest : public ::testing::Test {
+class TSoundServiceTest : public ::testing::Test {
 protected:
     void TearDown() override {
         FSound.Stop();
@@ -43,7 +43,7 @@ protected:
     std::list<TWaveImage> FImages;
 };
 
-TEST_F(SoundServiceTest, LoopPlaysInBackgroundUntilStopped) {
+TEST_F(TSoundServiceTest, LoopPlaysInBackgroundUntilStopped) {
     const TWaveImage& Image = Tone(0.02);
     ASSERT_TRUE(FSound.PlaySound(Image.Data(), 13));
     EXPECT_TRUE(FSound.IsPlaying());
@@ -60,7 +60,7 @@ TEST_F(SoundServiceTest, LoopPlaysInBackgroundUntilStopped) {
     EXPECT_EQ(FSound.CurrentImage(), nullptr);
 }
 
-TEST_F(SoundServiceTest, OnceInBackgroundReturnsAtOnceAndEnds) {
+TEST_F(TSoundServiceTest, OnceInBackgroundReturnsAtOnceAndEnds) {
     const TWaveImage& Image = Tone(1.0);
     ASSERT_TRUE(FSound.PlaySound(Image.Data(), 5));
     EXPECT_TRUE(FSound.IsPlaying());
@@ -71,14 +71,14 @@ TEST_F(SoundServiceTest, OnceInBackgroundReturnsAtOnceAndEnds) {
     EXPECT_EQ(FSound.CurrentImage(), nullptr);
 }
 
-TEST_F(SoundServiceTest, BlockingPlayReturnsWhenPlayedOut) {
+TEST_F(TSoundServiceTest, BlockingPlayReturnsWhenPlayedOut) {
     const TWaveImage& Image = Tone(0.2);
     ASSERT_TRUE(FSound.PlaySound(Image.Data(), 4));
     EXPECT_FALSE(FSound.IsPlaying());
     EXPECT_EQ(FSound.CurrentImage(), nullptr);
 }
 
-TEST_F(SoundServiceTest, NewSoundOrStopReleasesTheOldImage) {
+TEST_F(TSoundServiceTest, NewSoundOrStopReleasesTheOldImage) {
     auto First = std::make_unique<TWaveImage>(TWaveImage::Sine(22050, 1, 440, 0.05, 0.5));
     const TWaveImage& Second = Tone(0.05);
     ASSERT_TRUE(FSound.PlaySound(First->Data(), 13));
@@ -104,7 +104,7 @@ TEST_F(SoundServiceTest, NewSoundOrStopReleasesTheOldImage) {
     EXPECT_EQ(FSound.CurrentImage(), nullptr);
 }
 
-TEST_F(SoundServiceTest, DeviceReopensOnlyWhenTheRateChanges) {
+TEST_F(TSoundServiceTest, DeviceReopensOnlyWhenTheRateChanges) {
     const TWaveImage& A = Tone(0.01, 22050);
     const TWaveImage& B = Tone(0.01, 48000);
     ASSERT_TRUE(FSound.PlaySound(A.Data(), 4));
@@ -120,7 +120,7 @@ TEST_F(SoundServiceTest, DeviceReopensOnlyWhenTheRateChanges) {
     EXPECT_TRUE(FSound.IsPlaying());
 }
 
-TEST_F(SoundServiceTest, OnlyPcmImagesOfEightOrSixteenBitsInOneOrTwoChannelsPlay) {
+TEST_F(TSoundServiceTest, OnlyPcmImagesOfEightOrSixteenBitsInOneOrTwoChannelsPlay) {
     struct TCase {
         const char* Name;
         std::function<void(TWaveImage&)> Break;
@@ -153,7 +153,7 @@ TEST_F(SoundServiceTest, OnlyPcmImagesOfEightOrSixteenBitsInOneOrTwoChannelsPlay
     EXPECT_TRUE(FSound.PlaySound(Image.Data(), 13));
 }
 
-TEST_F(SoundServiceTest, VolumeWordIsStoredWhole) {
+TEST_F(TSoundServiceTest, VolumeWordIsStoredWhole) {
     EXPECT_EQ(FSound.Volume(), 0xFFFFFFFFu);
     EXPECT_TRUE(FSound.HasSeparateVolumes());
     FSound.SetVolume(0x7FFF0000);

@@ -26,7 +26,7 @@ struct TFrame {
     float R;
 };
 
-class SoundStreamTest : public ::testing::Test {
+class TSoundServiceStreamTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Path() = std::filesystem::temp_directory_path() /
@@ -112,7 +112,7 @@ TFrame Expected(const std::vector<int>& Samples, int Bits, int Channels, std::si
     return {L * GainLeft(Volume), R * GainRight(Volume)};
 }
 
-TEST_F(SoundStreamTest, ImageArrivesConvertedScaledAndThenSilence) {
+TEST_F(TSoundServiceStreamTest, ImageArrivesConvertedScaledAndThenSilence) {
     struct TCase {
         const char* Name;
         int Bits;
@@ -156,7 +156,7 @@ TEST_F(SoundStreamTest, ImageArrivesConvertedScaledAndThenSilence) {
     }
 }
 
-TEST_F(SoundStreamTest, LoopRepeatsSeamlesslyAndFollowsVolumeAtOnce) {
+TEST_F(TSoundServiceStreamTest, LoopRepeatsSeamlesslyAndFollowsVolumeAtOnce) {
     // 1000 frames against 1024-frame buffers: the seams fall inside buffer fills.
     constexpr int Frames = 1000;
     const std::vector<int> Samples = Pattern(Frames * 2, 16);
