@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -67,7 +68,12 @@ std::int32_t RoundedPosition(const TiKnob& Knob) { return static_cast<std::int32
 
 QString Decimal(std::int64_t Value) { return QString::number(Value); }
 
-bool DigitOrBackspace(QChar Key) { return (Key >= '0' && Key <= '9') || Key == QChar(8); }
+// The entry boxes take digits and backspace only; pasted text is checked on leaving.
+void KeepDigits(QChar& Key)
+{
+    if (!((Key >= '0' && Key <= '9') || Key == QChar(8)))
+        Key = QChar();
+}
 
 // One line segment as the previews draw it: a Bresenham line that leaves out its end point.
 void Segment(QImage& Image, QPoint From, QPoint To, QRgb Color)
@@ -171,18 +177,13 @@ void TForm1::ConnectHandlers()
     connect(CheckBox1, &QCheckBox::toggled, this, Handler(&TForm1::CheckBox1Click));
     connect(Edit3, &TEdit::KeyPress, this, &TForm1::Edit3KeyPress);
     connect(Edit3, &TEdit::Exit, this, Handler(&TForm1::Edit3Exit));
-    const std::pair<TRadioButton*, void (TForm1::*)()> Waves[] = {
-        {RadioButton1, &TForm1::RadioButton1Click}, {RadioButton2, &TForm1::RadioButton2Click},
-        {RadioButton3, &TForm1::RadioButton3Click}, {RadioButton4, &TForm1::RadioButton4Click},
-        {RadioButton5, &TForm1::RadioButton5Click},
-    };
-    for (const auto& [Button, Click] : Waves) {
+    for (const TWaveButton& W : WaveButtons()) {
         // A click handler runs when its button becomes checked; the move handler draws the same.
-        connect(Button, &TRadioButton::toggled, this, [Run = Handler(Click)](bool Checked) {
+        connect(W.Button, &TRadioButton::toggled, this, [Run = Handler(W.Preview)](bool Checked) {
             if (Checked)
                 Run();
         });
-        connect(Button, &TRadioButton::MouseMove, this, Handler(Click));
+        connect(W.Button, &TRadioButton::MouseMove, this, Handler(W.Preview));
     }
 }
 
@@ -255,7 +256,7 @@ void TForm1::iKnob1PositionChangeUser()
     iLedBar1->SetPosition(RoundedPosition(*iKnob1));
     iSevenSegmentAnalog1->SetValue(RoundedPosition(*iKnob1));
     Edit1->setText(Decimal(RoundedPosition(*iKnob1)));
-    CopyExtrasToToneGen();
+    CopyExtrasToToneGen(false);
     StopOrRestart();
 }
 
@@ -270,17 +271,29 @@ void TForm1::iKnob2PositionChangeUser()
     StopOrRestart();
 }
 
-// The waveform, sample width and output mode chosen on the extras panel. The waveform
-// buttons do not follow the order of TTGWave.
-void TForm1::CopyExtrasToToneGen()
+// The waveform buttons, in their order on the panel, which is not that of TTGWave.
+std::array<TForm1::TWaveButton, 5> TForm1::WaveButtons() const
 {
-    const std::pair<TRadioButton*, TTGWave> Waves[] = {
-        {RadioButton1, tgSine}, {RadioButton2, tgSawtooth}, {RadioButton3, tgSquare},
-        {RadioButton4, tgTriangle}, {RadioButton5, tgNoise},
-    };
-    for (const auto& [Button, Wave] : Waves)
-        if (Button->isChecked())
-            ToneGen1->SetWaveform(Wave);
+    return {{
+        {RadioButton1, tgSine, &TForm1::RadioButton1Click},
+        {RadioButton2, tgSawtooth, &TForm1::RadioButton2Click},
+        {RadioButton3, tgSquare, &TForm1::RadioButton3Click},
+        {RadioButton4, tgTriangle, &TForm1::RadioButton4Click},
+        {RadioButton5, tgNoise, &TForm1::RadioButton5Click},
+    }};
+}
+
+// The waveform, sample width and output mode chosen on the extras panel go to ToneGen1;
+// the start button also redraws the preview of the waveform.
+void TForm1::CopyExtrasToToneGen(bool RedrawPreview)
+{
+    for (const TWaveButton& W : WaveButtons()) {
+        if (W.Button->isChecked()) {
+            ToneGen1->SetWaveform(W.Wave);
+            if (RedrawPreview)
+                (this->*W.Preview)();
+        }
+    }
     if (RadioButton6->isChecked())
         ToneGen1->SetResolution(tg8Bit);
     if (RadioButton7->isChecked())
@@ -382,45 +395,35 @@ void TForm1::SpeedButton7Click()
     }
 }
 
-void TForm1::Edit1KeyPress(QChar& Key)
-{
-    if (!DigitOrBackspace(Key))
-        Key = QChar();
-}
+void TForm1::Edit1KeyPress(QChar& Key) { KeepDigits(Key); }
 
-void TForm1::Edit2KeyPress(QChar& Key)
-{
-    if (!DigitOrBackspace(Key))
-        Key = QChar();
-}
+void TForm1::Edit2KeyPress(QChar& Key) { KeepDigits(Key); }
 
 void TForm1::Edit1Exit()
 {
-    if (!Rtl::TryStrToInt(Edit1->text().toStdString())) {
-        Edit1->setText("0");
-        ShowWarning("Введите значение частоты сигнала.");
-        return;
-    }
-    if (Rtl::StrToInt(Edit1->text().toStdString()) > 20000) {
-        Edit1->setText("20000");
-        iKnob1->SetPosition(Rtl::StrToInt(Edit1->text().toStdString()));
-        iLedBar1->SetPosition(iKnob1->Position());
-        iSevenSegmentAnalog1->SetValue(iKnob1->Position());
-    }
+    CheckEntry(*Edit1, 20000, *iKnob1, *iLedBar1, *iSevenSegmentAnalog1, "Введите значение частоты сигнала.");
 }
 
 void TForm1::Edit2Exit()
 {
-    if (!Rtl::TryStrToInt(Edit2->text().toStdString())) {
-        Edit2->setText("0");
-        ShowWarning("Введите значение уровня громкости.");
+    CheckEntry(*Edit2, 100, *iKnob2, *iLedBar2, *iSevenSegmentAnalog2, "Введите значение уровня громкости.");
+}
+
+// Leaving an entry box: a non-number becomes "0" with a warning; a number above Max becomes
+// Max and moves the knob, its bar and its readout there. Nothing else changes.
+void TForm1::CheckEntry(TEdit& Edit, std::int32_t Max, TiKnob& Knob, TiLedBar& Bar,
+                        TiSevenSegmentAnalog& Display, const QString& Warning)
+{
+    if (!Rtl::TryStrToInt(Edit.text().toStdString())) {
+        Edit.setText("0");
+        ShowWarning(Warning);
         return;
     }
-    if (Rtl::StrToInt(Edit2->text().toStdString()) > 100) {
-        Edit2->setText("100");
-        iKnob2->SetPosition(Rtl::StrToInt(Edit2->text().toStdString()));
-        iLedBar2->SetPosition(iKnob2->Position());
-        iSevenSegmentAnalog2->SetValue(iKnob2->Position());
+    if (Rtl::StrToInt(Edit.text().toStdString()) > Max) {
+        Edit.setText(Decimal(Max));
+        Knob.SetPosition(Rtl::StrToInt(Edit.text().toStdString()));
+        Bar.SetPosition(Knob.Position());
+        Display.SetValue(Knob.Position());
     }
 }
 
@@ -458,28 +461,7 @@ void TForm1::BitBtn3Click()
 
 void TForm1::LbButton1Click()
 {
-    const std::tuple<TRadioButton*, TTGWave, void (TForm1::*)()> Waves[] = {
-        {RadioButton1, tgSine, &TForm1::RadioButton1Click},
-        {RadioButton2, tgSawtooth, &TForm1::RadioButton2Click},
-        {RadioButton3, tgSquare, &TForm1::RadioButton3Click},
-        {RadioButton4, tgTriangle, &TForm1::RadioButton4Click},
-        {RadioButton5, tgNoise, &TForm1::RadioButton5Click},
-    };
-    for (const auto& [Button, Wave, Preview] : Waves) {
-        if (Button->isChecked()) {
-            ToneGen1->SetWaveform(Wave);
-            (this->*Preview)();
-        }
-    }
-    if (RadioButton6->isChecked())
-        ToneGen1->SetResolution(tg8Bit);
-    if (RadioButton7->isChecked())
-        ToneGen1->SetResolution(tg16Bit);
-    if (RadioButton8->isChecked())
-        ToneGen1->SetStereo(false);
-    if (RadioButton9->isChecked())
-        ToneGen1->SetStereo(true);
-
+    CopyExtrasToToneGen(true);
     if (CheckBox1->isChecked()) {
         ToneGen1->SetDuration(1000);
         ToneGen1->SetLoop(true);
@@ -547,24 +529,15 @@ void TForm1::SpeedButton5Click()
         SpeedButton5->setToolTip("Скрыть");
     }
     ApplyRunIndicatorWidth();
-    const std::pair<TRadioButton*, void (TForm1::*)()> Waves[] = {
-        {RadioButton1, &TForm1::RadioButton1Click}, {RadioButton2, &TForm1::RadioButton2Click},
-        {RadioButton3, &TForm1::RadioButton3Click}, {RadioButton4, &TForm1::RadioButton4Click},
-        {RadioButton5, &TForm1::RadioButton5Click},
-    };
-    for (const auto& [Button, Preview] : Waves)
-        if (Button->isChecked())
-            (this->*Preview)();
+    for (const TWaveButton& W : WaveButtons())
+        if (W.Button->isChecked())
+            (this->*W.Preview)();
 }
 
 // Edit3 follows its own state, not the check box's.
 void TForm1::CheckBox1Click() { Edit3->setEnabled(!Edit3->isEnabled()); }
 
-void TForm1::Edit3KeyPress(QChar& Key)
-{
-    if (!DigitOrBackspace(Key))
-        Key = QChar();
-}
+void TForm1::Edit3KeyPress(QChar& Key) { KeepDigits(Key); }
 
 void TForm1::Edit3Exit()
 {

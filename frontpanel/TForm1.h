@@ -6,10 +6,12 @@
 // The controls are laid out by TForm1Layout; this class holds them and their handlers.
 
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 
 #include "TComponent.h"
+#include "TToneGen.h"
 
 class QCheckBox;
 class QImage;
@@ -25,7 +27,6 @@ class TLbButton;
 class TPanel;
 class TRadioButton;
 class TSpeedButton;
-class TToneGen;
 class TiKnob;
 class TiLabel;
 class TiLedBar;
@@ -165,7 +166,15 @@ protected:
 private:
     std::function<void()> Handler(void (TForm1::*Method)());
     void ConnectHandlers();
-    void CopyExtrasToToneGen();
+    struct TWaveButton {
+        TRadioButton* Button;
+        TTGWave Wave;
+        void (TForm1::*Preview)();
+    };
+    std::array<TWaveButton, 5> WaveButtons() const;
+    void CopyExtrasToToneGen(bool RedrawPreview);
+    void CheckEntry(TEdit& Edit, std::int32_t Max, TiKnob& Knob, TiLedBar& Bar, TiSevenSegmentAnalog& Display,
+                    const QString& Warning);
     void StopOrRestart();
     void ShowWarning(const QString& Text);
     void ApplyRunIndicatorWidth();
