@@ -88,8 +88,12 @@ void TForm2::showEvent(QShowEvent* Event)
 {
     if (!FPlaced) {
         FPlaced = true;
-        if (const QScreen* Screen = screen())
-            move(Screen->availableGeometry().center() - rect().center());
+        if (const QScreen* Screen = screen()) {
+            // The frame, title bar included, is what is centred.
+            QRect Frame = frameGeometry();
+            Frame.moveCenter(Screen->availableGeometry().center());
+            move(Frame.topLeft());
+        }
     }
     setAttribute(Qt::WA_Moved);
     QDialog::showEvent(Event);

@@ -240,8 +240,12 @@ void TForm1::showEvent(QShowEvent*)
     if (FPlaced)
         return;
     FPlaced = true;
-    if (const QScreen* Screen = screen())
-        move(Screen->availableGeometry().center() - rect().center());
+    if (const QScreen* Screen = screen()) {
+        // The frame, title bar included, is what is centred.
+        QRect Frame = frameGeometry();
+        Frame.moveCenter(Screen->availableGeometry().center());
+        move(Frame.topLeft());
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent*) { ToneGen1->Stop(); }

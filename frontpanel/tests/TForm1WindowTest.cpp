@@ -1,0 +1,259 @@
+// The borderless window's own handling: dragging by the background, minimizing, closing
+// (which ends the event loop and the sound) and the modal About window.
+
+#include "TForm1.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QScreen>
+#include <QtTest>
+#include <memory>
+
+#include "TLbButton.h"
+#include "TPanel.h"
+#include "TSoundService.h"
+#include "TSpeedButton.h"
+
+namespace {
+
+constexpr std::uint32_t VolumeBefore = 0x40004000;
+
+// A mouse move delivered to W whatever buttons are held, also none.
+void Move(QWidget* W, QPoint At, Qt::MouseButtons Held = Qt::NoButton)
+{
+    QMouseEvent Event(QEvent::MouseMove, At, W->mapToGlobal(At), Qt::NoButton, Held, Qt::NoModifier);
+    QApplication::sendEvent(W, &Event);
+}
+
+} // namespace
+
+class TForm1WindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> FForm;
+
+    // The window itself, or one of its controls by name.
+    QWidget* Surface(const QString& Name) const
+    {
+        return Name == "Form1" ? FForm.get() : FForm->findChild<QWidget*>(Name);
+    }
+
+private slots:
+    void init()
+    {
+        TSoundService::Instance().SetVolume(VolumeBefore);
+        FForm = std::make_unique<TForm1>();
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+    }
+
+    void cleanup() { FForm.reset(); }
+
+    void FirstShownCentred()
+    {
+        QCOMPARE(FForm->frameGeometry().center(), FForm->screen()->availableGeometry().center());
+    }
+
+    // A left press on the background, a move by (Dx, Dy): the window follows, and the
+    // pressed point stays under the cursor. The screen's edge is no limit.
+    void LeftDragMovesTheWindow_data()
+    {
+        QTest::addColumn<QString>("Surface");
+        QTest::addColumn<QPoint>("Press");
+        QTest::addColumn<QPoint>("Delta");
+        QTest::newRow("left margin") << "Panel1" << QPoint(4, 300) << QPoint(30, 20);
+        QTest::newRow("between strips") << "Panel1" << QPoint(140, 56) << QPoint(-15, 40);
+        QTest::newRow("bottom corner") << "Panel1" << QPoint(271, 644) << QPoint(7, -9);
+        QTest::newRow("off the desktop") << "Panel1" << QPoint(4, 4) << QPoint(-2000, -1500);
+        QTest::newRow("window itself") << "Form1" << QPoint(2, 2) << QPoint(25, 35);
+    }
+
+    void LeftDragMovesTheWindow()
+    {
+        QFETCH(QString, Surface);
+        QFETCH(QPoint, Press);
+        QFETCH(QPoint, Delta);
+        QWidget* W = this->Surface(Surface);
+        if (W == FForm->Panel1)
+            QCOMPARE(FForm->childAt(Press), FForm->Panel1); // the point is bare background
+        FForm->move(200, 150);
+        const QPoint Start = FForm->pos();
+
+        QTest::mousePress(W, Qt::LeftButton, {}, Press);
+        QVERIFY(FForm->Dragging());
+        QTest::mouseMove(W, Press + Delta);
+        QCOMPARE(FForm->pos(), Start + Delta);
+        QTest::mouseMove(W, Press); // the cursor, relative to the moved window, where it was pressed
+        QCOMPARE(FForm->pos(), Start + Delta);
+        QTest::mouseRelease(W, Qt::LeftButton, {}, Press);
+        QVERIFY(!FForm->Dragging());
+
+        Move(W, Press + Delta);
+        QCOMPARE(FForm->pos(), Start + Delta);
+    }
+
+    void OtherButtonsDoNotDrag_data()
+    {
+        QTest::addColumn<QString>("Surface");
+        QTest::addColumn<Qt::MouseButton>("Button");
+        QTest::newRow("right on Panel1") << "Panel1" << Qt::RightButton;
+        QTest::newRow("middle on Panel1") << "Panel1" << Qt::MiddleButton;
+        QTest::newRow("right on the window") << "Form1" << Qt::RightButton;
+    }
+
+    void OtherButtonsDoNotDrag()
+    {
+        QFETCH(QString, Surface);
+        QFETCH(Qt::MouseButton, Button);
+        QWidget* W = this->Surface(Surface);
+        const QPoint Press(4, 300), Start = FForm->pos();
+        QTest::mousePress(W, Button, {}, Press);
+        QVERIFY(!FForm->Dragging());
+        QTest::mouseMove(W, Press + QPoint(40, 30));
+        QTest::mouseRelease(W, Button, {}, Press + QPoint(40, 30));
+        QCOMPARE(FForm->pos(), Start);
+    }
+
+    // Releasing any button ends the drag, even while the left one is still held.
+    void AnyReleaseEndsTheDrag_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("Released");
+        QTest::newRow("left") << Qt::LeftButton;
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+
+    void AnyReleaseEndsTheDrag()
+    {
+        QFETCH(Qt::MouseButton, Released);
+        QWidget* Panel1 = FForm->Panel1;
+        const QPoint Press(4, 300), Start = FForm->pos();
+        QTest::mousePress(Panel1, Qt::LeftButton, {}, Press);
+        if (Released != Qt::LeftButton)
+            QTest::mousePress(Panel1, Released, {}, Press);
+        QVERIFY(FForm->Dragging());
+        QTest::mouseRelease(Panel1, Released, {}, Press);
+        QVERIFY(!FForm->Dragging());
+        Move(Panel1, Press + QPoint(50, 60), Released == Qt::LeftButton ? Qt::NoButton : Qt::LeftButton);
+        QCOMPARE(FForm->pos(), Start);
+        if (Released != Qt::LeftButton)
+            QTest::mouseRelease(Panel1, Qt::LeftButton, {}, Press + QPoint(50, 60));
+    }
+
+    void MovingWithoutAPressDoesNothing()
+    {
+        const QPoint Start = FForm->pos();
+        for (QWidget* W : {static_cast<QWidget*>(FForm->Panel1), static_cast<QWidget*>(FForm.get())}) {
+            Move(W, QPoint(4, 300));
+            Move(W, QPoint(90, 320));
+        }
+        QCOMPARE(FForm->pos(), Start);
+        QVERIFY(!FForm->Dragging());
+    }
+
+    // Presses go where the platform puts them: to the control under the point, which
+    // keeps them; only Panel1's bare background drags. Local is a point of the control
+    // that nothing covers (null: its centre).
+    void OnlyTheBackgroundDrags_data()
+    {
+        QTest::addColumn<QString>("Control");
+        QTest::addColumn<QPoint>("Local");
+        QTest::addColumn<bool>("Drags");
+        QTest::newRow("background beside the run strip") << "Panel1" << QPoint(45, 660) << true;
+        QTest::newRow("background right of the extras") << "Panel1" << QPoint(576, 300) << true;
+        QTest::newRow("knob") << "iKnob1" << QPoint() << false;
+        QTest::newRow("speed button") << "SpeedButton3" << QPoint() << false;
+        QTest::newRow("display") << "iSevenSegmentAnalog1" << QPoint() << false;
+        QTest::newRow("framed label") << "iLabel3" << QPoint() << false;
+        QTest::newRow("loudspeaker image") << "Image1" << QPoint() << false;
+        QTest::newRow("preview image") << "Image2" << QPoint() << false;
+        QTest::newRow("bevel edge") << "Bevel3" << QPoint(1, 1) << false;
+        QTest::newRow("run indicator") << "iLedBar3" << QPoint() << false;
+        QTest::newRow("title strip") << "Panel4" << QPoint(2, 2) << false;
+    }
+
+    void OnlyTheBackgroundDrags()
+    {
+        QFETCH(QString, Control);
+        QFETCH(QPoint, Local);
+        QFETCH(bool, Drags);
+        FForm->resize(580, 699); // every area in view
+        FForm->move(200, 150);
+        const QPoint Start = FForm->pos(), Delta(-20, 15);
+        QWidget* W = Surface(Control);
+        QVERIFY(W);
+        if (Local.isNull())
+            Local = W->rect().center();
+        const QPoint At = W->mapTo(FForm.get(), Local);
+        QCOMPARE(FForm->childAt(At), W);
+
+        QWindow* Window = FForm->windowHandle();
+        QTest::mousePress(Window, Qt::LeftButton, {}, At);
+        QCOMPARE(FForm->Dragging(), Drags);
+        const QPoint Cursor = Window->mapToGlobal(At + Delta);
+        QTest::mouseMove(Window, At + Delta);
+        QTest::mouseRelease(Window, Qt::LeftButton, {}, Window->mapFromGlobal(Cursor)); // where the cursor stayed
+        QCOMPARE(FForm->pos(), Drags ? Start + Delta : Start);
+    }
+
+    void MinimizeButton()
+    {
+        QTest::mouseClick(FForm->SpeedButton2, Qt::LeftButton);
+        QVERIFY(FForm->windowState().testFlag(Qt::WindowMinimized));
+        FForm->showNormal(); // as the desktop restores it
+        QVERIFY(!FForm->isMinimized());
+        QTest::mouseClick(FForm->SpeedButton2, Qt::LeftButton);
+        QVERIFY(FForm->isMinimized());
+    }
+
+    // Closing while an endless tone plays ends the program's event loop and the sound;
+    // the window's end gives the output its volume back.
+    void CloseButtonEndsProgramAndSound()
+    {
+        QVERIFY(FForm->CheckBox1->isChecked());
+        QTest::mouseClick(FForm->LbButton1, Qt::LeftButton);
+        QVERIFY(TSoundService::Instance().IsPlaying());
+        QVERIFY(TSoundService::Instance().IsLooping());
+
+        QTimer::singleShot(0, FForm->SpeedButton1, [this] { QTest::mouseClick(FForm->SpeedButton1, Qt::LeftButton); });
+        QTimer Watchdog; // only so that a window that stays open fails instead of hanging
+        Watchdog.callOnTimeout([] { QApplication::exit(1); });
+        Watchdog.start(10000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!FForm->isVisible());
+        QVERIFY(!TSoundService::Instance().IsPlaying());
+
+        FForm.reset();
+        QCOMPARE(TSoundService::Instance().Volume(), VolumeBefore);
+    }
+
+    // The About button shows the About window modally; meanwhile the main window takes no
+    // input, afterwards it does again.
+    void AboutButtonShowsAboutWindowModally()
+    {
+        QDialog About;
+        FForm->SetAboutWindow(&About);
+        QWindow* Main = FForm->windowHandle();
+        const QPoint Background(4, 300);
+        QWidget* Modal = nullptr;
+        bool DraggedMeanwhile = true;
+        QTimer::singleShot(0, &About, [&] {
+            Modal = QApplication::activeModalWidget();
+            QTest::mousePress(Main, Qt::LeftButton, {}, Background);
+            DraggedMeanwhile = FForm->Dragging();
+            QTest::mouseRelease(Main, Qt::LeftButton, {}, Background);
+            About.close();
+        });
+        QTest::mouseClick(FForm->SpeedButton4, Qt::LeftButton);
+        QCOMPARE(Modal, &About);
+        QVERIFY(!DraggedMeanwhile);
+        QVERIFY(About.isHidden());
+
+        QTest::mousePress(Main, Qt::LeftButton, {}, Background);
+        QVERIFY(FForm->Dragging());
+        QTest::mouseRelease(Main, Qt::LeftButton, {}, Background);
+    }
+};
+
+QTEST_MAIN(TForm1WindowTest)
+#include "TForm1WindowTest.moc"
