@@ -28,6 +28,8 @@ bool TScreenshots::Save(TForm1& Form1, TForm2& Form2, const QString& Dir)
     Form1.SpeedButton7Click();
     Form1.Edit2->setText("30");
     Form1.BitBtn3Click();
+    Form1.SpeedButton6Click(); // the boxes close again over the readouts
+    Form1.SpeedButton7Click();
     Form1.RadioButton3->setChecked(true);
     Form1.LbButton1Click();
     for (int Tick = 0; Tick < 37; ++Tick)
