@@ -274,9 +274,6 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
         return Fail(ExitUsage, E.Message + " (see tonegen --help)");
     }
 
-    if (FPlay && !TSoundService::Instance().Available())
-        return Fail(ExitFailed, "sound output is unavailable");
-
     const bool Made = FEnvelope ? Gen.PrepareADSR() : Gen.Prepare();
     if (!Made)
         return Fail(ExitFailed, "not enough memory for the image");
@@ -303,6 +300,9 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
             Gen.PlayADSR();
         else
             Gen.Play();
+        // Asked only now, so that the device opens once, at the image's sample rate.
+        if (!TSoundService::Instance().Available())
+            return Fail(ExitFailed, "sound output is unavailable");
         while (FLoop && !Interrupt)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         Gen.Stop();

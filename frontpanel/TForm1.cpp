@@ -373,30 +373,22 @@ void TForm1::ComboBox1Change()
 
 void TForm1::SpeedButton6Click()
 {
-    if (Edit1->isHidden()) {
-        Edit1->show();
-        BitBtn2->show();
-        SpeedButton6->setToolTip("Скрыть");
+    if (ToggleEntry(*Edit1, *BitBtn2, *SpeedButton6)) {
         iKnob1->SetPositionMin(0);
         iKnob1->SetPositionMax(20000);
-    } else {
-        Edit1->hide();
-        BitBtn2->hide();
-        SpeedButton6->setToolTip("Задать дискретно");
     }
 }
 
-void TForm1::SpeedButton7Click()
+void TForm1::SpeedButton7Click() { ToggleEntry(*Edit2, *BitBtn3, *SpeedButton7); }
+
+// Shows an entry box with its apply button, or hides them; true when they were shown.
+bool TForm1::ToggleEntry(TEdit& Edit, TBitBtn& Apply, TSpeedButton& Toggle)
 {
-    if (Edit2->isHidden()) {
-        Edit2->show();
-        BitBtn3->show();
-        SpeedButton7->setToolTip("Скрыть");
-    } else {
-        Edit2->hide();
-        BitBtn3->hide();
-        SpeedButton7->setToolTip("Задать дискретно");
-    }
+    const bool Show = Edit.isHidden();
+    Edit.setVisible(Show);
+    Apply.setVisible(Show);
+    Toggle.setToolTip(Show ? "Скрыть" : "Задать дискретно");
+    return Show;
 }
 
 void TForm1::Edit1KeyPress(QChar& Key) { KeepDigits(Key); }

@@ -173,6 +173,7 @@ private:
     };
     std::array<TWaveButton, 5> WaveButtons() const;
     void CopyExtrasToToneGen(bool RedrawPreview);
+    bool ToggleEntry(TEdit& Edit, TBitBtn& Apply, TSpeedButton& Toggle);
     void CheckEntry(TEdit& Edit, std::int32_t Max, TiKnob& Knob, TiLedBar& Bar, TiSevenSegmentAnalog& Display,
                     const QString& Warning);
     void StopOrRestart();
