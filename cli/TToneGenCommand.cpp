@@ -3,10 +3,12 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -60,7 +62,8 @@ float Real(const std::string& Option, const std::string& Text, const std::string
 {
     float Value = 0;
     const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-    if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || !(Value >= 0))
+    if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || !(Value >= 0) ||
+        !std::isfinite(Value))
         throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + Accepts};
     return Value;
 }
@@ -288,8 +291,9 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
              << "data_size=" << Gen.WaveDataSize() - TToneGen::HeaderSize - TToneGen::MarginSize << '\n'
              << "image_size=" << Gen.WaveDataSize() << '\n';
     }
-    if (!FOutput.empty() && !Gen.ExportFile(FOutput))
-        return Fail(ExitFailed, "cannot write '" + FOutput + "'");
+    std::error_code Error;
+    if (!FOutput.empty() && !Gen.ExportFile(FOutput, Error))
+        return Fail(ExitFailed, "cannot write '" + FOutput + "': " + Error.message());
 
     if (FPlay) {
         Gen.SetLeftVolume(std::int16_t(FLeftVolume));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Conversions.h"
 #include "TToneGen.h"
@@ -16,17 +17,30 @@ constexpr int ReferenceNote = 48; // A in octave 4
 // Semitone above the A that opens the octave, for the letters A..G.
 constexpr int Semitones[7] = {0, 2, 3, 5, 7, 8, 10};
 
+// The note number after "N". Hexadecimal text names 32 bits, so "-$FFFFFFFF" converts to
+// 1: a minus sign before anything but zero makes the number negative, whatever it converts to.
+std::optional<std::int32_t> NoteNumber(std::string_view Text)
+{
+    const auto Number = Rtl::TryStrToInt(Text);
+    const std::size_t Sign = Text.find_first_not_of(' ');
+    if (!Number || *Number < 0 || *Number > MaxNoteNumber)
+        return std::nullopt;
+    if (Sign != std::string_view::npos && Text[Sign] == '-' && *Number != 0)
+        return std::nullopt;
+    return Number;
+}
+
 } // namespace
 
 std::int32_t NoteToFrequency(std::string_view Note, std::int32_t& Octave)
 {
     const std::string S = Rtl::UpperCase(Rtl::Trim(Note));
     std::int32_t WorkOctave = Octave;
-    int N = 0;
+    std::int64_t N = 0; // any octave may come in
 
     if (!S.empty() && S[0] == 'N') {
-        const auto Number = Rtl::TryStrToInt(std::string_view(S).substr(1));
-        if (!Number || *Number < 0 || *Number > MaxNoteNumber)
+        const auto Number = NoteNumber(std::string_view(S).substr(1));
+        if (!Number)
             return 0;
         N = *Number;
     } else {
@@ -37,8 +51,9 @@ std::int32_t NoteToFrequency(std::string_view Note, std::int32_t& Octave)
             WorkOctave = S[1] - '0';
             P = 2;
         } else {
+            // Stops at 0 and 9, without overflow for an octave from outside them.
             for (; P < S.size() && (S[P] == '<' || S[P] == '>'); ++P)
-                WorkOctave = S[P] == '<' ? std::max(WorkOctave - 1, 0) : std::min(WorkOctave + 1, 9);
+                WorkOctave = S[P] == '<' ? std::max(WorkOctave, 1) - 1 : std::min(WorkOctave, 8) + 1;
         }
         if (P >= S.size() || S[P] < 'A' || S[P] > 'G')
             return 0;
@@ -55,8 +70,9 @@ std::int32_t NoteToFrequency(std::string_view Note, std::int32_t& Octave)
                 return 0;
             if (Letter == 'A') {
                 Semitone = 11;
-                if (--WorkOctave < 0)
+                if (WorkOctave <= 0)
                     return 0;
+                --WorkOctave;
             } else {
                 --Semitone;
             }
@@ -64,11 +80,12 @@ std::int32_t NoteToFrequency(std::string_view Note, std::int32_t& Octave)
         }
         if (P != S.size())
             return 0;
-        N = Semitone + 12 * WorkOctave;
+        N = Semitone + 12 * std::int64_t(WorkOctave);
     }
 
     Octave = WorkOctave;
-    const double F = 440.0 * std::pow(2.0, (N - ReferenceNote) / 12.0);
-    const auto Hz = static_cast<std::int32_t>(F + 0.5);
-    return Hz >= 20 && Hz <= 20000 ? Hz : 0;
+    // Rounded to the nearest hertz, halves upward; compared before the conversion, which
+    // the frequency of a far octave would overflow.
+    const double Rounded = 440.0 * std::pow(2.0, double(N - ReferenceNote) / 12.0) + 0.5;
+    return Rounded >= 20.0 && Rounded < 20001.0 ? static_cast<std::int32_t>(Rounded) : 0;
 }

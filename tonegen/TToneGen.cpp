@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
@@ -11,6 +10,7 @@
 #include <sys/mman.h>
 
 #include "Conversions.h"
+#include "FileReplace.h"
 #include "TFiler.h"
 #include "TMemoryStream.h"
 #include "TSoundService.h"
@@ -231,6 +231,7 @@ TPropertyInfo AMFrequencyProperty()
     TPropertyInfo P;
     P.Name = "AMFrequency";
     P.Kind = TPropertyKind::pkFloat;
+    P.FloatType = TFloatType::ftSingle;
     P.Get = [](const TComponent& C) -> TPropertyValue { return double(Gen(C).AMFrequency()); };
     P.Set = [](TComponent& C, const TPropertyValue& V) {
         Gen(C).SetAMFrequency(static_cast<float>(std::get<double>(V)));
@@ -701,16 +702,17 @@ void TToneGen::ApplyEnvelope(std::uint8_t* Data, std::int32_t DataSize, bool IsS
 
 bool TToneGen::ExportFile(const std::filesystem::path& FileName) const
 {
-    if (!FWaveData)
+    std::error_code Ignored;
+    return ExportFile(FileName, Ignored);
+}
+
+bool TToneGen::ExportFile(const std::filesystem::path& FileName, std::error_code& Error) const
+{
+    if (!FWaveData) {
+        Error = std::make_error_code(std::errc::no_message_available); // "No data available"
         return false;
-    std::FILE* File = std::fopen(FileName.c_str(), "wb");
-    if (!File)
-        return false;
-    // A short write is a failure, not a success: the file would be truncated.
-    bool Ok = std::fwrite(FWaveData, 1, std::size_t(FWaveDataSize), File) == std::size_t(FWaveDataSize);
-    if (std::fclose(File) != 0)
-        Ok = false;
-    return Ok;
+    }
+    return WriteFileReplacing(FileName, {FWaveData, std::size_t(FWaveDataSize)}, Error);
 }
 
 // ---------------------------------------------------------------------------------------

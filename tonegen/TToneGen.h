@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "TComponent.h"
@@ -108,7 +109,10 @@ public:
     // The WAV image, borrowed until the next synthesis or destruction; null when none.
     const std::uint8_t* GetDataBuffer() const { return FWaveData; }
     std::int32_t WaveDataSize() const { return FWaveDataSize; }
+    // Writes the image to a file; an existing file is replaced only by a complete image.
+    // Error says why it failed.
     bool ExportFile(const std::filesystem::path& FileName) const;
+    bool ExportFile(const std::filesystem::path& FileName, std::error_code& Error) const;
 
     // Note names
     std::int32_t SetNote(std::string_view Note);

@@ -73,6 +73,10 @@ TEST_F(CommandTest, BadCommandLinesNameTheOptionAndWriteNothing)
         {{"--am", "1:101:1"}, "--am share"},
         {{"--am", "1:10"}, "expects N:SHARE:FREQ[:WAVE]"},
         {{"--am", "1:10:x"}, "--am frequency"},
+        {{"--am", "1:100:nan"}, "--am frequency: 'nan'"},
+        {{"--am", "1:100:1e39"}, "--am frequency: '1e39'"},
+        {{"--am", "1:100:inf"}, "--am frequency: 'inf'"},
+        {{"-n", "N-$FFFFFFFF"}, "-n: 'N-$FFFFFFFF' is not a note name"},
         {{"--am-note", "2:H"}, "--am-note: 'H' is not a note name"},
         {{"-n", "B#"}, "-n: 'B#' is not a note name"},
         {{"-n", "O9G#"}, "'O9G#' is not a note name from 20 to 20000 Hz"},
@@ -96,10 +100,14 @@ TEST_F(CommandTest, BadCommandLinesNameTheOptionAndWriteNothing)
 
 TEST_F(CommandTest, FailedExportExitsWithOne)
 {
+    // The message gives the system's reason.
     const TResult R = Tonegen({"-o", File("missing/dir/a.wav")});
     EXPECT_EQ(R.Code, TToneGenCommand::ExitFailed);
-    EXPECT_NE(R.Err.find("cannot write"), std::string::npos);
-    EXPECT_EQ(Tonegen({"-o", "/dev/full"}).Code, TToneGenCommand::ExitFailed);
+    EXPECT_NE(R.Err.find("cannot write '" + File("missing/dir/a.wav") + "': No such file or directory"),
+              std::string::npos) << R.Err;
+    const TResult Full = Tonegen({"-o", "/dev/full"});
+    EXPECT_EQ(Full.Code, TToneGenCommand::ExitFailed);
+    EXPECT_NE(Full.Err.find("No space left on device"), std::string::npos) << Full.Err;
 }
 
 TEST_F(CommandTest, PlaysAndReturns)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -294,6 +295,9 @@ private:
             const auto [Ptr, Error] = std::from_chars(First, Last, Number);
             if (Ptr != Last || Error != std::errc() || !std::isfinite(Number))
                 Fail(Quoted + " is not a number");
+            // A value the property cannot hold would be written back as one that cannot be read.
+            if (Info.FloatType == TFloatType::ftSingle && std::abs(Number) > std::numeric_limits<float>::max())
+                Fail(Quoted + " is out of range for a 32-bit float");
             return Number;
         }
         }

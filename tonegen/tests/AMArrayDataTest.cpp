@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "TMemoryStream.h"
 #include "TSoundService.h"
@@ -150,6 +151,23 @@ TEST(AMArrayData, StoredFormRoundTrip)
                   std::bit_cast<std::uint32_t>(Source.AMFrequencies(I)));
     }
     EXPECT_FALSE(Copy.IsLoading());
+}
+
+TEST(AMArrayData, AStoredFormThatReadsWritesBackReadable)
+{
+    TToneGen Gen(nullptr);
+    Gen.SetName("ToneGen1");
+    const std::string Largest = "object ToneGen1: TToneGen\n  AMFrequency = 3.4028234663852886e+38\nend\n";
+    TStoredForm::Read(Largest, Gen);
+    EXPECT_EQ(Gen.AMFrequency(), std::numeric_limits<float>::max());
+    TToneGen Copy(nullptr);
+    Copy.SetName("ToneGen1");
+    TStoredForm::Read(TStoredForm::Write(Gen), Copy);
+    EXPECT_EQ(Copy.AMFrequency(), std::numeric_limits<float>::max());
+
+    // 1e300 would become an infinity, written back as "inf".
+    EXPECT_THROW(TStoredForm::Read("object ToneGen1: TToneGen\n  AMFrequency = 1e300\nend\n", Copy), EFormError);
+    EXPECT_EQ(Copy.AMFrequency(), std::numeric_limits<float>::max());
 }
 
 TEST(AMArrayData, VolumesStoredInAFormReachTheOutputAtOnce)

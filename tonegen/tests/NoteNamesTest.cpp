@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "TToneGen.h"
@@ -39,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(NoteNames, NoteTest, ::testing::Values(
     TNoteCase{"E+", 0, 4}, TNoteCase{"C-", 0, 4}, TNoteCase{"F-", 0, 4}, TNoteCase{"O0A-", 0, 4},
     TNoteCase{"A#4", 0, 4}, TNoteCase{"Ab", 0, 4}, TNoteCase{"A##", 0, 4}, TNoteCase{"O", 0, 4},
     TNoteCase{"", 0, 4}, TNoteCase{"H", 0, 4}, TNoteCase{"<", 0, 4}, TNoteCase{"<<", 0, 4},
-    TNoteCase{"O<A", 0, 4}, TNoteCase{"OXA", 0, 4}));
+    TNoteCase{"O<A", 0, 4}, TNoteCase{"OXA", 0, 4},
+    // negative however written; minus zero is zero
+    TNoteCase{"N-$FFFFFFFF", 0, 4}, TNoteCase{"N-XFFFFFFC8", 0, 4}, TNoteCase{"N-0XFFFFFF88", 0, 4},
+    TNoteCase{"N$FFFFFFFF", 0, 4}, TNoteCase{"N-0", 28, 4}, TNoteCase{"N-$0", 28, 4}));
 
 TEST(NoteNames, TheOctaveCarriesOver)
 {
@@ -61,12 +65,21 @@ TEST(NoteNames, TheOctaveCarriesOver)
 
 TEST(NoteNames, NoteToFrequencyTouchesTheOctaveOnlyForValidNames)
 {
-    std::int32_t Octave = 4;
-    EXPECT_EQ(NoteToFrequency("O9G#", Octave), 0);
-    EXPECT_EQ(Octave, 9);
-    Octave = 4;
-    EXPECT_EQ(NoteToFrequency("B#", Octave), 0);
-    EXPECT_EQ(Octave, 4);
+    // Any octave may come in; the far ones give no frequency, and nothing overflows.
+    constexpr std::int32_t Max = INT32_MAX, Min = INT32_MIN;
+    struct TCase {
+        std::int32_t Octave;
+        const char* Text;
+        std::int32_t Frequency, OctaveAfter;
+    };
+    for (const TCase C : {TCase{4, "O9G#", 0, 9}, TCase{4, "B#", 0, 4}, TCase{12, "A", 0, 12},
+                          TCase{-1, "A", 0, -1}, TCase{Max, "A", 0, Max}, TCase{Max, "A-", 0, Max - 1},
+                          TCase{Max, ">A", 14080, 9}, TCase{Min, "<A", 28, 0}, TCase{Min, "G#", 0, Min},
+                          TCase{Min, "A-", 0, Min}, TCase{Min, "N0", 28, Min}}) {
+        std::int32_t Octave = C.Octave;
+        EXPECT_EQ(NoteToFrequency(C.Text, Octave), C.Frequency) << C.Octave << " " << C.Text;
+        EXPECT_EQ(Octave, C.OctaveAfter) << C.Octave << " " << C.Text;
+    }
 }
 
 TEST(NoteNames, AMNotesAreMultipliersOrHertz)

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include "ToneGenTesting.h"
@@ -112,8 +115,75 @@ TEST_F(ExportTest, FailuresReturnFalse)
     EXPECT_FALSE(Gen.ExportFile(Dir / "missing" / "a.wav"));
     EXPECT_FALSE(Gen.ExportFile(Dir));
     if (fs::exists("/dev/full")) {
-        EXPECT_FALSE(Gen.ExportFile("/dev/full")); // the write stores nothing
+        std::error_code Error;
+        EXPECT_FALSE(Gen.ExportFile("/dev/full", Error)); // a device is written, not replaced
+        EXPECT_EQ(Error, std::errc::no_space_on_device);
+        EXPECT_TRUE(fs::is_character_file("/dev/full"));
     }
+}
+
+TEST_F(ExportTest, ALinkIsFollowedAndTheFilesPermissionsKept)
+{
+    TToneGen Gen(nullptr);
+    ASSERT_TRUE(Gen.Prepare());
+    const fs::path File = Dir / "a.wav";
+    std::ofstream(File) << "old";
+    fs::permissions(File, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("a.wav", Dir / "link.wav");
+    ASSERT_TRUE(Gen.ExportFile(Dir / "link.wav"));
+    EXPECT_TRUE(fs::is_symlink(Dir / "link.wav"));
+    EXPECT_EQ(fs::file_size(File), 19276u);
+    EXPECT_EQ(fs::status(File).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Exports onto a real filesystem of 64 KiB that fills up.
+class TinyDiskTest : public ExportTest {
+protected:
+    void SetUp() override
+    {
+        ExportTest::SetUp();
+        if (::mount("tmpfs", Dir.c_str(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "cannot mount a 64 KiB tmpfs at " << Dir << " (" << std::strerror(errno)
+                         << "); mounting needs root";
+        FMounted = true;
+    }
+    void TearDown() override
+    {
+        if (FMounted)
+            ::umount2(Dir.c_str(), MNT_DETACH);
+        ExportTest::TearDown();
+    }
+    std::vector<fs::path> Files() const { return {fs::directory_iterator(Dir), fs::directory_iterator()}; }
+
+    static TToneGen& Made(TToneGen& Gen, std::int16_t Duration)
+    {
+        Gen.SetDuration(Duration); // 192 bytes a millisecond
+        EXPECT_TRUE(Gen.Prepare());
+        return Gen;
+    }
+
+private:
+    bool FMounted = false;
+};
+
+TEST_F(TinyDiskTest, AFailedExportDestroysNothingAndLeavesNothing)
+{
+    TToneGen Gen(nullptr);
+    const fs::path Good = Dir / "good.wav";
+    ASSERT_TRUE(Made(Gen, 200).ExportFile(Good)); // 38476 bytes
+    const std::string Before = Read(Good);
+
+    std::error_code Error;
+    EXPECT_FALSE(Made(Gen, 1000).ExportFile(Good, Error)); // 192076 bytes do not fit
+    EXPECT_EQ(Error, std::errc::no_space_on_device);
+    EXPECT_TRUE(Read(Good) == Before) << "the good file was changed";
+    EXPECT_FALSE(Gen.ExportFile(Dir / "new.wav", Error));
+    EXPECT_EQ(Error, std::errc::no_space_on_device);
+    EXPECT_EQ(Files(), std::vector<fs::path>{Good}); // no temporary file, no half-written file
+
+    ASSERT_TRUE(Made(Gen, 100).ExportFile(Good, Error)) << Error.message(); // what fits replaces it
+    EXPECT_TRUE(Read(Good) == std::string(reinterpret_cast<const char*>(Gen.GetDataBuffer()), 19276));
+    EXPECT_EQ(Files(), std::vector<fs::path>{Good});
 }
 
 TEST_F(ExportTest, ExportsTheImageThatExistsNow)

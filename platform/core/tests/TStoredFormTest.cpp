@@ -60,7 +60,7 @@ const TPropertyTable& TTestTone::PublishedProperties() const
              Self(C).Record("Shape");
              Self(C).FShape = static_cast<TTestShape>(Int(V));
          }},
-        {.Name = "Rate", .Kind = K::pkFloat, .Default = double{0.5f},
+        {.Name = "Rate", .Kind = K::pkFloat, .FloatType = TFloatType::ftSingle, .Default = double{0.5f},
          .Get = [](const TComponent& C) -> TPropertyValue { return double{Self(C).FRate}; },
          .Set = [](TComponent& C, const TPropertyValue& V) {
              Self(C).Record("Rate");
@@ -206,6 +206,9 @@ TEST_F(TStoredFormTest, MalformedFormsNameTheLineAndChangeNothing)
         {Header + "  Shape = tsTriangle\nend\n", 2, "is not one of"},
         {Header + "  Rate = fast\nend\n", 2, "Rate: 'fast' is not a number"},
         {Header + "  Rate = nan\nend\n", 2, "is not a number"},
+        {Header + "  Rate = inf\nend\n", 2, "is not a number"},
+        {Header + "  Rate = 1e300\nend\n", 2, "Rate: '1e300' is out of range for a 32-bit float"},
+        {Header + "  Rate = -3.5e38\nend\n", 2, "is out of range for a 32-bit float"},
         {Header + "  Points = 5\nend\n", 2, "Points: '5' is not a binary block"},
         {Header + "  Points = {\n    01 0203 040\n  }\nend\n", 3, "Points: '040' has an odd number of hex digits"},
         {Header + "  Points = {\n    01ZZ\n  }\nend\n", 3, "Points: '01ZZ' is not hexadecimal data"},
