@@ -2,15 +2,21 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 #include "TApplication.h"
 #include "TArtwork.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TScreenshots.h"
+#include "TSoundService.h"
 
 namespace {
 
@@ -32,6 +38,22 @@ bool DisplayReachable()
         return QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(Number));
     }
     return true;
+}
+
+// Blocks the ending signals (SIGINT, SIGTERM, SIGHUP) and returns a descriptor that becomes
+// readable when one arrives. Called before any thread starts, so that every thread (Qt's
+// and the sound output's) inherits the mask and the signals reach only the descriptor.
+// Without a descriptor (-1) the signals keep their default effect.
+int EndingSignals()
+{
+    sigset_t Ending;
+    sigemptyset(&Ending);
+    for (int Signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&Ending, Signal);
+    const int Descriptor = signalfd(-1, &Ending, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (Descriptor >= 0)
+        pthread_sigmask(SIG_BLOCK, &Ending, nullptr);
+    return Descriptor;
 }
 
 } // namespace
@@ -58,6 +80,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    setenv("PULSE_LATENCY_MSEC", TSoundService::PulseLatencyMs, 0);
+    const int SignalFd = EndingSignals();
+
     TApplication Application(argc, argv);
     Application.SetTitle(QString::fromUtf8(Title));
     Application.setWindowIcon(TArtwork::SpeakerIcon());
@@ -72,6 +97,18 @@ int main(int argc, char** argv)
         }
         std::printf("soundgen: screenshots in %s\n", qPrintable(QDir(ScreenshotDir).absolutePath()));
         return 0;
+    }
+    // An ending signal closes the program as its close button does: windows closed (a modal
+    // box too), sound stopped by the tone generator's end, exit 0.
+    if (SignalFd >= 0) {
+        auto* Signals = new QSocketNotifier(SignalFd, QSocketNotifier::Read, &Application);
+        QObject::connect(Signals, &QSocketNotifier::activated, [SignalFd] {
+            signalfd_siginfo Info;
+            while (read(SignalFd, &Info, sizeof Info) == sizeof Info) {
+            }
+            QApplication::closeAllWindows();
+            QCoreApplication::exit(0);
+        });
     }
     Form1.show();
     return Application.exec();

@@ -300,16 +300,20 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
         Gen.SetRightVolume(std::int16_t(FRightVolume));
         Gen.SetLoop(FLoop);
         Gen.SetAsync(FLoop);
+        if (Interrupt)
+            return ExitOk;
         if (FEnvelope)
             Gen.PlayADSR();
         else
             Gen.Play();
-        // Asked only now, so that the device opens once, at the image's sample rate.
-        if (!TSoundService::Instance().Available())
-            return Fail(ExitFailed, "sound output is unavailable");
-        while (FLoop && !Interrupt)
+        TSoundService& Sound = TSoundService::Instance();
+        while (FLoop && !Interrupt && Sound.Fault().empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // A sound cut off by the user ends well; one the output lost or never started does not.
+        const std::string Fault = Interrupt ? std::string() : Sound.Fault();
         Gen.Stop();
+        if (!Fault.empty())
+            return Fail(ExitFailed, Fault);
     }
     return ExitOk;
 }

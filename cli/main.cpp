@@ -2,18 +2,39 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
+#include <pthread.h>
+#include <thread>
 
+#include "TSoundService.h"
 #include "TToneGenCommand.h"
-
-namespace {
-std::atomic<bool> Interrupted{false};
-}
 
 int main(int argc, char** argv)
 {
-    std::signal(SIGINT, [](int) { Interrupted = true; });
-    std::signal(SIGTERM, [](int) { Interrupted = true; });
+    setenv("PULSE_LATENCY_MSEC", TSoundService::PulseLatencyMs, 0);
+
+    // Ctrl-C, kill and a closed terminal end the program as the end of the sound does:
+    // sound stopped, exit 0. The signals are blocked before any thread starts, so every
+    // thread (the sound output's too) inherits the mask and only the watcher takes them.
+    sigset_t Ending;
+    sigemptyset(&Ending);
+    for (int Signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&Ending, Signal);
+    pthread_sigmask(SIG_BLOCK, &Ending, nullptr);
+    std::atomic<bool> Interrupted{false};
+    std::thread Watcher([&] {
+        int Signal = 0;
+        sigwait(&Ending, &Signal);
+        Interrupted = true;
+        TSoundService::Instance().Interrupt();
+    });
+
     TToneGenCommand Command(std::cout, std::cerr);
-    return Command.Run(std::vector<std::string>(argv + 1, argv + argc), Interrupted);
+    const int Code = Command.Run(std::vector<std::string>(argv + 1, argv + argc), Interrupted);
+    // The watcher waits for a signal; one of its own lets it go.
+    if (!Interrupted)
+        pthread_kill(Watcher.native_handle(), SIGTERM);
+    Watcher.join();
+    return Code;
 }

@@ -1,45 +1,53 @@
 #pragma once
-// The process's one sound output: plays WAV images that live in memory and applies an
-// output volume to its own stream.
+// The process's one sound output, on SDL's audio: plays WAV images that live in memory and
+// applies the volume word as a per-channel gain on its own stream.
+//
+// Nothing plays until a device is open. PlaySound opens one at the image's rate; a device
+// that was lost (its sound server went away) is closed and opened afresh, and when SDL's
+// first choice of driver gives no device the others it offers are tried in turn. After a
+// failed attempt the next waits for RetryInterval, so that a panel with no sound output is
+// never held up for long. The service touches neither the environment nor the terminal:
+// Fault() holds its message for the caller to show.
 
-#include <cstdint>
+#include "TSoundOutput.h"
+
+#include <chrono>
 #include <memory>
 
-class TSoundService {
+class TSoundService final : public TSoundOutput {
 public:
-    // Play flags; the combinations used are 13 (looped, background), 5 (once, background)
-    // and 4 (once, blocking).
-    static constexpr std::uint32_t Sync = 0x0;
-    static constexpr std::uint32_t Async = 0x1;
-    static constexpr std::uint32_t Memory = 0x4;
-    static constexpr std::uint32_t Loop = 0x8;
+    // The PulseAudio queue (PULSE_LATENCY_MSEC) the programs set unless the user has
+    // chosen one: SDL asks PulseAudio to queue a single buffer of ours (about 10 ms at
+    // 96 kHz), which drops out whenever the audio thread is late.
+    static constexpr const char* PulseLatencyMs = "50";
+    static constexpr std::chrono::milliseconds RetryInterval{1000};
 
     static TSoundService& Instance();
 
-    // Ends whatever this process plays, then starts Image (a RIFF/WAVE PCM image of 8 or
-    // 16 bits, one or two channels) as Flags say. Image is borrowed until the next
-    // PlaySound or Stop. A null Image only stops. Returns false when nothing was started.
-    // Images come from memory only (Memory must be set); a loop always plays in the
-    // background.
-    bool PlaySound(const std::uint8_t* Image, std::uint32_t Flags);
-    // Returns only when the audio thread no longer reads the image that was playing.
-    void Stop();
+    bool PlaySound(const std::uint8_t* Image, std::uint32_t Flags) override;
+    void Stop() override;
+    void SetVolume(std::uint32_t Word) override;
+    std::uint32_t Volume() const override;
+    bool HasSeparateVolumes() const override { return true; }
+    std::string Fault() const override;
 
-    // Volume word: left in the low 16 bits, right in the high, 0..65535 each, a linear
-    // gain on this process's stream. Starts at 0xFFFFFFFF. Takes effect at once.
-    void SetVolume(std::uint32_t Word);
-    std::uint32_t Volume() const;
-    bool HasSeparateVolumes() const { return true; }
+    // Makes sure a device runs at Rate, opening, replacing or reopening one as needed.
+    // False when there is no output; Fault() says why. With SDL_AUDIODRIVER set, only the
+    // drivers it names are tried.
+    bool Open(int Rate);
+    // Safe from any thread (a signal watcher): the program is ending, so a blocking play
+    // that waits now, or would wait later, returns at once.
+    void Interrupt();
 
-    // An output device could be opened. Asking opens one (at 44100 Hz) if none is open yet.
-    bool Available() const;
+    bool IsOpen() const;               // a device is open and has not been lost
     bool IsPlaying() const;            // a sound is being played (not yet ended)
     bool IsLooping() const;            // the sound playing is looped
     const std::uint8_t* CurrentImage() const; // the image being read, or null
     int DeviceRate() const;            // sample rate the device is open at, 0 if not open
     int DeviceOpenings() const;        // how often a device was opened in this process
+    const char* DriverName() const;    // the SDL driver of the open device, or null
 
-    ~TSoundService();
+    ~TSoundService() override;
 
 private:
     TSoundService();

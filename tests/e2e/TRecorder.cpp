@@ -3,13 +3,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <thread>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -26,31 +21,17 @@ TRecorder::~TRecorder() { Stop(); }
 void TRecorder::Start() {
     using namespace std::chrono_literals;
     std::filesystem::remove(FPath);
-    std::vector<std::string> Args = {"parecord",
-                                     "--device=" + FDevice,
-                                     "--file-format=wav",
-                                     "--format=float32le",
-                                     "--rate=" + std::to_string(Rate),
-                                     "--channels=2",
-                                     "--latency-msec=10",
-                                     FPath};
-    std::vector<char*> Argv;
-    for (std::string& Arg : Args)
-        Argv.push_back(Arg.data());
-    Argv.push_back(nullptr);
-    if (posix_spawnp(&FChild, "parecord", nullptr, nullptr, Argv.data(), environ) != 0) {
-        FChild = -1;
-        throw std::runtime_error("cannot start parecord");
-    }
+    FChild = std::make_unique<TChildProcess>(std::vector<std::string>{
+        "parecord", "--device=" + FDevice, "--file-format=wav", "--format=float32le",
+        "--rate=" + std::to_string(Rate), "--channels=2", "--latency-msec=10", FPath});
     const auto Deadline = std::chrono::steady_clock::now() + 15s;
     for (;;) {
         std::error_code Error;
         const std::uintmax_t Size = std::filesystem::file_size(FPath, Error);
         if (!Error && Size > FlowingBytes)
             return;
-        int Status;
-        if (waitpid(FChild, &Status, WNOHANG) == FChild) {
-            FChild = -1;
+        if (!FChild->Running()) {
+            FChild.reset();
             throw std::runtime_error("parecord ended early; is the sound server up?");
         }
         if (std::chrono::steady_clock::now() > Deadline) {
@@ -62,11 +43,10 @@ void TRecorder::Start() {
 }
 
 void TRecorder::Stop() {
-    if (FChild <= 0)
+    if (!FChild)
         return;
     // parecord finishes the file's header when interrupted.
-    kill(FChild, SIGINT);
-    int Status;
-    waitpid(FChild, &Status, 0);
-    FChild = -1;
+    FChild->Signal(SIGINT);
+    FChild->Wait(std::chrono::seconds(30));
+    FChild.reset();
 }

@@ -2,8 +2,10 @@
 // Records a PulseAudio source to a WAV file with parecord, run as a child process. The
 // server is the one PULSE_SERVER names; the format is that of the test sink.
 
+#include "TChildProcess.h"
+
+#include <memory>
 #include <string>
-#include <sys/types.h>
 
 class TRecorder {
 public:
@@ -26,5 +28,5 @@ public:
 private:
     std::string FPath;
     std::string FDevice;
-    pid_t FChild = -1;
+    std::unique_ptr<TChildProcess> FChild;
 };

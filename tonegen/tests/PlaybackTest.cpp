@@ -37,7 +37,7 @@ TEST(Playback, ImagesAreMadeOnlyWhenStale)
 
 TEST(Playback, LoopAndAsyncChooseHowTheSoundPlays)
 {
-    if (!Sound().Available())
+    if (!Sound().Open(96000)) // the rate of the default image
         GTEST_SKIP() << "no sound output";
     TToneGen Gen(nullptr);
     Gen.SetLoop(true);
@@ -62,7 +62,7 @@ TEST(Playback, LoopAndAsyncChooseHowTheSoundPlays)
 
 TEST(Playback, StopEndsWhatAnyInstancePlays)
 {
-    if (!Sound().Available())
+    if (!Sound().Open(96000)) // the rate of the default image
         GTEST_SKIP() << "no sound output";
     TToneGen A(nullptr), B(nullptr);
     A.SetLoop(true);

@@ -37,7 +37,7 @@ protected:
     static void TearDownTestSuite() { std::filesystem::remove(Path()); }
 
     void SetUp() override {
-        ASSERT_TRUE(FSound.Available());
+        ASSERT_TRUE(FSound.Open(Rate));
         FMark = StreamFrames();
     }
     void TearDown() override {

@@ -112,7 +112,8 @@ TEST_F(TSoundServiceTest, DeviceReopensOnlyWhenTheRateChanges) {
     const int Openings = FSound.DeviceOpenings();
     ASSERT_TRUE(FSound.PlaySound(A.Data(), 13));
     ASSERT_TRUE(FSound.PlaySound(A.Data(), 5));
-    EXPECT_TRUE(FSound.Available());
+    EXPECT_TRUE(FSound.Open(22050));
+    EXPECT_TRUE(FSound.IsOpen());
     EXPECT_EQ(FSound.DeviceOpenings(), Openings);
     ASSERT_TRUE(FSound.PlaySound(B.Data(), 13));
     EXPECT_EQ(FSound.DeviceRate(), 48000);

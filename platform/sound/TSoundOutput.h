@@ -1,0 +1,38 @@
+#pragma once
+// What a tone generator needs from a sound output: play a WAV image that lives in memory,
+// once or looped, blocking or in the background; stop it; and a per-channel output volume.
+// The process's output is TSoundService; tests put a recording stand-in in its place.
+
+#include <cstdint>
+#include <string>
+
+class TSoundOutput {
+public:
+    // Play flags; the combinations used are 13 (looped, background), 5 (once, background)
+    // and 4 (once, blocking).
+    static constexpr std::uint32_t Sync = 0x0;
+    static constexpr std::uint32_t Async = 0x1;
+    static constexpr std::uint32_t Memory = 0x4;
+    static constexpr std::uint32_t Loop = 0x8;
+
+    virtual ~TSoundOutput() = default;
+
+    // Ends whatever this output plays, then starts Image (a RIFF/WAVE PCM image of 8 or 16
+    // bits, one or two channels) as Flags say. Image is borrowed until the next PlaySound
+    // or Stop. A null Image only stops. Returns false when the sound did not start, or a
+    // blocking play did not reach its end; Fault() then says why when the output is at fault.
+    virtual bool PlaySound(const std::uint8_t* Image, std::uint32_t Flags) = 0;
+    // Returns only when the output no longer reads the image that was playing.
+    virtual void Stop() = 0;
+
+    // Volume word: left in the low 16 bits, right in the high, 0..65535 each.
+    virtual void SetVolume(std::uint32_t Word) = 0;
+    virtual std::uint32_t Volume() const = 0;
+    // False for a device with one volume for both channels: its word holds that volume in
+    // the low half only.
+    virtual bool HasSeparateVolumes() const = 0;
+
+    // Why the output gives no sound: it could not be opened when last asked, or its device
+    // has been lost since. Empty while all is well. Asking never opens a device.
+    virtual std::string Fault() const = 0;
+};

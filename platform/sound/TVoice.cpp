@@ -1,0 +1,104 @@
+#include "TVoice.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::uint32_t ReadU32(const std::uint8_t* P)
+{
+    return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 |
+           std::uint32_t(P[3]) << 24;
+}
+
+std::uint16_t ReadU16(const std::uint8_t* P) { return std::uint16_t(P[0] | P[1] << 8); }
+
+// Copies Count frames of an image to the float stereo output, scaled per channel.
+template <int Bits, int Channels>
+void ConvertFrames(const std::uint8_t* Source, float* Out, std::uint32_t Count, float GainL,
+                   float GainR)
+{
+    constexpr int SampleBytes = Bits / 8;
+    for (std::uint32_t I = 0; I < Count; ++I) {
+        float Left;
+        float Right;
+        if constexpr (Bits == 8) {
+            Left = (int(Source[0]) - 128) / 128.0f;
+            Right = Channels == 2 ? (int(Source[1]) - 128) / 128.0f : Left;
+        } else {
+            Left = std::int16_t(ReadU16(Source)) / 32768.0f;
+            Right = Channels == 2 ? std::int16_t(ReadU16(Source + 2)) / 32768.0f : Left;
+        }
+        Out[0] = Left * GainL;
+        Out[1] = Right * GainR;
+        Out += TVoice::OutputChannels;
+        Source += SampleBytes * Channels;
+    }
+}
+
+} // namespace
+
+bool TVoice::Load(const std::uint8_t* Image, bool Loop)
+{
+    *this = TVoice();
+    if (Image == nullptr || std::memcmp(Image, "RIFF", 4) != 0 ||
+        std::memcmp(Image + 8, "WAVE", 4) != 0)
+        return false;
+    const std::uint64_t End = std::uint64_t(ReadU32(Image + 4)) + 8;
+    std::uint64_t Pos = 12;
+    int Channels = 0;
+    int Bits = 0;
+    int Rate = 0;
+    int BlockAlign = 0;
+    while (Pos + 8 <= End) {
+        const std::uint8_t* Chunk = Image + Pos;
+        const std::uint64_t Size = ReadU32(Chunk + 4);
+        if (Pos + 8 + Size > End)
+            return false;
+        if (std::memcmp(Chunk, "fmt ", 4) == 0) {
+            if (Size < 16 || ReadU16(Chunk + 8) != 1)
+                return false;
+            Channels = ReadU16(Chunk + 10);
+            Rate = static_cast<int>(ReadU32(Chunk + 12));
+            BlockAlign = ReadU16(Chunk + 20);
+            Bits = ReadU16(Chunk + 22);
+            if ((Channels != 1 && Channels != 2) || (Bits != 8 && Bits != 16) ||
+                BlockAlign != Channels * Bits / 8 || Rate < 1000 || Rate > 384000)
+                return false;
+        } else if (std::memcmp(Chunk, "data", 4) == 0) {
+            if (BlockAlign == 0 || Size < std::uint64_t(BlockAlign))
+                return false;
+            FImage = Image;
+            FSamples = Chunk + 8;
+            FFrames = static_cast<std::uint32_t>(Size / BlockAlign);
+            FBlockAlign = BlockAlign;
+            FRate = Rate;
+            FLoop = Loop;
+            if (Bits == 8)
+                FConvert = Channels == 1 ? ConvertFrames<8, 1> : ConvertFrames<8, 2>;
+            else
+                FConvert = Channels == 1 ? ConvertFrames<16, 1> : ConvertFrames<16, 2>;
+            return true;
+        }
+        Pos += 8 + Size + (Size & 1);
+    }
+    return false;
+}
+
+std::uint32_t TVoice::Read(float* Out, std::uint32_t Frames, float GainLeft, float GainRight)
+{
+    std::uint32_t Written = 0;
+    while (Written < Frames && FSamples != nullptr) {
+        const std::uint32_t Count = std::min(Frames - Written, FFrames - FPosition);
+        FConvert(FSamples + std::size_t(FPosition) * FBlockAlign,
+                 Out + std::size_t(Written) * OutputChannels, Count, GainLeft, GainRight);
+        Written += Count;
+        FPosition += Count;
+        if (FPosition == FFrames) {
+            FPosition = 0;
+            if (!FLoop)
+                FSamples = nullptr;
+        }
+    }
+    return Written;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// One sound as the audio thread reads it: the samples of a PCM WAV image, converted
+// frame by frame into the output's float stereo stream and scaled per channel, once or
+// looped. A plain value: it borrows the image and allocates nothing.
+
+#include <cstdint>
+
+class TVoice {
+public:
+    static constexpr int OutputChannels = 2;
+
+    // The silent voice.
+    TVoice() = default;
+
+    // Reads the format of Image, staying inside the extent its RIFF header declares. Only
+    // PCM of 8 or 16 bits in one or two channels with at least one frame is accepted;
+    // anything else leaves the voice silent and returns false.
+    bool Load(const std::uint8_t* Image, bool Loop);
+
+    // Writes up to Frames frames into Out (interleaved left/right) and returns how many it
+    // wrote; fewer than asked only when the sound ends on the way. A looped voice starts
+    // over at its end, so it never ends. Mono goes to both channels.
+    std::uint32_t Read(float* Out, std::uint32_t Frames, float GainLeft, float GainRight);
+
+    bool Sounding() const { return FSamples != nullptr; }
+    const std::uint8_t* Image() const { return FImage; }
+    int Rate() const { return FRate; }
+    std::uint32_t Frames() const { return FFrames; }
+
+private:
+    using TConvert = void (*)(const std::uint8_t*, float*, std::uint32_t, float, float);
+
+    const std::uint8_t* FImage = nullptr;
+    const std::uint8_t* FSamples = nullptr; // null once the sound has ended
+    TConvert FConvert = nullptr;
+    std::uint32_t FFrames = 0;
+    std::uint32_t FPosition = 0;
+    int FBlockAlign = 0;
+    int FRate = 0;
+    bool FLoop = false;
+};

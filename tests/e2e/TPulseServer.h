@@ -1,0 +1,17 @@
+#pragma once
+// The tests' PulseAudio server (the CTest fixture's): taken away and brought back by the
+// tests of a lost sound output, and asked who plays on it.
+
+#include <sys/types.h>
+
+class TPulseServer {
+public:
+    // Both wait until the server is gone or answers; they raise std::runtime_error when
+    // the script fails.
+    static void Stop();
+    static void Start();
+    // The server socket, for clients that are not told by PULSE_SERVER.
+    static const char* Socket();
+    // Whether process Pid has a playback stream on the server.
+    static bool HasStreamOf(pid_t Pid);
+};

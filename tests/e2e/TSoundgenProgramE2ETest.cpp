@@ -1,0 +1,80 @@
+// The soundgen program as a user runs it, on an X server of its own and the test sound
+// server: an ending signal while a tone plays closes it as its close button does.
+
+#include "TChildProcess.h"
+#include "TPulseServer.h"
+#include "WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The middle of the start button (LbButton1 on Panel3) in the window.
+constexpr const char* StartX = "113";
+constexpr const char* StartY = "614";
+
+class SoundgenProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        int Number = 90;
+        while (std::filesystem::exists("/tmp/.X" + std::to_string(Number) + "-lock"))
+            ++Number;
+        Display() = ":" + std::to_string(Number);
+        Server() = std::make_unique<TChildProcess>(std::vector<std::string>{
+            "Xvfb", Display(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+        const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(Number);
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(Socket); }, 10s))
+            << "Xvfb did not start: " << Server()->ErrorText();
+    }
+    static void TearDownTestSuite() { Server().reset(); }
+
+    static std::string& Display()
+    {
+        static std::string Value;
+        return Value;
+    }
+    static std::unique_ptr<TChildProcess>& Server()
+    {
+        static std::unique_ptr<TChildProcess> Value;
+        return Value;
+    }
+
+    // Runs an X client to its end and returns what it printed.
+    static std::string X(std::vector<std::string> Args)
+    {
+        TChildProcess Client(std::move(Args), {"DISPLAY=" + Display()});
+        EXPECT_EQ(Client.Wait(10s), 0) << Client.ErrorText();
+        return Client.OutputText();
+    }
+};
+
+TEST_F(SoundgenProgram, EndingSignalsWhileATonePlaysCloseItWithZero)
+{
+    for (const auto& [Signal, SignalName] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"},
+                                             std::pair{SIGHUP, "SIGHUP"}}) {
+        SCOPED_TRACE(SignalName);
+        TChildProcess Soundgen({SOUNDGEN_BINARY}, {"DISPLAY=" + Display(), "QT_QPA_PLATFORM=xcb"});
+        const std::string Window =
+            X({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(Soundgen.Pid())});
+        ASSERT_FALSE(Window.empty()) << Soundgen.ErrorText();
+        X({"xdotool", "mousemove", "--window", Window.substr(0, Window.find('\n')), StartX, StartY,
+           "click", "1"});
+        ASSERT_TRUE(WaitFor([&] { return TPulseServer::HasStreamOf(Soundgen.Pid()); }, 10s))
+            << "no tone from soundgen: " << Soundgen.ErrorText();
+
+        Soundgen.Signal(Signal);
+        const std::optional<int> Code = Soundgen.Wait(5s);
+        ASSERT_TRUE(Code.has_value()) << "soundgen did not end";
+        EXPECT_EQ(*Code, 0) << Soundgen.ErrorText();
+    }
+}
+
+} // namespace
