@@ -1,6 +1,5 @@
 #include "TForm1.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -233,7 +232,32 @@ void TForm1::SpeedButton4Click()
         About->exec();
 }
 
-void TForm1::resizeEvent(QResizeEvent*) { Panel1->setGeometry(rect()); }
+void TForm1::resizeEvent(QResizeEvent*)
+{
+    Panel1->setGeometry(rect());
+    UpdateTabChain();
+}
+
+// A control that lies wholly outside the window (on the extras panel while it is closed)
+// cannot be seen, so the keyboard does not reach it: it leaves the tab chain, and the
+// focus leaves it, until the window shows it again.
+void TForm1::UpdateTabChain()
+{
+    const QRect Window = rect();
+    for (QWidget* W : findChildren<QWidget*>()) {
+        if (W->window() != this)
+            continue; // the drop-down list of the sub-ranges, a window of its own
+        const bool InView = Window.intersects(QRect(W->mapTo(this, QPoint(0, 0)), W->size()));
+        if (!InView && (W->focusPolicy() & Qt::TabFocus)) {
+            W->setFocusPolicy(Qt::FocusPolicy(W->focusPolicy() & ~Qt::TabFocus));
+            FOutOfView.insert(W);
+        } else if (InView && FOutOfView.erase(W)) {
+            W->setFocusPolicy(Qt::FocusPolicy(W->focusPolicy() | Qt::TabFocus));
+        }
+    }
+    if (FOutOfView.count(focusWidget()))
+        focusNextChild();
+}
 
 void TForm1::showEvent(QShowEvent*)
 {

@@ -9,11 +9,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <set>
 
+#include "TCheckBox.h"
 #include "TComponent.h"
 #include "TToneGen.h"
 
-class QCheckBox;
 class QImage;
 class QComboBox;
 class QGroupBox;
@@ -91,7 +92,7 @@ public:
     TRadioButton* RadioButton8 = nullptr;
     TRadioButton* RadioButton9 = nullptr;
     QGroupBox* GroupBox4 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
+    TCheckBox* CheckBox1 = nullptr;
     TEdit* Edit3 = nullptr;
     QLabel* Label1 = nullptr;
     TiLabel* iLabel3 = nullptr;
@@ -179,6 +180,7 @@ private:
     void StopOrRestart();
     void ShowWarning(const QString& Text);
     void ApplyRunIndicatorWidth();
+    void UpdateTabChain();
     QImage PreviewBitmap();
 
     bool FDragging = false;
@@ -187,5 +189,6 @@ private:
     std::int32_t FCurrentLevel = 0;
     std::int32_t FCurrentFrequency = 0;
     bool FPlaced = false;
+    std::set<QWidget*> FOutOfView; // controls taken out of the tab chain by the window's edge
     QWidget* FAboutWindow = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "TForm1Layout.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -34,7 +33,7 @@ using TField = T* TForm1::*;
 using TFieldRef = std::variant<TField<TPanel>, TField<TBevel>, TField<TSpeedButton>, TField<TiKnob>,
                                TField<TiLedBar>, TField<TiLabel>, TField<TiSevenSegmentAnalog>, TField<TEdit>,
                                TField<TBitBtn>, TField<QComboBox>, TField<TLbButton>, TField<TImage>,
-                               TField<QGroupBox>, TField<TRadioButton>, TField<QCheckBox>, TField<QLabel>>;
+                               TField<QGroupBox>, TField<TRadioButton>, TField<TCheckBox>, TField<QLabel>>;
 
 struct TFontSpec {
     std::string_view Face;
@@ -380,15 +379,13 @@ void Setup(QGroupBox& W, const TControl&)
 }
 
 void Setup(TRadioButton& W, const TControl& C) { W.setChecked(C.Flags & fChecked); }
-void Setup(QCheckBox& W, const TControl& C) { W.setChecked(C.Flags & fChecked); }
+void Setup(TCheckBox& W, const TControl& C) { W.setChecked(C.Flags & fChecked); }
 void Setup(QLabel&, const TControl&) {}
 
 template <typename T>
 T* Create(QWidget* Parent, const TControl& C)
 {
-    if constexpr (std::is_same_v<T, TRadioButton>)
-        return new T(C.Text, Parent);
-    else if constexpr (std::is_same_v<T, QGroupBox> || std::is_same_v<T, QCheckBox> || std::is_same_v<T, QLabel>)
+    if constexpr (std::is_constructible_v<T, const char*, QWidget*>)
         return new T(C.Text, Parent);
     else
         return new T(Parent);

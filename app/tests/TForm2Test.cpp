@@ -187,6 +187,22 @@ private slots:
         QCOMPARE(FForm->SpeedButton1->Caption(), OkCaption);
     }
 
+    // Closed by its OK button, the window comes back with the button cold: the pointer
+    // that was over the button left with the window.
+    void OkButtonIsColdWhenShownAgain()
+    {
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        TSpeedButton* Ok = FForm->SpeedButton1;
+        QEnterEvent Enter(QPointF(3, 3), QPointF(3, 3), Ok->mapToGlobal(QPointF(3, 3)));
+        QApplication::sendEvent(Ok, &Enter);
+        QVERIFY(Ok->IsHot());
+        QTest::mouseClick(Ok, Qt::LeftButton);
+        QVERIFY(FForm->isHidden());
+        FForm->show();
+        QVERIFY(!Ok->IsHot());
+    }
+
     // As the program wires it: the main window's About button shows the one About window
     // modally, and it comes back where the user left it, with the same content.
     void AboutButtonShowsItAgainAndAgain()

@@ -8,10 +8,27 @@ TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent)
     setAttribute(Qt::WA_NoMousePropagation);
 }
 
+bool TEdit::IsEditingKey(const QKeyEvent& Event)
+{
+    // Delete carries the text "\x7f" and Backspace "\b": keys, not characters to filter.
+    switch (Event.key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return bool(Event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
+}
+
 void TEdit::keyPressEvent(QKeyEvent* Event)
 {
-    // Only keys that type a character pass the filter; editing and moving keys do not.
-    if (Event->text().size() == 1 && !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (!IsEditingKey(*Event) && Event->text().size() == 1) {
         QChar Key = Event->text().at(0);
         emit KeyPress(Key);
         if (Key.isNull())

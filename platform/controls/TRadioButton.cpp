@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-TRadioButton::TRadioButton(const QString& Caption, QWidget* Parent) : QRadioButton(Caption, Parent)
+TRadioButton::TRadioButton(const QString& Caption, QWidget* Parent) : TChoiceButton(Caption, Parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_NoMousePropagation);

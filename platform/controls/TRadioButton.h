@@ -1,9 +1,11 @@
 #pragma once
-// A radio button that reports mouse moves over it.
+// A radio button of the windows that reports mouse moves over it.
 
 #include <QRadioButton>
 
-class TRadioButton : public QRadioButton {
+#include "TChoiceButton.h"
+
+class TRadioButton : public TChoiceButton<QRadioButton> {
     Q_OBJECT
 public:
     explicit TRadioButton(const QString& Caption, QWidget* Parent = nullptr);

@@ -44,8 +44,6 @@ void TBitBtn::paintEvent(QPaintEvent*)
         TiBevel::Draw(P, R, TiBevelStyle::ibsRaised, 2);
     }
     DrawContent(P, FContent, font(), Down ? QPoint(1, 1) : QPoint(0, 0), FColor);
-    if (hasFocus()) {
-        P.setPen(QPen(QColor(0x40, 0x40, 0x40), 1, Qt::DotLine));
-        P.drawRect(R.adjusted(3, 3, -4, -4));
-    }
+    if (hasFocus())
+        DrawFocusFrame(P, R.adjusted(3, 3, -4, -4));
 }

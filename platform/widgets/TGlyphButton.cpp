@@ -1,5 +1,6 @@
 #include "TGlyphButton.h"
 
+#include "TPressFocus.h"
 #include "TSetter.h"
 #include "TShade.h"
 
@@ -13,7 +14,7 @@
 TGlyphButton::TGlyphButton(QWidget* Parent) : QAbstractButton(Parent)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus); // and a press takes it, see mousePressEvent
     connect(this, &QAbstractButton::clicked, this, &TGlyphButton::Click);
 }
 
@@ -128,6 +129,13 @@ void TGlyphButton::DrawContent(QPainter& Painter, const TContent& Content, const
     }
 }
 
+void TGlyphButton::DrawFocusFrame(QPainter& Painter, const QRect& Rect)
+{
+    Painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1, Qt::DotLine));
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawRect(Rect);
+}
+
 void TGlyphButton::Relayout()
 {
     UpdateLayout();
@@ -156,7 +164,24 @@ void TGlyphButton::changeEvent(QEvent* Event)
 
 void TGlyphButton::mousePressEvent(QMouseEvent* Event)
 {
-    if (Event->button() == Qt::LeftButton && hitButton(Event->position().toPoint()))
-        setFocus(Qt::MouseFocusReason);
+    if (Event->button() == Qt::LeftButton && hitButton(Event->position().toPoint()) &&
+        focusPolicy() != Qt::NoFocus && !TPressFocus::Take(*this)) {
+        Event->accept(); // a modal box took the release: the button never goes down
+        return;
+    }
     QAbstractButton::mousePressEvent(Event);
+}
+
+bool TGlyphButton::event(QEvent* Event)
+{
+    if (TPressFocus::LosesMouse(*Event))
+        EndMouse();
+    return QAbstractButton::event(Event);
+}
+
+void TGlyphButton::EndMouse()
+{
+    setDown(false);
+    FHot = false;
+    update();
 }

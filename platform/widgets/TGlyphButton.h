@@ -2,8 +2,10 @@
 // What the glyph buttons share: a caption, a glyph whose bottom-left pixel colour is drawn
 // transparent, an embossed grey look when disabled, the hand cursor, and the Click signal.
 //
-// A button takes the input focus when it is pressed, before it clicks: a text box that
-// loses the focus runs its exit check before the click handler sees its text.
+// A button that takes the focus (all but the flat speed buttons, which never do) takes it
+// when it is pressed, before it clicks: a text box that loses the focus runs its exit check
+// before the click handler sees its text. A button that loses the mouse to a modal box, or
+// is hidden, is no longer down and no longer hot.
 
 #include <QAbstractButton>
 #include <QBitmap>
@@ -31,6 +33,9 @@ public:
 
     // Every pixel of the bottom-left pixel's colour made fully transparent.
     static QPixmap TransparentGlyph(const QPixmap& Glyph);
+    // The pointer is over the button.
+    bool IsHot() const { return FHot; }
+
     // The glyph's shape as a disabled button shows it, embossed into its face: the set
     // bits are the glyph's opaque pixels that are not light.
     static QBitmap DisabledShape(const QPixmap& Glyph);
@@ -51,13 +56,21 @@ protected:
     // Draws what LayOut placed; a disabled button shows both embossed into its Face.
     void DrawContent(QPainter& Painter, const TContent& Content, const QFont& Font,
                      const QPoint& Offset, const QColor& Face) const;
+    // The dotted frame of a button that has the focus, drawn on the rectangle's edge.
+    static void DrawFocusFrame(QPainter& Painter, const QRect& Rect);
     // Recomputes the subclass's geometry after a change of size, caption, glyph or font.
     virtual void UpdateLayout() = 0;
     void Relayout();
 
+    // Ends the press and the hover: the mouse is no longer the button's.
+    virtual void EndMouse();
+
+    bool event(QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
+
+    bool FHot = false;
 
 private:
     QPixmap FGlyph;

@@ -126,11 +126,15 @@ void TLbButton::changeEvent(QEvent* Event)
     TGlyphButton::changeEvent(Event);
     // A button disabled under the pointer (the start button by its own click) drops its
     // hot track at once; it picks it up again with the next entry of the pointer.
-    if (Event->type() == QEvent::EnabledChange && !isEnabled()) {
-        FFade->stop();
-        FHot = false;
-        SetHotLevel(0);
-    }
+    if (Event->type() == QEvent::EnabledChange && !isEnabled())
+        EndMouse();
+}
+
+void TLbButton::EndMouse()
+{
+    TGlyphButton::EndMouse();
+    FFade->stop();
+    SetHotLevel(0);
 }
 
 void TLbButton::paintEvent(QPaintEvent*)
@@ -158,4 +162,6 @@ void TLbButton::paintEvent(QPaintEvent*)
     const bool HotFont = FHot && FUseHotTrackFont && isEnabled();
     DrawContent(P, HotFont ? FHotContent : FContent, HotFont ? FHotTrackFont : font(),
                 Down ? QPoint(1, 1) : QPoint(0, 0), Face);
+    if (hasFocus())
+        DrawFocusFrame(P, R.adjusted(3, 3, -4, -4));
 }

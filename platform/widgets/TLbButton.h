@@ -2,7 +2,7 @@
 // A flat glyph button in a modern flat style: the glyph lies right of the caption (or
 // alone). While the pointer is over it the face takes the hot-track colour and, with
 // UseHotTrackFont, the caption the hot-track font; with SlowDecease the hot-track colour
-// fades out slowly after the pointer has left.
+// fades out slowly after the pointer has left. A dotted frame shows while it has the focus.
 
 #include "TGlyphButton.h"
 
@@ -36,8 +36,7 @@ public:
     void SetUseHotTrackFont(bool Value);
     void SetHotTrackFont(const QFont& Value);
 
-    // The pointer is over the button; the hot-track colour is fading out.
-    bool IsHot() const { return FHot; }
+    // The hot-track colour is fading out.
     bool IsFading() const;
     // The colour the face shows now: Color when disabled, ColorWhenDown while pressed,
     // otherwise Color mixed with the hot-track colour as far as it is still lit.
@@ -48,6 +47,7 @@ protected:
     void enterEvent(QEnterEvent* Event) override;
     void leaveEvent(QEvent* Event) override;
     void changeEvent(QEvent* Event) override;
+    void EndMouse() override;
     void UpdateLayout() override;
 
 private:
@@ -62,7 +62,6 @@ private:
     bool FUseHotTrackFont = false;
     QFont FHotTrackFont;
 
-    bool FHot = false;
     double FHotLevel = 0; // 1 while hot, falling to 0 as the colour fades
     QVariantAnimation* FFade;
     TContent FContent;    // in the normal font

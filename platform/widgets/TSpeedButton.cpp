@@ -9,6 +9,7 @@
 TSpeedButton::TSpeedButton(QWidget* Parent) : TGlyphButton(Parent)
 {
     setFont(TFonts::Font("MS Sans Serif", 14));
+    setFocusPolicy(Qt::NoFocus);
     UpdateLayout();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A flat speed button: only its glyph and optional caption (glyph on the left) show until
 // the pointer comes over it, when a thin raised edge appears; pressed, it sinks. Its
-// background is transparent, so it sits on any panel or gradient.
+// background is transparent, so it sits on any panel or gradient. It never takes the
+// input focus, by the keyboard or by a press.
 
 #include "TGlyphButton.h"
 
@@ -10,8 +11,6 @@ class TSpeedButton : public TGlyphButton {
 public:
     explicit TSpeedButton(QWidget* Parent = nullptr);
 
-    bool IsHot() const { return FHot; }
-
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void enterEvent(QEnterEvent* Event) override;
@@ -19,6 +18,5 @@ protected:
     void UpdateLayout() override;
 
 private:
-    bool FHot = false;
     TContent FContent;
 };

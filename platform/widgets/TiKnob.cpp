@@ -1,6 +1,7 @@
 #include "TiKnob.h"
 
 #include "TFonts.h"
+#include "TPressFocus.h"
 #include "TSetter.h"
 #include "TShade.h"
 
@@ -42,7 +43,7 @@ std::chrono::milliseconds SteadyNow()
 TiKnob::TiKnob(QWidget* Parent)
     : QWidget(Parent), FTickLabelFont(TFonts::Font("MS Sans Serif", 11)), FClock(SteadyNow)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus); // and a press takes it, see mousePressEvent
     UpdateScale();
     UpdatePointer();
 }
@@ -380,6 +381,8 @@ void TiKnob::mousePressEvent(QMouseEvent* Event)
 {
     // Every press stays with the knob: a press on a control never drags the window.
     Event->accept();
+    if (!TPressFocus::Take(*this))
+        return; // a modal box took the release: no turn begins
     const QPointF D = Event->position() - FCenter;
     if (Event->button() != Qt::LeftButton || std::hypot(D.x(), D.y()) > FHitRadius)
         return;
@@ -453,6 +456,15 @@ void TiKnob::keyReleaseEvent(QKeyEvent* Event)
     if (!Event->isAutoRepeat() && !FDragging)
         SetTurning(false);
     QWidget::keyReleaseEvent(Event);
+}
+
+bool TiKnob::event(QEvent* Event)
+{
+    if (TPressFocus::LosesMouse(*Event)) {
+        FDragging = false;
+        SetTurning(false);
+    }
+    return QWidget::event(Event);
 }
 
 void TiKnob::focusOutEvent(QFocusEvent* Event)

@@ -4,7 +4,8 @@
 //
 // PositionChangeUser is raised only when the user turns the knob (mouse drag, arrow and
 // page keys, Home and End, the mouse wheel) and the position really changes; setting the
-// position in code never raises it.
+// position in code never raises it. A knob that loses the mouse to a modal box, or is
+// hidden, is no longer being turned.
 
 #include <QColor>
 #include <QFont>
@@ -105,6 +106,7 @@ signals:
     void PositionChangeUser();
 
 protected:
+    bool event(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;

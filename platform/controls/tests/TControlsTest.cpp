@@ -27,6 +27,56 @@ private slots:
         QCOMPARE(Edit.text(), QString("12x9"));
     }
 
+    // Editing keys do their work whatever the filter lets through; only typed characters
+    // reach it. Keys are combined key codes and modifiers, applied to the text "123" with
+    // the cursor at its end; the filter keeps digits only.
+    void EditingKeysNeverPassTheFilter_data()
+    {
+        QTest::addColumn<QList<int>>("Keys");
+        QTest::addColumn<QString>("Text");
+        QTest::addColumn<QString>("Filtered"); // the characters the filter saw
+        const int Ctrl = Qt::ControlModifier;
+        QTest::newRow("Delete") << QList<int>{Qt::Key_Home, Qt::Key_Delete} << "23" << "";
+        QTest::newRow("Backspace") << QList<int>{Qt::Key_Backspace} << "12" << "";
+        QTest::newRow("Left") << QList<int>{Qt::Key_Left, Qt::Key_Left, Qt::Key_Delete} << "13" << "";
+        QTest::newRow("Right") << QList<int>{Qt::Key_Home, Qt::Key_Right, Qt::Key_Backspace} << "23" << "";
+        QTest::newRow("Up and Down") << QList<int>{Qt::Key_Up, Qt::Key_Down, Qt::Key_Backspace} << "12" << "";
+        QTest::newRow("End") << QList<int>{Qt::Key_Home, Qt::Key_End, Qt::Key_Backspace} << "12" << "";
+        QTest::newRow("Ctrl+A") << QList<int>{Ctrl | Qt::Key_A, Qt::Key_Delete} << "" << "";
+        QTest::newRow("Ctrl+X, Ctrl+V") << QList<int>{Ctrl | Qt::Key_A, Ctrl | Qt::Key_X, Ctrl | Qt::Key_V,
+                                                      Ctrl | Qt::Key_V} << "123123" << "";
+        QTest::newRow("Ctrl+C") << QList<int>{Ctrl | Qt::Key_A, Ctrl | Qt::Key_C, Qt::Key_End, Ctrl | Qt::Key_V}
+                                << "123123" << "";
+        QTest::newRow("Ctrl+Z") << QList<int>{Qt::Key_Home, Qt::Key_Delete, Ctrl | Qt::Key_Z} << "123" << "";
+        QTest::newRow("typed") << QList<int>{Qt::Key_4, Qt::Key_X, Qt::Key_Minus} << "1234" << "4x-";
+    }
+
+    void EditingKeysNeverPassTheFilter()
+    {
+        QFETCH(QList<int>, Keys);
+        QFETCH(QString, Text);
+        QFETCH(QString, Filtered);
+        TEdit Edit;
+        Edit.show();
+        Edit.setText("123");
+        QString Seen;
+        connect(&Edit, &TEdit::KeyPress, [&](QChar& Key) {
+            Seen += Key;
+            if (!Key.isDigit() && Key != QChar(8))
+                Key = QChar();
+        });
+        for (int Key : Keys) {
+            const QKeyCombination Combined = QKeyCombination::fromCombined(Key);
+            // Delete as a desktop sends it, with the text "\x7f", which the test library leaves out.
+            if (Combined.key() == Qt::Key_Delete)
+                QTest::sendKeyEvent(QTest::Click, &Edit, Qt::Key_Delete, QString("\x7f"), Combined.keyboardModifiers());
+            else
+                QTest::keyClick(&Edit, Combined.key(), Combined.keyboardModifiers());
+        }
+        QCOMPARE(Edit.text(), Text);
+        QCOMPARE(Seen.toLower(), Filtered);
+    }
+
     void EditExitRunsWhenAnotherControlTakesTheFocus()
     {
         QWidget Window;

@@ -1,11 +1,15 @@
-// The glyph buttons' contracts: a press takes the focus before the click, the glyph's
-// bottom-left colour is transparent, and the flat glyph button's face colours, with the
-// hot-track colour fading out after the pointer leaves.
+// The glyph buttons' contracts: a press takes the focus before the click (the speed
+// buttons never take it), a focused button shows it, a button that loses the mouse to a
+// modal box or is hidden is neither down nor hot, the glyph's bottom-left colour is
+// transparent, and the flat glyph button's face colours, with the hot-track colour fading
+// out after the pointer leaves.
 
 #include "TBitBtn.h"
 #include "TLbButton.h"
+#include "TModalExit.h"
 #include "TSpeedButton.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QVariantAnimation>
 #include <QtTest>
@@ -45,18 +49,27 @@ Q_DECLARE_METATYPE(TMakeButton)
 class TestButtons : public QObject {
     Q_OBJECT
 
+    static void ButtonsThatTakeTheFocus()
+    {
+        QTest::addColumn<TMakeButton>("Make");
+        QTest::newRow("TLbButton") << TMakeButton([](QWidget* P) { return new TLbButton(P); });
+        QTest::newRow("TBitBtn") << TMakeButton([](QWidget* P) { return new TBitBtn(P); });
+    }
+
 private slots:
     void PressTakesTheFocusBeforeTheClick_data()
     {
         QTest::addColumn<TMakeButton>("Make");
-        QTest::newRow("TLbButton") << TMakeButton([](QWidget* P) { return new TLbButton(P); });
-        QTest::newRow("TSpeedButton") << TMakeButton([](QWidget* P) { return new TSpeedButton(P); });
-        QTest::newRow("TBitBtn") << TMakeButton([](QWidget* P) { return new TBitBtn(P); });
+        QTest::addColumn<bool>("TakesFocus");
+        QTest::newRow("TLbButton") << TMakeButton([](QWidget* P) { return new TLbButton(P); }) << true;
+        QTest::newRow("TSpeedButton") << TMakeButton([](QWidget* P) { return new TSpeedButton(P); }) << false;
+        QTest::newRow("TBitBtn") << TMakeButton([](QWidget* P) { return new TBitBtn(P); }) << true;
     }
 
     void PressTakesTheFocusBeforeTheClick()
     {
         QFETCH(TMakeButton, Make);
+        QFETCH(bool, TakesFocus);
         QWidget Window;
         auto* Edit = new QLineEdit(&Window);
         Edit->setGeometry(0, 0, 80, 24);
@@ -77,15 +90,109 @@ private slots:
         QCOMPARE(Button->cursor().shape(), Qt::PointingHandCursor);
 
         QTest::mousePress(Button, Qt::LeftButton);
-        QVERIFY(Button->hasFocus());
-        QCOMPARE(Order, QStringList{"exit"});
+        QCOMPARE(Button->hasFocus(), TakesFocus);
+        QCOMPARE(Order, TakesFocus ? QStringList("exit") : QStringList());
         QTest::mouseRelease(Button, Qt::LeftButton);
-        QCOMPARE(Order, (QStringList{"exit", "click"}));
+        QCOMPARE(Order, (TakesFocus ? QStringList{"exit", "click"} : QStringList{"click"}));
 
         // Released away from the button: no click.
         QTest::mousePress(Button, Qt::LeftButton);
         QTest::mouseRelease(Button, Qt::LeftButton, {}, QPoint(-5, -5));
         QCOMPARE(Order.count("click"), 1);
+
+        // The keyboard reaches the button just when a press does.
+        Edit->setFocus();
+        QTest::keyClick(Edit, Qt::Key_Tab);
+        QCOMPARE(Button->hasFocus(), TakesFocus);
+        QObject::disconnect(qApp, &QApplication::focusChanged, Edit, nullptr); // Order goes first
+    }
+
+    void FocusedButtonShowsIt_data() { ButtonsThatTakeTheFocus(); }
+
+    void FocusedButtonShowsIt()
+    {
+        QFETCH(TMakeButton, Make);
+        QWidget Window;
+        auto* Edit = new QLineEdit(&Window);
+        TGlyphButton* Button = Make(&Window);
+        Button->setGeometry(0, 30, 120, 38);
+        Button->SetCaption("Пуск");
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&Window));
+        Edit->setFocus();
+        const QImage Unfocused = Button->grab().toImage();
+        Button->setFocus(Qt::MouseFocusReason);
+        QVERIFY(Button->hasFocus());
+        QVERIFY(Button->grab().toImage() != Unfocused);
+    }
+
+    // The exit check of the box that had the focus shows a modal box when the press moves
+    // the focus; the box takes the release. The button must not stay down, and must not
+    // click on some later release.
+    void ModalBoxOnThePressLeavesTheButtonUp_data() { ButtonsThatTakeTheFocus(); }
+
+    void ModalBoxOnThePressLeavesTheButtonUp()
+    {
+        QFETCH(TMakeButton, Make);
+        QWidget Window;
+        Window.resize(200, 100);
+        auto* Edit = new TModalExit(&Window);
+        TGlyphButton* Button = Make(&Window);
+        Button->setGeometry(0, 30, 60, 30);
+        QSignalSpy Clicks(Button, &TGlyphButton::Click);
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&Window));
+        Edit->setFocus();
+        const QPoint At = Button->geometry().center();
+        Edit->Arm(At);
+
+        QTest::mousePress(Window.windowHandle(), Qt::LeftButton, {}, At);
+        QCOMPARE(Edit->Boxes(), 1);
+        QCOMPARE(Window.focusWidget(), Button);
+        QVERIFY(!Button->isDown());
+        QTest::mouseRelease(Window.windowHandle(), Qt::LeftButton, {}, At);
+        QCOMPARE(Clicks.count(), 0);
+
+        QTest::mouseClick(Window.windowHandle(), Qt::LeftButton, {}, At); // the next click works
+        QCOMPARE(Clicks.count(), 1);
+    }
+
+    // A modal box takes the pointer from the whole window; hiding the button (its window
+    // closing under the pointer) takes it too. Either way the button is no longer hot.
+    void LosingThePointerEndsTheHover_data()
+    {
+        QTest::addColumn<TMakeButton>("Make");
+        QTest::addColumn<bool>("Hide"); // otherwise a modal box comes up
+        QTest::newRow("TLbButton hidden") << TMakeButton([](QWidget* P) { return new TLbButton(P); }) << true;
+        QTest::newRow("TLbButton blocked") << TMakeButton([](QWidget* P) { return new TLbButton(P); }) << false;
+        QTest::newRow("TSpeedButton hidden") << TMakeButton([](QWidget* P) { return new TSpeedButton(P); }) << true;
+        QTest::newRow("TSpeedButton blocked") << TMakeButton([](QWidget* P) { return new TSpeedButton(P); }) << false;
+    }
+
+    void LosingThePointerEndsTheHover()
+    {
+        QFETCH(TMakeButton, Make);
+        QFETCH(bool, Hide);
+        QWidget Window;
+        Window.resize(200, 100);
+        TGlyphButton* Button = Make(&Window);
+        Button->setGeometry(0, 30, 60, 30);
+        Button->setFocusPolicy(Qt::NoFocus); // no focus frame comes and goes meanwhile
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window));
+        const QImage Cold = Button->grab().toImage();
+        Enter(*Button);
+        QVERIFY(Button->IsHot());
+        if (Hide) {
+            Window.hide();
+            Window.show();
+        } else {
+            QDialog Box(&Window);
+            QTimer::singleShot(0, &Box, &QDialog::accept);
+            Box.exec();
+        }
+        QVERIFY(!Button->IsHot());
+        QCOMPARE(Button->grab().toImage(), Cold);
     }
 
     void BottomLeftColourIsTransparent_data()

@@ -1,6 +1,8 @@
 // The knob's contracts: user turns raise PositionChangeUser only on a real change, code
-// never does; the range holds the position; the wheel takes one step per 30 ms.
+// never does; the range holds the position; the wheel takes one step per 30 ms; a knob
+// that loses the mouse to a modal box, or is hidden, is no longer being turned.
 
+#include "TModalExit.h"
 #include "TiKnob.h"
 
 #include <QtTest>
@@ -216,6 +218,62 @@ private slots:
         SendMouse(*FKnob, QEvent::MouseMove, QPointF(1, 170));
         QVERIFY(!FKnob->IsTurning());
         QCOMPARE(FSpy->count(), 0);
+    }
+
+    // The press moves the focus, and the exit check of the box that had it shows a modal
+    // box, which takes the release: the knob must not go on turning (its pointer red).
+    void ModalBoxOnThePressEndsTheTurn()
+    {
+        QWidget Window;
+        Window.resize(220, 220);
+        auto* Edit = new TModalExit(&Window);
+        auto* Knob = new TiKnob(&Window);
+        Knob->setGeometry(0, 30, 208, 178);
+        QSignalSpy Turns(Knob, &TiKnob::PositionChangeUser);
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&Window));
+        Edit->setFocus();
+        const QPoint At = Knob->mapTo(&Window, OnKnob(*Knob, 90).toPoint());
+        Edit->Arm(At);
+
+        QTest::mousePress(Window.windowHandle(), Qt::LeftButton, {}, At);
+        QCOMPARE(Edit->Boxes(), 1);
+        QCOMPARE(Window.focusWidget(), Knob);
+        QVERIFY(!Knob->IsTurning());
+        SendMouse(*Knob, QEvent::MouseMove, OnKnob(*Knob, 45));
+        QCOMPARE(Turns.count(), 0);
+    }
+
+    void HidingOrBlockingEndsTheTurn_data()
+    {
+        QTest::addColumn<bool>("ByKey"); // held by a key, otherwise by the mouse
+        QTest::addColumn<bool>("Hide");  // otherwise a modal box comes up
+        QTest::newRow("dragged, hidden") << false << true;
+        QTest::newRow("dragged, blocked") << false << false;
+        QTest::newRow("key held, blocked") << true << false;
+    }
+
+    void HidingOrBlockingEndsTheTurn()
+    {
+        QFETCH(bool, ByKey);
+        QFETCH(bool, Hide);
+        if (ByKey)
+            QTest::keyPress(FKnob.get(), Qt::Key_Up);
+        else
+            SendMouse(*FKnob, QEvent::MouseButtonPress, OnKnob(*FKnob, 90));
+        QVERIFY(FKnob->IsTurning());
+        if (Hide) {
+            FKnob->hide();
+            FKnob->show();
+        } else {
+            QDialog Box(FKnob.get());
+            QTimer::singleShot(0, &Box, &QDialog::accept);
+            Box.exec();
+        }
+        QVERIFY(!FKnob->IsTurning());
+        const int Turns = FSpy->count();
+        SendMouse(*FKnob, QEvent::MouseMove, OnKnob(*FKnob, 45));
+        QCOMPARE(FSpy->count(), Turns);
     }
 
     void WheelTakesOneStepPer30Milliseconds_data()
