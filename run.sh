@@ -4,9 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)"
-if [ -x build/bin/soundgen ]; then
-  exec build/bin/soundgen "$@"
-fi
-exec build/bin/tonegen --help
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j"$(nproc)" --target soundgen tonegen_cli
+exec build/bin/soundgen "$@"

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <pthread.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -83,33 +84,40 @@ int main(int argc, char** argv)
     setenv("PULSE_LATENCY_MSEC", TSoundService::PulseLatencyMs, 0);
     const int SignalFd = EndingSignals();
 
-    TApplication Application(argc, argv);
-    Application.SetTitle(QString::fromUtf8(Title));
-    Application.setWindowIcon(TArtwork::SpeakerIcon());
-    TForm1 Form1;
-    TForm2 Form2(&Form1);
-    Form1.SetAboutWindow(&Form2);
+    // What escapes start-up (a stored form that cannot be read, for example) ends the
+    // program with one line rather than a trace.
+    try {
+        TApplication Application(argc, argv);
+        Application.SetTitle(QString::fromUtf8(Title));
+        Application.setWindowIcon(TArtwork::SpeakerIcon());
+        TForm1 Form1;
+        TForm2 Form2(&Form1);
+        Form1.SetAboutWindow(&Form2);
 
-    if (!ScreenshotDir.isEmpty()) {
-        if (!TScreenshots::Save(Form1, Form2, ScreenshotDir)) {
-            std::fprintf(stderr, "soundgen: cannot write the screenshots into %s\n", qPrintable(ScreenshotDir));
-            return 1;
-        }
-        std::printf("soundgen: screenshots in %s\n", qPrintable(QDir(ScreenshotDir).absolutePath()));
-        return 0;
-    }
-    // An ending signal closes the program as its close button does: windows closed (a modal
-    // box too), sound stopped by the tone generator's end, exit 0.
-    if (SignalFd >= 0) {
-        auto* Signals = new QSocketNotifier(SignalFd, QSocketNotifier::Read, &Application);
-        QObject::connect(Signals, &QSocketNotifier::activated, [SignalFd] {
-            signalfd_siginfo Info;
-            while (read(SignalFd, &Info, sizeof Info) == sizeof Info) {
+        if (!ScreenshotDir.isEmpty()) {
+            if (!TScreenshots::Save(Form1, Form2, ScreenshotDir)) {
+                std::fprintf(stderr, "soundgen: cannot write the screenshots into %s\n", qPrintable(ScreenshotDir));
+                return 1;
             }
-            QApplication::closeAllWindows();
-            QCoreApplication::exit(0);
-        });
+            std::printf("soundgen: screenshots in %s\n", qPrintable(QDir(ScreenshotDir).absolutePath()));
+            return 0;
+        }
+        // An ending signal closes the program as its close button does: windows closed (a modal
+        // box too), sound stopped by the tone generator's end, exit 0.
+        if (SignalFd >= 0) {
+            auto* Signals = new QSocketNotifier(SignalFd, QSocketNotifier::Read, &Application);
+            QObject::connect(Signals, &QSocketNotifier::activated, [SignalFd] {
+                signalfd_siginfo Info;
+                while (read(SignalFd, &Info, sizeof Info) == sizeof Info) {
+                }
+                QApplication::closeAllWindows();
+                QCoreApplication::exit(0);
+            });
+        }
+        Form1.show();
+        return Application.exec();
+    } catch (const std::exception& Error) {
+        std::fprintf(stderr, "soundgen: %s\n", Error.what());
+        return 1;
     }
-    Form1.show();
-    return Application.exec();
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <pthread.h>
 #include <thread>
@@ -30,8 +31,13 @@ int main(int argc, char** argv)
         TSoundService::Instance().Interrupt();
     });
 
-    TToneGenCommand Command(std::cout, std::cerr);
-    const int Code = Command.Run(std::vector<std::string>(argv + 1, argv + argc), Interrupted);
+    int Code = TToneGenCommand::ExitFailed;
+    try {
+        TToneGenCommand Command(std::cout, std::cerr);
+        Code = Command.Run(std::vector<std::string>(argv + 1, argv + argc), Interrupted);
+    } catch (const std::exception& Error) {
+        std::cerr << "tonegen: " << Error.what() << '\n';
+    }
     // The watcher waits for a signal; one of its own lets it go.
     if (!Interrupted)
         pthread_kill(Watcher.native_handle(), SIGTERM);

@@ -120,7 +120,11 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), TComponent(nullptr)
     QFile Stored(":/frontpanel/Form1.form");
     if (!Stored.open(QIODevice::ReadOnly))
         throw std::runtime_error("the stored form of Form1 is missing");
-    TStoredForm::Read(Stored.readAll().toStdString(), *this);
+    try {
+        TStoredForm::Read(Stored.readAll().toStdString(), *this);
+    } catch (const EFormError& Error) {
+        throw std::runtime_error(std::string("the stored form of Form1, ") + Error.what());
+    }
 
     ConnectHandlers();
     FormCreate();

@@ -341,11 +341,11 @@ private slots:
         Click(Form->LbButton1);
         Form->iLedBar3->SetPosition(95);
         QList<double> Seen;
-        QTest::qWaitFor([&] {
+        QVERIFY(QTest::qWaitFor([&] {
             if (Seen.isEmpty() || Seen.last() != Form->iLedBar3->Position())
                 Seen << Form->iLedBar3->Position();
             return Seen.size() >= 2 && Seen.last() < 50 && Seen.contains(99.0);
-        }, 5000);
+        }, 5000));
         QVERIFY(Seen.contains(99.0));
         QVERIFY(!Seen.contains(100.0));
         QVERIFY(Seen.last() < 50);

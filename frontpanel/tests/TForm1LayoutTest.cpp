@@ -35,8 +35,8 @@ struct TPlace {
     QString Parent;
     QPoint Pos;
     QSize Size;
-    QString Text;
-    QString Hint;
+    QString Text{};
+    QString Hint{};
     unsigned State = 0;
 };
 

@@ -27,7 +27,7 @@ protected:
         int Number = 90;
         while (std::filesystem::exists("/tmp/.X" + std::to_string(Number) + "-lock"))
             ++Number;
-        Display() = ":" + std::to_string(Number);
+        Display() = std::to_string(Number).insert(0, 1, ':');
         Server() = std::make_unique<TChildProcess>(std::vector<std::string>{
             "Xvfb", Display(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
         const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(Number);
