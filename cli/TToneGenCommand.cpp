@@ -167,29 +167,28 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             return false;
         } else if (Option == "-f" || Option == "--frequency") {
             const int Hz = Integer(Option, Value(), 20, 20000);
-            FActions.push_back([Hz](TToneGen& G) { G.SetFrequency(std::int16_t(Hz)); return true; });
+            FActions.push_back([Hz](TToneGen& G) { G.SetFrequency(std::int16_t(Hz)); });
         } else if (Option == "-n" || Option == "--note") {
             const std::string Note = Value();
             FActions.push_back([Note, Option](TToneGen& G) {
                 if (G.SetNote(Note) == 0)
                     throw EUsage{Option + ": '" + Note + "' is not a note name from 20 to 20000 Hz; expects A..G "
                                  "with # or -, after O0..O9 or < and >, or N0..N114"};
-                return true;
             });
         } else if (Option == "-d" || Option == "--duration") {
             const int Ms = Integer(Option, Value(), 10, 32767);
-            FActions.push_back([Ms](TToneGen& G) { G.SetDuration(std::int16_t(Ms)); return true; });
+            FActions.push_back([Ms](TToneGen& G) { G.SetDuration(std::int16_t(Ms)); });
         } else if (Option == "-w" || Option == "--waveform") {
             const TTGWave W = Wave(Option, Value());
-            FActions.push_back([W](TToneGen& G) { G.SetWaveform(W); return true; });
+            FActions.push_back([W](TToneGen& G) { G.SetWaveform(W); });
         } else if (Option == "-b" || Option == "--bits") {
             const TTGResolution R = OneOf(Option, Value(), {"16", "8"}) == 0 ? tg16Bit : tg8Bit;
-            FActions.push_back([R](TToneGen& G) { G.SetResolution(R); return true; });
+            FActions.push_back([R](TToneGen& G) { G.SetResolution(R); });
         } else if (Option == "-r" || Option == "--rate") {
             const TTGQuality Q = OneOf(Option, Value(), {"96000", "44100"}) == 0 ? tgHiQ : tgLoQ;
-            FActions.push_back([Q](TToneGen& G) { G.SetQuality(Q); return true; });
+            FActions.push_back([Q](TToneGen& G) { G.SetQuality(Q); });
         } else if (Option == "-s" || Option == "--stereo") {
-            FActions.push_back([](TToneGen& G) { G.SetStereo(true); return true; });
+            FActions.push_back([](TToneGen& G) { G.SetStereo(true); });
         } else if (Option == "--am") {
             const std::string Text = Value();
             const std::vector<std::string> Parts = Split(Text, ':');
@@ -201,10 +200,9 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             const TTGWave W = Parts.size() == 4 ? Wave(Option + " waveform", Parts[3]) : tgSine;
             FActions.push_back([=](TToneGen& G) {
                 G.SetAMParameter(Level, std::int16_t(Share), Frequency, W);
-                return true;
             });
         } else if (Option == "--am-hz") {
-            FActions.push_back([](TToneGen& G) { G.SetAMUseMultiplier(false); return true; });
+            FActions.push_back([](TToneGen& G) { G.SetAMUseMultiplier(false); });
         } else if (Option == "--am-note") {
             const std::string Text = Value();
             const std::size_t Colon = Text.find(':');
@@ -215,7 +213,6 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             FActions.push_back([=](TToneGen& G) {
                 if (G.SetAMNote(Level, Note) == 0)
                     throw EUsage{Option + ": '" + Note + "' is not a note name from 20 to 20000 Hz"};
-                return true;
             });
         } else if (Option == "--envelope") {
             const std::string Text = Value();
@@ -231,7 +228,6 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
                 G.SetDecay(std::int16_t(P[2]));
                 G.SetSustain(std::int16_t(P[3]));
                 G.SetRelease(std::int16_t(P[4]));
-                return true;
             });
             FEnvelope = true;
         } else if (Option == "--adsr") {
@@ -282,13 +278,14 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
         return Fail(ExitFailed, "not enough memory for the image");
 
     if (FInfo) {
+        const TImageFormat Format = Gen.ImageFormat();
         FOut << "frequency=" << Gen.Frequency() << '\n'
              << "duration=" << Gen.Duration() << '\n'
              << "waveform=" << WaveName(Gen.Waveform()) << '\n'
-             << "bits=" << (Gen.Resolution() == tg16Bit ? 16 : 8) << '\n'
-             << "rate=" << (Gen.Quality() == tgHiQ ? 96000 : 44100) << '\n'
-             << "channels=" << (Gen.Stereo() ? 2 : 1) << '\n'
-             << "data_size=" << Gen.WaveDataSize() - TToneGen::HeaderSize - TToneGen::MarginSize << '\n'
+             << "bits=" << Format.Bits() << '\n'
+             << "rate=" << Format.Rate << '\n'
+             << "channels=" << Format.Channels << '\n'
+             << "data_size=" << Format.DataSize << '\n'
              << "image_size=" << Gen.WaveDataSize() << '\n';
     }
     std::error_code Error;

@@ -24,7 +24,7 @@ public:
     static std::string Usage();
 
 private:
-    using TAction = std::function<bool(TToneGen&)>; // false: an invalid note name
+    using TAction = std::function<void(TToneGen&)>; // throws EUsage for an invalid note name
 
     bool Parse(const std::vector<std::string>& Args);
     int Execute(const std::atomic<bool>& Interrupt);

@@ -2,12 +2,13 @@
 // run of "<" and ">"), a letter A..G and one optional accidental ("+" or "#" sharp, "-"
 // flat). An octave runs from A up to G sharp; A in octave 4 is note 48, 440 Hz.
 
+#include "NoteNames.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "Conversions.h"
-#include "TToneGen.h"
 
 namespace {
 

@@ -11,35 +11,20 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
+#include "Synthesis.h"
 #include "TComponent.h"
+#include "ToneGenTypes.h"
+#include "WaveHeader.h"
 
 class TFiler;
 class TMemoryStream;
 
-enum TTGWave : std::uint8_t { tgSine, tgSquare, tgTriangle, tgSawtooth, tgNoise };
-enum TTGResolution : std::uint8_t { tg16Bit, tg8Bit };
-enum TTGQuality : std::uint8_t { tgHiQ, tgLoQ };
-enum TTGAMLevel : std::uint8_t {
-    tgAMLevel1, tgAMLevel2, tgAMLevel3, tgAMLevel4,
-    tgAMLevel5, tgAMLevel6, tgAMLevel7, tgAMLevel8
-};
-
-// Fills the 44-byte RIFF/WAVE header of a PCM image.
-void WriteWaveHeader(bool Stereo, bool Is16Bit, bool HighQuality, std::uint8_t* Header,
-                     std::uint32_t DataSize);
-
-// Reads a note name ("A", "c#", "O3C#", ">>A", "D-", "N60") against the current Octave.
-// Returns the frequency in Hz (20..20000), or 0 for an invalid name or one out of range.
-// A valid name overwrites Octave with the octave it ends in.
-std::int32_t NoteToFrequency(std::string_view Note, std::int32_t& Octave);
-
 class TToneGen : public TComponent {
 public:
     static constexpr int AMEntries = 8;
-    static constexpr int HeaderSize = 44;
-    static constexpr int MarginSize = 32;
+    static constexpr int HeaderSize = WaveHeaderSize;
+    static constexpr int MarginSize = TImageFormat::MarginSize;
 
     explicit TToneGen(TComponent* AOwner);
     ~TToneGen() override;
@@ -106,6 +91,8 @@ public:
     bool PrepareADSR();
     void PresetVolume();
 
+    // The format of the image the current settings make.
+    TImageFormat ImageFormat() const;
     // The WAV image, borrowed until the next synthesis or destruction; null when none.
     const std::uint8_t* GetDataBuffer() const { return FWaveData; }
     std::int32_t WaveDataSize() const { return FWaveDataSize; }
@@ -141,8 +128,8 @@ public:
 private:
     std::int16_t CheckRange(std::int16_t Lo, std::int16_t Hi, std::int16_t Value) const;
     std::int64_t CheckRange(std::int64_t Lo, std::int64_t Hi, std::int64_t Value) const;
+    std::array<TTonePart, AMEntries + 1> ToneParts(const TImageFormat& Format) const;
     bool GenerateWave(bool WithEnvelope);
-    void ApplyEnvelope(std::uint8_t* Data, std::int32_t DataSize, bool IsStereo);
     void ReleaseWave();
     void PlayWave();
     void ApplyVolume() const;
@@ -175,7 +162,6 @@ private:
     bool FStopped = true;
     std::uint8_t* FWaveData = nullptr;
     std::int32_t FWaveDataSize = 0;
-    std::uint32_t FDeviceID = 0;
     std::int32_t FNoteOctave = 4;
     std::array<std::int16_t, AMEntries> FAMAmplitudes{};
     std::array<TTGWave, AMEntries> FAMWaveforms{};

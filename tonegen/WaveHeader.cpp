@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "TToneGen.h"
+#include "WaveHeader.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "NoteNames.h"
 #include "TToneGen.h"
 
 namespace {

@@ -1,0 +1,158 @@
+// How a TToneGen is stored with its window: the published property table and the
+// "AMArrayData" block that carries the whole AM table.
+
+#include "TToneGen.h"
+
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "TFiler.h"
+#include "TMemoryStream.h"
+
+namespace {
+
+// A published property reached through a getter and a setter of TToneGen.
+TToneGen& Gen(TComponent& C) { return static_cast<TToneGen&>(C); }
+const TToneGen& Gen(const TComponent& C) { return static_cast<const TToneGen&>(C); }
+
+template <typename V>
+TPropertyInfo Property(std::string Name, TPropertyKind Kind, V (TToneGen::*Get)() const,
+                       void (TToneGen::*Set)(V))
+{
+    TPropertyInfo P;
+    P.Name = std::move(Name);
+    P.Kind = Kind;
+    P.Get = [Get](const TComponent& C) -> TPropertyValue {
+        if constexpr (std::is_floating_point_v<V>)
+            return double((Gen(C).*Get)());
+        else
+            return std::int64_t((Gen(C).*Get)());
+    };
+    P.Set = [Set](TComponent& C, const TPropertyValue& Value) {
+        if constexpr (std::is_floating_point_v<V>)
+            (Gen(C).*Set)(static_cast<V>(std::get<double>(Value)));
+        else if constexpr (std::is_same_v<V, bool>)
+            (Gen(C).*Set)(std::get<std::int64_t>(Value) != 0);
+        else
+            (Gen(C).*Set)(static_cast<V>(std::get<std::int64_t>(Value)));
+    };
+    return P;
+}
+
+TPropertyInfo Int16Property(std::string Name, std::int16_t (TToneGen::*Get)() const,
+                            void (TToneGen::*Set)(std::int16_t), std::optional<std::int64_t> Default)
+{
+    TPropertyInfo P = Property(std::move(Name), TPropertyKind::pkInteger, Get, Set);
+    P.MinValue = -32768;
+    P.MaxValue = 32767;
+    if (Default)
+        P.Default = *Default;
+    return P;
+}
+
+TPropertyInfo BoolProperty(std::string Name, bool (TToneGen::*Get)() const, void (TToneGen::*Set)(bool),
+                           bool Default)
+{
+    TPropertyInfo P = Property(std::move(Name), TPropertyKind::pkBoolean, Get, Set);
+    P.Default = std::int64_t(Default);
+    return P;
+}
+
+template <typename E>
+TPropertyInfo EnumProperty(std::string Name, E (TToneGen::*Get)() const, void (TToneGen::*Set)(E),
+                           std::vector<std::string> Names, std::optional<E> Default)
+{
+    TPropertyInfo P = Property(std::move(Name), TPropertyKind::pkEnumeration, Get, Set);
+    P.EnumNames = std::move(Names);
+    if (Default)
+        P.Default = std::int64_t(*Default);
+    return P;
+}
+
+TPropertyInfo SingleProperty(std::string Name, float (TToneGen::*Get)() const, void (TToneGen::*Set)(float))
+{
+    TPropertyInfo P = Property(std::move(Name), TPropertyKind::pkFloat, Get, Set);
+    P.FloatType = TFloatType::ftSingle;
+    return P;
+}
+
+const std::vector<std::string> WaveNames = {"tgSine", "tgSquare", "tgTriangle", "tgSawtooth", "tgNoise"};
+
+} // namespace
+
+const TPropertyTable& TToneGen::PublishedProperties() const
+{
+    using T = TToneGen;
+    static const TPropertyTable Table = {
+        Int16Property("Frequency", &T::Frequency, &T::SetFrequency, 440),
+        Int16Property("Duration", &T::Duration, &T::SetDuration, 100),
+        EnumProperty<TTGWave>("Waveform", &T::Waveform, &T::SetWaveform, WaveNames, tgSine),
+        Int16Property("Attack", &T::Attack, &T::SetAttack, 10),
+        Int16Property("Hold", &T::Hold, &T::SetHold, 5),
+        Int16Property("Decay", &T::Decay, &T::SetDecay, 20),
+        Int16Property("Sustain", &T::Sustain, &T::SetSustain, 50),
+        Int16Property("Release", &T::Release, &T::SetRelease, 30),
+        BoolProperty("Async", &T::Async, &T::SetAsync, true),
+        BoolProperty("Loop", &T::Loop, &T::SetLoop, false),
+        EnumProperty<TTGResolution>("Resolution", &T::Resolution, &T::SetResolution,
+                                    {"tg16Bit", "tg8Bit"}, tg16Bit),
+        EnumProperty<TTGQuality>("Quality", &T::Quality, &T::SetQuality, {"tgHiQ", "tgLoQ"}, tgHiQ),
+        Int16Property("LeftVolume", &T::LeftVolume, &T::SetLeftVolume, 100),
+        Int16Property("RightVolume", &T::RightVolume, &T::SetRightVolume, 100),
+        BoolProperty("Stereo", &T::Stereo, &T::SetStereo, false),
+        EnumProperty<TTGAMLevel>("AMLevel", &T::AMLevel, &T::SetAMLevel,
+                                 {"tgAMLevel1", "tgAMLevel2", "tgAMLevel3", "tgAMLevel4",
+                                  "tgAMLevel5", "tgAMLevel6", "tgAMLevel7", "tgAMLevel8"},
+                                 tgAMLevel1),
+        Int16Property("AMAmplitude", &T::AMAmplitude, &T::SetAMAmplitude, std::nullopt),
+        EnumProperty<TTGWave>("AMWaveform", &T::AMWaveform, &T::SetAMWaveform, WaveNames, std::nullopt),
+        SingleProperty("AMFrequency", &T::AMFrequency, &T::SetAMFrequency),
+        BoolProperty("AMUseMultiplier", &T::AMUseMultiplier, &T::SetAMUseMultiplier, true),
+    };
+    return Table;
+}
+
+void TToneGen::DefineProperties(TFiler& Filer)
+{
+    TComponent::DefineProperties(Filer);
+    Filer.DefineBinaryProperty(
+        "AMArrayData", [this](TMemoryStream& S) { ReadAMArrayData(S); },
+        [this](TMemoryStream& S) { WriteAMArrayData(S); }, true);
+}
+
+// The "AMArrayData" block: a signed high index, then per entry the amplitude
+// (sign-extended), the waveform (zero-extended) and the four bytes of the frequency.
+
+void TToneGen::ReadAMArrayData(TMemoryStream& Stream)
+{
+    std::int32_t High = 0;
+    Stream.ReadBuffer(&High, 4);
+    for (std::int64_t I = 0; I <= High; ++I) {
+        std::uint32_t Amplitude = 0;
+        std::uint32_t Wave = 0;
+        float Frequency = 0;
+        Stream.ReadBuffer(&Amplitude, 4);
+        Stream.ReadBuffer(&Wave, 4);
+        Stream.ReadBuffer(&Frequency, 4);
+        if (I < AMEntries) { // entries beyond the table are read and skipped
+            FAMAmplitudes[I] = static_cast<std::int16_t>(Amplitude & 0xFFFF);
+            FAMWaveforms[I] = static_cast<TTGWave>(Wave & 0xFF);
+            FAMFrequencies[I] = Frequency;
+        }
+    }
+}
+
+void TToneGen::WriteAMArrayData(TMemoryStream& Stream) const
+{
+    const std::int32_t High = AMEntries - 1;
+    Stream.WriteBuffer(&High, 4);
+    for (int I = 0; I < AMEntries; ++I) {
+        const std::int32_t Amplitude = FAMAmplitudes[I];
+        const std::uint32_t Wave = FAMWaveforms[I];
+        Stream.WriteBuffer(&Amplitude, 4);
+        Stream.WriteBuffer(&Wave, 4);
+        Stream.WriteBuffer(&FAMFrequencies[I], 4);
+    }
+}
