@@ -3,6 +3,7 @@
 
 #include "TToneGen.h"
 
+#include <bit>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -127,20 +128,23 @@ void TToneGen::DefineProperties(TFiler& Filer)
 
 void TToneGen::ReadAMArrayData(TMemoryStream& Stream)
 {
-    std::int32_t High = 0;
-    Stream.ReadBuffer(&High, 4);
+    // Each field is stored as soon as it is read, so a block cut short keeps what came
+    // before the cut.
+    auto Word = [&Stream] {
+        std::uint32_t Value = 0;
+        Stream.ReadBuffer(&Value, 4);
+        return Value;
+    };
+    const auto High = static_cast<std::int32_t>(Word());
     for (std::int64_t I = 0; I <= High; ++I) {
-        std::uint32_t Amplitude = 0;
-        std::uint32_t Wave = 0;
-        float Frequency = 0;
-        Stream.ReadBuffer(&Amplitude, 4);
-        Stream.ReadBuffer(&Wave, 4);
-        Stream.ReadBuffer(&Frequency, 4);
-        if (I < AMEntries) { // entries beyond the table are read and skipped
-            FAMAmplitudes[I] = static_cast<std::int16_t>(Amplitude & 0xFFFF);
-            FAMWaveforms[I] = static_cast<TTGWave>(Wave & 0xFF);
-            FAMFrequencies[I] = Frequency;
+        if (I >= AMEntries) { // entries beyond the table are read and skipped
+            for (int Field = 0; Field < 3; ++Field)
+                Word();
+            continue;
         }
+        FAMAmplitudes[I] = static_cast<std::int16_t>(Word() & 0xFFFF);
+        FAMWaveforms[I] = static_cast<TTGWave>(Word() & 0xFF);
+        FAMFrequencies[I] = std::bit_cast<float>(Word());
     }
 }
 

@@ -108,11 +108,13 @@ TEST(AMArrayData, ShortAndOddBlocks)
 TEST(AMArrayData, TruncatedBlockFailsAfterKeepingWhatWasRead)
 {
     TToneGen Gen(nullptr);
-    std::vector<std::uint8_t> Bytes = Entries(7, 3);
-    Bytes.resize(Bytes.size() + 6); // half of entry 3
+    std::vector<std::uint8_t> Bytes = Entries(7, 4);
+    Bytes.resize(4 + 3 * 12 + 4 + 2); // cut two bytes into entry 3's waveform
     auto S = Block(Bytes);
     EXPECT_THROW(Gen.ReadAMArrayData(S), EReadError);
     EXPECT_EQ(Gen.AMAmplitudes(2), 12);
+    EXPECT_EQ(Gen.AMAmplitudes(3), 13); // read before the cut
+    EXPECT_EQ(Gen.AMWaveforms(3), tgSine);
     EXPECT_EQ(Gen.AMFrequencies(3), 2.0f);
 }
 

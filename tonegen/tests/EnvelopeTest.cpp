@@ -59,6 +59,17 @@ TEST_F(EnvelopeTest, EightBitLowQuality)
     EXPECT_EQ(First8(Gen, 8), (std::vector<int>{128, 130, 123, 136, 117, 142, 111, 148}));
 }
 
+TEST_F(EnvelopeTest, DecayStepIsDividedByTheLengthThenByHundred)
+{
+    // 16-bit, 44100 Hz, 12 ms: the decay covers frames 80 to 185 (len 105). Its step
+    // (100 - 50) / 105 / 100 rounds otherwise than (100 - 50) / (105 x 100) does: at k = 90
+    // a full-scale sample keeps 18725, not 18724.
+    Gen.SetQuality(tgLoQ);
+    Gen.SetDuration(12);
+    ASSERT_TRUE(Gen.PrepareADSR());
+    EXPECT_EQ(std::abs(Sample16(Gen, 170)), 18725);
+}
+
 TEST_F(EnvelopeTest, LengthsAboveHundredAreNormalized)
 {
     for (auto Set : {&TToneGen::SetAttack, &TToneGen::SetHold, &TToneGen::SetDecay, &TToneGen::SetRelease})

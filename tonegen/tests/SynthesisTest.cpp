@@ -77,6 +77,13 @@ TEST(Synthesis, NoiseIsTheSameForEveryImage)
     Gen.SetResolution(tg8Bit);
     ASSERT_TRUE(Gen.Prepare());
     EXPECT_EQ(First8(Gen, 5), (std::vector<int>{9, 220, 52, 70, 172}));
+
+    // A skipped component draws nothing: the base noise, left without a share, leaves the
+    // sequence from its start to the entry after it.
+    TGen20k Skipped(tgNoise);
+    Skipped.SetAMParameter(tgAMLevel1, 100, 1.0f, tgNoise);
+    ASSERT_TRUE(Skipped.Prepare());
+    EXPECT_EQ(First16(Skipped, 5), Expected);
 }
 
 TEST(Synthesis, EightBitValuesRoundDownward)
@@ -175,19 +182,32 @@ TEST(Synthesis, AbsoluteFrequenciesAreTruncatedAndUnusableOnesSkipped)
     for (int F = 0; F < 96000; F += 997)
         ASSERT_EQ(Sample16(Gen, F), 0);
 
-    // Entry 1 at 1.0 Hz: one period over the whole second, its peak a quarter in.
-    Gen.SetAMParameter(tgAMLevel1, 0, 0.5f, tgSine);
-    Gen.SetAMParameter(tgAMLevel2, 100, 1.0f, tgSine);
-    ASSERT_TRUE(Gen.Prepare());
-    EXPECT_EQ(Sample16(Gen, 24000), 32767);
-    EXPECT_EQ(Sample16(Gen, 72000), -32767);
-
-    // Above half the sample rate, 16-bit overflow included, an entry adds nothing.
-    for (const float Hz : {48001.0f, 40000.0f, 1e12f}) {
-        Gen.SetAMParameter(tgAMLevel2, 100, Hz, tgTriangle);
+    // Entries 1 to 7 of the reset table sound at 1, 1, 2, 2, 3, 3 and 4 Hz: each alone
+    // is a sine with its peaks a quarter and three quarters into its period.
+    const int Hz[TToneGen::AMEntries] = {0, 1, 1, 2, 2, 3, 3, 4};
+    for (int I = 1; I < TToneGen::AMEntries; ++I) {
+        Gen.ResetAM();
+        Gen.SetAMParameter(static_cast<TTGAMLevel>(I), 100, Gen.AMFrequencies(I), tgSine);
         ASSERT_TRUE(Gen.Prepare());
-        for (int F = 0; F < 96000; F += 991)
-            ASSERT_EQ(Sample16(Gen, F), 0) << Hz;
+        EXPECT_EQ(Sample16(Gen, 96000 / Hz[I] / 4), 32767) << "entry " << I;
+        EXPECT_EQ(Sample16(Gen, 3 * 96000 / Hz[I] / 4), -32767) << "entry " << I;
+    }
+
+    // An entry adds nothing above half the sample rate, or beyond a 16-bit frequency.
+    struct TSilent {
+        TTGQuality Quality;
+        float Hz;
+    };
+    for (const TSilent C : {TSilent{tgHiQ, 48001.0f}, TSilent{tgHiQ, 1e12f},
+                            TSilent{tgHiQ, 40000.0f},   // below half of 96 kHz, beyond 16 bits
+                            TSilent{tgLoQ, 25000.0f}}) { // within 16 bits, above half of 44.1 kHz
+        Gen.ResetAM();
+        Gen.SetQuality(C.Quality);
+        Gen.SetAMParameter(tgAMLevel2, 100, C.Hz, tgTriangle);
+        ASSERT_TRUE(Gen.Prepare());
+        const int Rate = C.Quality == tgHiQ ? 96000 : 44100;
+        for (int F = 0; F < Rate; F += 991)
+            ASSERT_EQ(Sample16(Gen, F), 0) << C.Hz;
     }
 }
 
