@@ -6,8 +6,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
+#include <string_view>
+#include <vector>
 #include <pthread.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -23,9 +24,25 @@ namespace {
 
 const char* const Title = "Звуковой генератор Версия 5.0. Точный звук для вашего рабочего стола.";
 
+const char* const Usage = R"(Usage: soundgen [--screenshot DIR] [Qt option]...
+The audio signal generator's front panel.
+
+      --screenshot DIR   save pictures of the windows into DIR and exit (needs no
+                         display and no sound)
+  -h, --help             show this help
+      --version          show the version
+
+Qt's own options are accepted too, among them -platform NAME, -style NAME, -display
+DISPLAY and -reverse.
+Exit status: 0 closed, 1 no display or a failure at start-up, 2 a bad command line.
+)";
+
 // Qt ends the process with a trace when it cannot reach a display; say it plainly instead.
-bool DisplayReachable()
+// PlatformGiven: the command line names Qt's platform itself.
+bool DisplayReachable(bool PlatformGiven)
 {
+    if (PlatformGiven)
+        return true;
     if (const char* Platform = std::getenv("QT_QPA_PLATFORM"); Platform && *Platform)
         return true;
     if (const char* Wayland = std::getenv("WAYLAND_DISPLAY"); Wayland && *Wayland)
@@ -61,22 +78,36 @@ int EndingSignals()
 
 int main(int argc, char** argv)
 {
+    // Our own options; the others are left to Qt (-platform, -style, ...), which takes out
+    // of the list those that it knows.
     QString ScreenshotDir;
+    bool PlatformGiven = false;
+    std::vector<char*> QtArgs = {argv[0]};
     for (int I = 1; I < argc; ++I) {
-        if (std::strcmp(argv[I], "--screenshot") == 0 && I + 1 < argc) {
+        const std::string_view Arg = argv[I];
+        if (Arg == "-h" || Arg == "--help") {
+            std::fputs(Usage, stdout);
+            return 0;
+        } else if (Arg == "--version") {
+            std::puts("soundgen 5.0");
+            return 0;
+        } else if (Arg == "--screenshot" && I + 1 < argc) {
             ScreenshotDir = QString::fromLocal8Bit(argv[++I]);
         } else {
-            std::fprintf(stderr, "soundgen: unknown argument '%s' (usage: soundgen [--screenshot DIR])\n", argv[I]);
-            return 2;
+            PlatformGiven = PlatformGiven || Arg == "-platform";
+            QtArgs.push_back(argv[I]);
         }
     }
+    int QtArgc = int(QtArgs.size());
+    QtArgs.push_back(nullptr);
+
     if (!ScreenshotDir.isEmpty()) {
         // Pictures need no screen and no sound.
-        if (!DisplayReachable())
+        if (!DisplayReachable(PlatformGiven))
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    if (!DisplayReachable()) {
+    if (!DisplayReachable(PlatformGiven)) {
         std::fprintf(stderr, "soundgen: no display to show the window on (set DISPLAY or WAYLAND_DISPLAY)\n");
         return 1;
     }
@@ -87,7 +118,11 @@ int main(int argc, char** argv)
     // What escapes start-up (a stored form that cannot be read, for example) ends the
     // program with one line rather than a trace.
     try {
-        TApplication Application(argc, argv);
+        TApplication Application(QtArgc, QtArgs.data());
+        if (QtArgc > 1) {
+            std::fprintf(stderr, "soundgen: unknown argument '%s' (see soundgen --help)\n", QtArgs[1]);
+            return 2;
+        }
         Application.SetTitle(QString::fromUtf8(Title));
         Application.setWindowIcon(TArtwork::SpeakerIcon());
         TForm1 Form1;

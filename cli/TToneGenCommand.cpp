@@ -68,6 +68,46 @@ float Real(const std::string& Option, const std::string& Text, const std::string
     return Value;
 }
 
+// A number with an optional unit suffix, the whole text read; nullopt when it is not one.
+std::optional<double> Measure(const std::string& Text, const std::string& Unit)
+{
+    if (Text.size() < Unit.size() || Text.compare(Text.size() - Unit.size(), Unit.size(), Unit) != 0)
+        return std::nullopt;
+    const char* const End = Text.data() + Text.size() - Unit.size();
+    double Value = 0;
+    const auto [Stop, Error] = std::from_chars(Text.data(), End, Value);
+    if (Text.size() == Unit.size() || Error != std::errc() || Stop != End || !std::isfinite(Value))
+        return std::nullopt;
+    return Value;
+}
+
+// A duration in whole milliseconds: 250, 250ms, 2s or 1.5s.
+int Milliseconds(const std::string& Option, const std::string& Text)
+{
+    std::optional<double> Ms = Measure(Text, "ms");
+    if (!Ms)
+        Ms = Measure(Text, "");
+    if (const std::optional<double> Seconds = Measure(Text, "s"); !Ms && Seconds)
+        Ms = *Seconds * 1000;
+    // Seconds times 1000 may miss the whole number by a rounding error.
+    const double Whole = Ms ? std::round(*Ms) : 0;
+    if (!Ms || std::abs(*Ms - Whole) > 1e-6 || Whole < 10 || Whole > 32767)
+        throw EUsage{Option + ": '" + Text + "' is not accepted; expects 10..32767 ms (250, 250ms, 2s, 1.5s)"};
+    return int(Whole);
+}
+
+// An output volume in percent: 0..100, or decibels of full scale up to 0 (-6dB is 50).
+int Volume(const std::string& Option, const std::string& Text)
+{
+    const std::string Accepts = "L or L,R, each 0..100 or -NdB";
+    if (const std::optional<double> Decibels = Measure(Text, "dB")) {
+        if (*Decibels > 0)
+            throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + Accepts + " up to 0dB"};
+        return int(std::lround(100 * std::pow(10.0, *Decibels / 20)));
+    }
+    return Integer(Option, Text, 0, 100, Accepts);
+}
+
 // The index of Text among the two choices.
 int OneOf(const std::string& Option, const std::string& Text, const std::array<const char*, 2>& Choices)
 {
@@ -89,6 +129,12 @@ TTGWave Wave(const std::string& Option, const std::string& Text)
 
 TToneGenCommand::TToneGenCommand(std::ostream& Out, std::ostream& Err) : FOut(Out), FErr(Err) {}
 
+std::string TToneGenCommand::ShortUsage()
+{
+    return "Usage: tonegen [OPTION]... (-o FILE | -p | -i)\n"
+           "Try 'tonegen --help' for the options.\n";
+}
+
 std::string TToneGenCommand::Usage()
 {
     return R"(Usage: tonegen [OPTION]... (-o FILE | -p | -i)
@@ -98,7 +144,7 @@ Options are applied in the order given.
   -f, --frequency HZ        20..20000 (default 440)
   -n, --note NAME           base frequency from a note name (A, c#, O3C#, >G, D-, N60);
                             repeatable, the octave carries over
-  -d, --duration MS         10..32767 (default 100)
+  -d, --duration TIME       10..32767 ms (default 100): 250, 250ms, 2s or 1.5s
   -w, --waveform NAME       sine | square | triangle | sawtooth | noise
   -b, --bits 8|16           sample width (default 16)
   -r, --rate 44100|96000    sample rate (default 96000)
@@ -111,12 +157,14 @@ Options are applied in the order given.
       --envelope A,H,D,S,R  shape with this envelope: attack, hold, decay, release in
                             percent of the length, sustain in percent of full level
       --adsr                shape with the component's current envelope (10,5,20,50,30)
-  -o, --output FILE         export the image to FILE
+  -o, --output FILE         export the image to FILE (- for standard output)
   -p, --play                play it and wait until it ends
       --loop                with --play: play it looped until Ctrl-C
-      --volume L[,R]        output volume 0..100 for --play (default 100)
+      --volume L[,R]        output volume for --play, 0..100 percent (default 100) or
+                            decibels of full scale (-6dB is 50)
   -i, --info                print frequency, duration, waveform, bits, rate, channels,
-                            data_size and image_size as key=value lines
+                            data_size and image_size as key=value lines (on standard
+                            error when the image goes to standard output)
   -h, --help                show this help
       --version             show the version
 
@@ -132,6 +180,10 @@ int TToneGenCommand::Fail(int Code, const std::string& Message)
 
 int TToneGenCommand::Run(const std::vector<std::string>& Args, const std::atomic<bool>& Interrupt)
 {
+    if (Args.empty()) {
+        FErr << ShortUsage();
+        return ExitUsage;
+    }
     try {
         if (!Parse(Args))
             return ExitOk;
@@ -176,7 +228,7 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
                                  "with # or -, after O0..O9 or < and >, or N0..N114"};
             });
         } else if (Option == "-d" || Option == "--duration") {
-            const int Ms = Integer(Option, Value(), 10, 32767);
+            const int Ms = Milliseconds(Option, Value());
             FActions.push_back([Ms](TToneGen& G) { G.SetDuration(std::int16_t(Ms)); });
         } else if (Option == "-w" || Option == "--waveform") {
             const TTGWave W = Wave(Option, Value());
@@ -244,10 +296,9 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             const std::string Text = Value();
             const std::vector<std::string> Parts = Split(Text, ',');
             if (Parts.empty() || Parts.size() > 2)
-                throw EUsage{Option + ": '" + Text + "' is not accepted; expects L or L,R, each 0..100"};
-            FLeftVolume = Integer(Option, Parts[0], 0, 100, "L or L,R, each 0..100");
-            FRightVolume = Parts.size() == 2 ? Integer(Option, Parts[1], 0, 100, "L or L,R, each 0..100")
-                                             : FLeftVolume;
+                throw EUsage{Option + ": '" + Text + "' is not accepted; expects L or L,R, each 0..100 or -NdB"};
+            FLeftVolume = Volume(Option, Parts[0]);
+            FRightVolume = Parts.size() == 2 ? Volume(Option, Parts[1]) : FLeftVolume;
         } else if (Option == "-i" || Option == "--info") {
             FInfo = true;
         } else {
@@ -277,9 +328,12 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
     if (!Made)
         return Fail(ExitFailed, "not enough memory for the image");
 
+    // Standard output carries the image alone when it is the export's target.
+    const bool ToStdout = FOutput == "-";
     if (FInfo) {
         const TImageFormat Format = Gen.ImageFormat();
-        FOut << "frequency=" << Gen.Frequency() << '\n'
+        std::ostream& Info = ToStdout ? FErr : FOut;
+        Info << "frequency=" << Gen.Frequency() << '\n'
              << "duration=" << Gen.Duration() << '\n'
              << "waveform=" << WaveName(Gen.Waveform()) << '\n'
              << "bits=" << Format.Bits() << '\n'
@@ -288,9 +342,13 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
              << "data_size=" << Format.DataSize << '\n'
              << "image_size=" << Gen.WaveDataSize() << '\n';
     }
-    std::error_code Error;
-    if (!FOutput.empty() && !Gen.ExportFile(FOutput, Error))
+    if (ToStdout) {
+        FOut.write(reinterpret_cast<const char*>(Gen.GetDataBuffer()), Gen.WaveDataSize());
+        if (!FOut.flush())
+            return Fail(ExitFailed, "cannot write the image to standard output");
+    } else if (std::error_code Error; !FOutput.empty() && !Gen.ExportFile(FOutput, Error)) {
         return Fail(ExitFailed, "cannot write '" + FOutput + "': " + Error.message());
+    }
 
     if (FPlay) {
         Gen.SetLeftVolume(std::int16_t(FLeftVolume));

@@ -21,7 +21,8 @@ public:
     // Args without the program name. Interrupt ends a --loop playback when it turns true.
     int Run(const std::vector<std::string>& Args, const std::atomic<bool>& Interrupt);
 
-    static std::string Usage();
+    static std::string Usage();      // --help
+    static std::string ShortUsage(); // no arguments at all
 
 private:
     using TAction = std::function<void(TToneGen&)>; // throws EUsage for an invalid note name

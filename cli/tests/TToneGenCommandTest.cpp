@@ -42,6 +42,19 @@ TEST_F(CommandTest, InfoDescribesTheImage)
     EXPECT_EQ(Tonegen({"--note", ">A", "--note=>A", "-i"}).Out.substr(0, 15), "frequency=1760\n");
 }
 
+TEST_F(CommandTest, DurationsTakeUnits)
+{
+    const std::pair<const char*, const char*> Cases[] = {
+        {"250", "duration=250\n"}, {"250ms", "duration=250\n"}, {"2s", "duration=2000\n"},
+        {"1.5s", "duration=1500\n"}, {"0.01s", "duration=10\n"}, {"32.767s", "duration=32767\n"},
+    };
+    for (const auto& [Text, Line] : Cases) {
+        const TResult R = Tonegen({"-d", Text, "-i"});
+        EXPECT_EQ(R.Code, 0) << Text << R.Err;
+        EXPECT_NE(R.Out.find(Line), std::string::npos) << Text << R.Out;
+    }
+}
+
 TEST_F(CommandTest, ExportWritesTheComponentsImage)
 {
     const TResult R = Tonegen({"-w", "noise", "-b", "8", "-s", "--am", "1:20:2:square", "--envelope", "5,0,10,80,20",
@@ -82,6 +95,14 @@ TEST_F(CommandTest, BadCommandLinesNameTheOptionAndWriteNothing)
         {{"-n", "O9G#"}, "'O9G#' is not a note name from 20 to 20000 Hz"},
         {{"--envelope", "1,2,3"}, "expects A,H,D,S,R"},
         {{"--volume", "50,101"}, "--volume"},
+        {{"--volume", "3dB"}, "--volume: '3dB' is not accepted; expects L or L,R, each 0..100 or -NdB up to 0dB"},
+        {{"--volume", "-6dB,x"}, "--volume: 'x' is not accepted"},
+        {{"--volume", "dB"}, "--volume: 'dB' is not accepted"},
+        {{"-d", "5ms"}, "-d: '5ms' is not accepted; expects 10..32767 ms (250, 250ms, 2s, 1.5s)"},
+        {{"-d", "33s"}, "-d: '33s' is not accepted"},
+        {{"-d", "1.0005s"}, "-d: '1.0005s' is not accepted"},
+        {{"-d", "2sec"}, "-d: '2sec' is not accepted"},
+        {{"-d", "infs"}, "-d: 'infs' is not accepted"},
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"-f"}, "-f: a value is missing"},
         {{"--stereo=yes"}, "--stereo: takes no value"},
@@ -112,8 +133,31 @@ TEST_F(CommandTest, FailedExportExitsWithOne)
 
 TEST_F(CommandTest, PlaysAndReturns)
 {
-    const TResult R = Tonegen({"-d", "20", "-p", "--volume", "30,60"});
+    for (const char* Volume : {"30,60", "-6dB,-12dB", "0dB", "-200dB,100"}) {
+        const TResult R = Tonegen({"-d", "20", "-p", "--volume", Volume});
+        EXPECT_EQ(R.Code, 0) << Volume << R.Err;
+    }
+}
+
+TEST_F(CommandTest, DashWritesTheImageAloneToStandardOutput)
+{
+    ASSERT_EQ(Tonegen({"-f", "1000", "-d", "17", "-s", "-o", File("a.wav")}).Code, 0);
+    std::ifstream In(File("a.wav"), std::ios::binary);
+    const std::string Bytes{std::istreambuf_iterator<char>(In), {}};
+
+    const TResult R = Tonegen({"-f", "1000", "-d", "17", "-s", "-i", "-o", "-"});
     EXPECT_EQ(R.Code, 0) << R.Err;
+    EXPECT_EQ(R.Out, Bytes);
+    EXPECT_EQ(R.Err.substr(0, 15), "frequency=1000\n"); // the description moves aside
+}
+
+TEST_F(CommandTest, NoArgumentsGiveTheShortUsageOnStandardError)
+{
+    const TResult R = Tonegen({});
+    EXPECT_EQ(R.Code, TToneGenCommand::ExitUsage);
+    EXPECT_EQ(R.Out, "");
+    EXPECT_EQ(R.Err, TToneGenCommand::ShortUsage());
+    EXPECT_EQ(R.Err.substr(0, 15), "Usage: tonegen ");
 }
 
 TEST_F(CommandTest, HelpAndVersion)
