@@ -17,12 +17,12 @@
 
 class QImage;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QTimer;
 class TBevel;
 class TBitBtn;
 class TEdit;
+class TGroupBox;
 class TImage;
 class TLbButton;
 class TPanel;
@@ -76,7 +76,7 @@ public:
     TBevel* Bevel3 = nullptr;
     TiLedBar* iLedBar3 = nullptr;
     TPanel* Panel6 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
+    TGroupBox* GroupBox1 = nullptr;
     TRadioButton* RadioButton1 = nullptr;
     TRadioButton* RadioButton2 = nullptr;
     TRadioButton* RadioButton3 = nullptr;
@@ -85,13 +85,13 @@ public:
     TPanel* Panel7 = nullptr;
     TImage* Image2 = nullptr;
     TImage* Image3 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
+    TGroupBox* GroupBox2 = nullptr;
     TRadioButton* RadioButton6 = nullptr;
     TRadioButton* RadioButton7 = nullptr;
-    QGroupBox* GroupBox3 = nullptr;
+    TGroupBox* GroupBox3 = nullptr;
     TRadioButton* RadioButton8 = nullptr;
     TRadioButton* RadioButton9 = nullptr;
-    QGroupBox* GroupBox4 = nullptr;
+    TGroupBox* GroupBox4 = nullptr;
     TCheckBox* CheckBox1 = nullptr;
     TEdit* Edit3 = nullptr;
     QLabel* Label1 = nullptr;

@@ -1,9 +1,10 @@
 #include "TForm1Layout.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QListView>
+#include <QStyledItemDelegate>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "TEdit.h"
 #include "TFonts.h"
 #include "TForm1.h"
+#include "TGroupBox.h"
 #include "TImage.h"
 #include "TLbButton.h"
 #include "TPanel.h"
@@ -33,7 +35,7 @@ using TField = T* TForm1::*;
 using TFieldRef = std::variant<TField<TPanel>, TField<TBevel>, TField<TSpeedButton>, TField<TiKnob>,
                                TField<TiLedBar>, TField<TiLabel>, TField<TiSevenSegmentAnalog>, TField<TEdit>,
                                TField<TBitBtn>, TField<QComboBox>, TField<TLbButton>, TField<TImage>,
-                               TField<QGroupBox>, TField<TRadioButton>, TField<TCheckBox>, TField<QLabel>>;
+                               TField<TGroupBox>, TField<TRadioButton>, TField<TCheckBox>, TField<QLabel>>;
 
 struct TFontSpec {
     std::string_view Face;
@@ -46,13 +48,17 @@ constexpr QRgb clBlack = 0x000000, clMaroon = 0x800000, clNavy = 0x000080, clGra
                clSilver = 0xC0C0C0, clRed = 0xFF0000, clLime = 0x00FF00, clYellow = 0xFFFF00,
                clAqua = 0x00FFFF, clWhite = 0xFFFFFF, clMoneyGreen = 0xC0DCC0, clGreen = 0x008000;
 
+// The face of the panels that carry the controls.
+constexpr QRgb PanelFace = 0xD9DFD9;
+
 constexpr TFontSpec TitleFont{"MS Sans Serif", 15, true, clBlack};
 constexpr TFontSpec CaptionFont{"MS Sans Serif", 11, true, clNavy};
 constexpr TFontSpec ChoiceFont{"MS Sans Serif", 17, true, clBlack};
 constexpr TFontSpec GroupFont{"MS Sans Serif", 17, true, clNavy};
 constexpr TFontSpec WindowFont{"MS Sans Serif", 14, false, clBlack};
 
-enum TFlag : unsigned { fHidden = 1, fDisabled = 2, fHand = 4, fChecked = 8 };
+// fButtonFace: coloured with the desktop's button face (clBtnFace).
+enum TFlag : unsigned { fHidden = 1, fDisabled = 2, fHand = 4, fChecked = 8, fButtonFace = 16 };
 
 // One control: the field it is created into, its name, its parent (none: the window), its
 // bounds in the parent's client area, and the settings every kind has.
@@ -73,7 +79,7 @@ struct TControl {
 const TControl Controls[] = {
     {&TForm1::Panel1, "Panel1", nullptr, {0, 0, 275, 647}, nullptr, nullptr, TFontSpec{"MS Sans Serif", 28, true, clRed}, 0xC4D5D9},
 
-    {&TForm1::Panel4, "Panel4", "Panel1", {10, 10, 257, 43}, nullptr, nullptr, {}, 0xD9DFD9},
+    {&TForm1::Panel4, "Panel4", "Panel1", {10, 10, 257, 43}, nullptr, nullptr, {}, PanelFace},
     {&TForm1::SpeedButton4, "SpeedButton4", "Panel4", {5, 6, 140, 31}, " О программе. ", nullptr, TitleFont, {}, fHand, TArtwork::AboutGlyph},
     {&TForm1::Bevel4, "Bevel4", "Panel4", {148, 6, 11, 31}},
     {&TForm1::SpeedButton5, "SpeedButton5", "Panel4", {154, 6, 31, 31}, nullptr, "Дополнительно", {}, {}, fHand, TArtwork::ExtrasGlyph},
@@ -81,7 +87,7 @@ const TControl Controls[] = {
     {&TForm1::SpeedButton2, "SpeedButton2", "Panel4", {192, 6, 30, 26}, nullptr, "Свернуть", {}, {}, fHand, TArtwork::MinimizeGlyph},
     {&TForm1::SpeedButton1, "SpeedButton1", "Panel4", {222, 6, 30, 26}, nullptr, "Закрыть программу", {}, {}, fHand, TArtwork::CloseGlyph},
 
-    {&TForm1::Panel2, "Panel2", "Panel1", {10, 59, 257, 523}, nullptr, nullptr, {}, 0xD9DFD9},
+    {&TForm1::Panel2, "Panel2", "Panel1", {10, 59, 257, 523}, nullptr, nullptr, {}, PanelFace},
     {&TForm1::Bevel2, "Bevel2", "Panel2", {9, 265, 237, 11}},
     {&TForm1::SpeedButton6, "SpeedButton6", "Panel2", {188, 217, 21, 39}, nullptr, "Задать дискретно", {}, {}, fHand, TArtwork::EntryGlyph},
     {&TForm1::SpeedButton7, "SpeedButton7", "Panel2", {162, 276, 19, 37}, nullptr, " Задать дискретно", {}, {}, fHand, TArtwork::EntryGlyph},
@@ -98,7 +104,7 @@ const TControl Controls[] = {
     {&TForm1::iSevenSegmentAnalog2, "iSevenSegmentAnalog2", "Panel2", {69, 276, 91, 38}},
     {&TForm1::Edit2, "Edit2", "Panel2", {74, 282, 55, 21}, "0", "Максимальный уровень громкости 100.", TFontSpec{"MS Sans Serif", 15, true, clBlack}, clMoneyGreen, fHidden},
     {&TForm1::BitBtn3, "BitBtn3", "Panel2", {132, 281, 24, 28}, nullptr, "Задать громкость", {}, {}, fHidden | fHand, TArtwork::ApplyGlyph},
-    {&TForm1::Panel5, "Panel5", "Panel2", {39, 217, 176, 40}, nullptr, nullptr, {}, {}, fHidden},
+    {&TForm1::Panel5, "Panel5", "Panel2", {39, 217, 176, 40}, nullptr, nullptr, {}, {}, fHidden | fButtonFace},
     {&TForm1::ComboBox1, "ComboBox1", "Panel5", {4, 5, 168, 29}, nullptr, "Поддиапазоны регулятора", TFontSpec{"Tahoma", 17, true, clBlack}, 0x9595FF, fHidden | fHand},
 
     {&TForm1::Panel3, "Panel3", "Panel1", {9, 586, 259, 54}, nullptr, nullptr, {}, 0xDAE3E4},
@@ -109,7 +115,7 @@ const TControl Controls[] = {
     {&TForm1::Bevel3, "Bevel3", "Panel1", {49, 650, 218, 39}},
     {&TForm1::iLedBar3, "iLedBar3", "Panel1", {52, 652, 211, 35}},
 
-    {&TForm1::Panel6, "Panel6", "Panel1", {274, 10, 298, 631}, nullptr, nullptr, {}, 0xD9DFD9},
+    {&TForm1::Panel6, "Panel6", "Panel1", {274, 10, 298, 631}, nullptr, nullptr, {}, PanelFace},
     {&TForm1::GroupBox1, "GroupBox1", "Panel6", {12, 46, 267, 320}, " Форма сигнала ", nullptr, GroupFont},
     {&TForm1::RadioButton1, "RadioButton1", "GroupBox1", {21, 30, 187, 20}, "Синусоидальная", nullptr, ChoiceFont, {}, fHand | fChecked},
     {&TForm1::RadioButton2, "RadioButton2", "GroupBox1", {21, 59, 177, 21}, "Пилообразная", nullptr, ChoiceFont, {}, fHand},
@@ -210,6 +216,21 @@ const char* const ComboItems[] = {
     "10000 - 12000 гц", "12000 - 15000 гц", "15000 - 17000 гц", "17000 - 20000 гц",
 };
 
+// The rows of an open list, as high as the layout says. (A style sheet would do it too,
+// but would give the list the default font and colours instead of its field's.)
+class TListRows : public QStyledItemDelegate {
+public:
+    TListRows(int Height, QObject* Parent) : QStyledItemDelegate(Parent), FHeight(Height) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(Option, Index).width(), FHeight};
+    }
+
+private:
+    int FHeight;
+};
+
 QFont FontOf(const TFontSpec& Spec) { return TFonts::Font(Spec.Face, Spec.PixelHeight, Spec.Bold); }
 
 void SetTextColor(QWidget& W, QRgb Color)
@@ -237,10 +258,12 @@ void Setup(TPanel& W, const TControl& C)
     W.SetBorderSingle(S.Border);
     if (C.Color)
         W.SetColor(QColor::fromRgb(*C.Color));
+    else if (C.Flags & fButtonFace)
+        W.SetColor(QApplication::palette().color(QPalette::Button));
     else if (auto* Parent = qobject_cast<TPanel*>(W.parentWidget()))
         W.SetColor(Parent->Color());
     else
-        W.SetColor(QColor(0xD9, 0xDF, 0xD9)); // the colour of the panel under the group box
+        W.SetColor(QColor::fromRgb(PanelFace)); // the colour of the panel under the group box
 }
 
 void Setup(TBevel& W, const TControl& C)
@@ -324,11 +347,15 @@ void Setup(TiSevenSegmentAnalog& W, const TControl& C)
     W.SetValue(0);
 }
 
+// A disabled box keeps the panel's colours: the face of the panel under it, grey text.
 void Setup(TEdit& W, const TControl& C)
 {
     W.setText(C.Text);
-    if (C.Color)
-        SetBaseColor(W, *C.Color);
+    SetBaseColor(W, *C.Color);
+    QPalette P = W.palette();
+    P.setColor(QPalette::Disabled, QPalette::Base, QColor::fromRgb(PanelFace));
+    P.setColor(QPalette::Disabled, QPalette::Text, QColor::fromRgb(clGray));
+    W.setPalette(P);
 }
 
 void Setup(TBitBtn&, const TControl&) {}
@@ -342,8 +369,8 @@ void Setup(QComboBox& W, const TControl& C)
     W.setMaxVisibleItems(15);
     auto* List = new QListView(&W);
     List->setUniformItemSizes(true);
-    List->setStyleSheet("QListView::item { height: 21px; }");
     W.setView(List);
+    W.setItemDelegate(new TListRows(21, &W));
     SetBaseColor(W, *C.Color);
 }
 
@@ -373,10 +400,7 @@ void Setup(TImage& W, const TControl& C)
     }
 }
 
-void Setup(QGroupBox& W, const TControl&)
-{
-    W.setFlat(false);
-}
+void Setup(TGroupBox&, const TControl&) {}
 
 void Setup(TRadioButton& W, const TControl& C) { W.setChecked(C.Flags & fChecked); }
 void Setup(TCheckBox& W, const TControl& C) { W.setChecked(C.Flags & fChecked); }
