@@ -10,8 +10,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <numbers>
 
 #include "Conversions.h"
 #include "TApplication.h"
@@ -27,6 +25,7 @@
 #include "TSpeedButton.h"
 #include "TStoredForm.h"
 #include "TToneGen.h"
+#include "TWavePreview.h"
 #include "TiKnob.h"
 #include "TiLabel.h"
 #include "TiLedBar.h"
@@ -34,27 +33,10 @@
 
 namespace {
 
-constexpr int ExtrasWidth = 305;   // what opening the extras panel adds to the width
-constexpr int WideWindow = 400;    // from this width on the extras panel counts as open
-constexpr int RunStripHeight = 52; // what an endless tone adds to the height
-
 const QColor StartColor(0xDD, 0xFF, 0xDF);
 const QColor clGray(0x80, 0x80, 0x80);
 const QColor clMaroon(0x80, 0x00, 0x00);
 const QColor clWhite(0xFF, 0xFF, 0xFF);
-
-struct TBand {
-    const char* Item;
-    double Lo, Hi;
-};
-const TBand Bands[] = {
-    {"весь диапазон", 0, 20000},       {"0 - 10 гц", 0, 10},
-    {"10 - 100 гц", 10, 100},          {"100 - 1000 гц", 100, 1000},
-    {"1000 - 3000 гц", 1000, 3000},    {"3000 - 5000 гц", 3000, 5000},
-    {"5000 - 7000 гц", 5000, 7000},    {"7000 - 10000 гц", 7000, 10000},
-    {"10000 - 12000 гц", 10000, 12000}, {"12000 - 15000 гц", 12000, 15000},
-    {"15000 - 17000 гц", 15000, 17000}, {"17000 - 20000 гц", 17000, 20000},
-};
 
 // The tone generator's settings are 16-bit; larger panel values keep their side of the range.
 std::int16_t Narrow(std::int32_t Value)
@@ -71,33 +53,6 @@ void KeepDigits(QChar& Key)
 {
     if (!((Key >= '0' && Key <= '9') || Key == QChar(8)))
         Key = QChar();
-}
-
-// One line segment as the previews draw it: a Bresenham line that leaves out its end point.
-void Segment(QImage& Image, QPoint From, QPoint To, QRgb Color)
-{
-    const int Dx = std::abs(To.x() - From.x()), Dy = -std::abs(To.y() - From.y());
-    const int Sx = From.x() < To.x() ? 1 : -1, Sy = From.y() < To.y() ? 1 : -1;
-    int Error = Dx + Dy;
-    for (QPoint P = From; P != To;) {
-        if (Image.rect().contains(P))
-            Image.setPixel(P, Color);
-        const int E2 = 2 * Error;
-        if (E2 >= Dy) {
-            Error += Dy;
-            P.rx() += Sx;
-        }
-        if (E2 <= Dx) {
-            Error += Dx;
-            P.ry() += Sy;
-        }
-    }
-}
-
-void Polyline(QImage& Image, std::initializer_list<QPoint> Points, QRgb Color)
-{
-    for (auto It = Points.begin(); std::next(It) != Points.end(); ++It)
-        Segment(Image, *It, *std::next(It), Color);
 }
 
 } // namespace
@@ -282,23 +237,25 @@ void TForm1::closeEvent(QCloseEvent*) { ToneGen1->Stop(); }
 
 void TForm1::iKnob1PositionChangeUser()
 {
-    FCurrentFrequency = RoundedPosition(*iKnob1);
-    ToneGen1->SetFrequency(Narrow(RoundedPosition(*iKnob1)));
-    iLedBar1->SetPosition(RoundedPosition(*iKnob1));
-    iSevenSegmentAnalog1->SetValue(RoundedPosition(*iKnob1));
-    Edit1->setText(Decimal(RoundedPosition(*iKnob1)));
+    const std::int32_t Frequency = RoundedPosition(*iKnob1);
+    FCurrentFrequency = Frequency;
+    ToneGen1->SetFrequency(Narrow(Frequency));
+    iLedBar1->SetPosition(Frequency);
+    iSevenSegmentAnalog1->SetValue(Frequency);
+    Edit1->setText(Decimal(Frequency));
     CopyExtrasToToneGen(false);
     StopOrRestart();
 }
 
 void TForm1::iKnob2PositionChangeUser()
 {
-    FCurrentLevel = RoundedPosition(*iKnob2);
-    ToneGen1->SetRightVolume(Narrow(RoundedPosition(*iKnob2)));
-    ToneGen1->SetLeftVolume(Narrow(RoundedPosition(*iKnob2)));
-    iLedBar2->SetPosition(RoundedPosition(*iKnob2));
-    iSevenSegmentAnalog2->SetValue(RoundedPosition(*iKnob2));
-    Edit2->setText(Decimal(RoundedPosition(*iKnob2)));
+    const std::int32_t Level = RoundedPosition(*iKnob2);
+    FCurrentLevel = Level;
+    ToneGen1->SetRightVolume(Narrow(Level));
+    ToneGen1->SetLeftVolume(Narrow(Level));
+    iLedBar2->SetPosition(Level);
+    iSevenSegmentAnalog2->SetValue(Level);
+    Edit2->setText(Decimal(Level));
     StopOrRestart();
 }
 
@@ -335,11 +292,14 @@ void TForm1::CopyExtrasToToneGen(bool RedrawPreview)
         ToneGen1->SetStereo(true);
 }
 
-// The start button is disabled exactly while an endless tone it started is on: when that
-// agrees with the endless check box only a stop is due, otherwise the sound is made anew.
+// The start button is disabled exactly while an endless tone it started is on.
+bool TForm1::EndlessToneOn() const { return !LbButton1->isEnabled(); }
+
+// The sound is made anew when the endless check box agrees with the panel's state (checked
+// with an endless tone on, or unchecked with none); otherwise it only stops.
 void TForm1::StopOrRestart()
 {
-    const bool Restart = CheckBox1->isChecked() != LbButton1->isEnabled();
+    const bool Restart = CheckBox1->isChecked() == EndlessToneOn();
     ToneGen1->Stop();
     if (Restart)
         ToneGen1->Play();
@@ -380,13 +340,13 @@ void TForm1::SpeedButton3Click()
 void TForm1::ComboBox1Change()
 {
     const QString Text = ComboBox1->currentText();
-    for (std::size_t I = 0; I < std::size(Bands); ++I) {
-        if (Text != QString(Bands[I].Item))
+    for (const TForm1Layout::TBand& Band : TForm1Layout::Bands) {
+        if (Text != QString(Band.Item))
             continue;
-        iKnob1->SetPositionMin(Bands[I].Lo);
-        iKnob1->SetPositionMax(Bands[I].Hi);
-        iKnob1->SetPosition(Bands[I].Lo);
-        if (I >= 2) { // the whole range and the lowest band leave the readouts alone
+        iKnob1->SetPositionMin(Band.Lo);
+        iKnob1->SetPositionMax(Band.Hi);
+        iKnob1->SetPosition(Band.Lo);
+        if (Band.Shown) {
             iLedBar1->SetPosition(iKnob1->Position());
             iSevenSegmentAnalog1->SetValue(iKnob1->Position());
             Edit1->setText(Decimal(Rtl::Round(iKnob1->Position())));
@@ -458,7 +418,7 @@ void TForm1::BitBtn2Click()
     iKnob1->SetPosition(FCurrentFrequency);
     iLedBar1->SetPosition(iKnob1->Position());
     iSevenSegmentAnalog1->SetValue(iKnob1->Position());
-    if (!LbButton1->isEnabled()) {
+    if (EndlessToneOn()) {
         ToneGen1->SetFrequency(Narrow(FCurrentFrequency));
         ToneGen1->Stop();
         ToneGen1->Play();
@@ -471,7 +431,7 @@ void TForm1::BitBtn3Click()
     iKnob2->SetPosition(FCurrentLevel);
     iLedBar2->SetPosition(iKnob2->Position());
     iSevenSegmentAnalog2->SetValue(iKnob2->Position());
-    if (!LbButton1->isEnabled()) {
+    if (EndlessToneOn()) {
         ToneGen1->SetRightVolume(Narrow(FCurrentLevel));
         ToneGen1->SetLeftVolume(Narrow(FCurrentLevel));
         ToneGen1->Stop();
@@ -505,7 +465,7 @@ void TForm1::LbButton1Click()
 
     ApplyRunIndicatorWidth();
     if (ToneGen1->Loop()) {
-        resize(width(), height() + RunStripHeight);
+        resize(width(), height() + TForm1Layout::RunStripHeight);
         Timer1->start();
     }
 }
@@ -519,7 +479,7 @@ void TForm1::LbButton2Click()
     LbButton1->SetColor(StartColor);
     LbButton2->SetColor(clWhite);
     if (ToneGen1->Loop()) {
-        resize(width(), height() - RunStripHeight);
+        resize(width(), height() - TForm1Layout::RunStripHeight);
         Timer1->stop();
     }
 }
@@ -533,9 +493,10 @@ void TForm1::Timer1Timer()
 
 void TForm1::ApplyRunIndicatorWidth()
 {
-    const bool Wide = width() >= WideWindow;
-    iLedBar3->resize(Wide ? 500 : 177, iLedBar3->height());
-    Bevel3->resize(Wide ? 505 : 183, Bevel3->height());
+    const auto Widths = width() >= TForm1Layout::WideWindow ? TForm1Layout::WideRunIndicator
+                                                            : TForm1Layout::NarrowRunIndicator;
+    iLedBar3->resize(Widths.Bar, iLedBar3->height());
+    Bevel3->resize(Widths.Bevel, Bevel3->height());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -544,11 +505,11 @@ void TForm1::ApplyRunIndicatorWidth()
 void TForm1::SpeedButton5Click()
 {
     const int W = width();
-    if (W >= WideWindow) {
-        resize(W - ExtrasWidth, height());
+    if (W >= TForm1Layout::WideWindow) {
+        resize(W - TForm1Layout::ExtrasWidth, height());
         SpeedButton5->setToolTip("Дополнительно");
     } else {
-        resize(W + ExtrasWidth, height());
+        resize(W + TForm1Layout::ExtrasWidth, height());
         SpeedButton5->setToolTip("Скрыть");
     }
     ApplyRunIndicatorWidth();
@@ -576,56 +537,23 @@ void TForm1::Edit3Exit()
 void TForm1::ShowWarning(const QString& Text) { TMessageDialog::Show(this, "Внимание!", Text); }
 
 // ---------------------------------------------------------------------------------------
-// Waveform previews: drawn on a fresh black bitmap the size of Image2
+// Waveform previews
 
-// Image2 comes to the front with a fresh black bitmap of its own size.
-QImage TForm1::PreviewBitmap()
+// A drawn preview: Image2 comes to the front with a fresh bitmap of its own size.
+void TForm1::ShowDrawnPreview(QImage (*Draw)(QSize))
 {
     Image3->hide();
     Image2->show();
-    QImage Bitmap(Image2->size(), QImage::Format_RGB32);
-    Bitmap.fill(Qt::black);
-    return Bitmap;
+    Image2->SetPicture(Draw(Image2->size()));
 }
 
-// One period of a sine, a green pixel a column, rising first.
-void TForm1::RadioButton1Click()
-{
-    QImage Bitmap = PreviewBitmap();
-    const int W = Bitmap.width(), H = Bitmap.height();
-    for (int X = 0; X <= W && W > 0; ++X) {
-        // The argument is worked out in extended precision, then rounded to double.
-        const auto Arg = static_cast<double>(static_cast<long double>(X) / W * 2 * std::numbers::pi_v<long double>);
-        const auto Y = static_cast<int>(H / 2.0 + (H / 2.0 * std::sin(Arg)) * (-1));
-        if (Bitmap.rect().contains(X, Y))
-            Bitmap.setPixel(X, Y, qRgb(0x00, 0xFF, 0x00));
-    }
-    Image2->SetPicture(Bitmap);
-}
+void TForm1::RadioButton1Click() { ShowDrawnPreview(TWavePreview::Sine); }
 
-// The other figures stand at fixed coordinates, whatever the bitmap's size.
-void TForm1::RadioButton2Click()
-{
-    QImage Bitmap = PreviewBitmap();
-    Polyline(Bitmap, {{0, 90}, {50, 10}, {50, 90}, {100, 10}, {100, 90}, {150, 10}, {150, 90}, {200, 10}},
-             qRgb(0x00, 0xFF, 0xFF));
-    Image2->SetPicture(Bitmap);
-}
+void TForm1::RadioButton2Click() { ShowDrawnPreview(TWavePreview::Sawtooth); }
 
-void TForm1::RadioButton3Click()
-{
-    QImage Bitmap = PreviewBitmap();
-    Polyline(Bitmap, {{0, 90}, {45, 90}, {45, 10}, {100, 10}, {100, 90}, {155, 90}, {155, 10}, {200, 10}},
-             qRgb(0xFF, 0x00, 0x00));
-    Image2->SetPicture(Bitmap);
-}
+void TForm1::RadioButton3Click() { ShowDrawnPreview(TWavePreview::Square); }
 
-void TForm1::RadioButton4Click()
-{
-    QImage Bitmap = PreviewBitmap();
-    Polyline(Bitmap, {{0, 90}, {45, 10}, {90, 90}, {150, 10}, {195, 90}}, qRgb(0xFF, 0xFF, 0x00));
-    Image2->SetPicture(Bitmap);
-}
+void TForm1::RadioButton4Click() { ShowDrawnPreview(TWavePreview::Triangle); }
 
 // Noise shows the stored picture; Image2 keeps its last one.
 void TForm1::RadioButton5Click()

@@ -181,7 +181,8 @@ private:
     void ShowWarning(const QString& Text);
     void ApplyRunIndicatorWidth();
     void UpdateTabChain();
-    QImage PreviewBitmap();
+    void ShowDrawnPreview(QImage (*Draw)(QSize));
+    bool EndlessToneOn() const;
 
     bool FDragging = false;
     std::int32_t FDragX = 0;

@@ -210,11 +210,6 @@ const std::map<std::string_view, TLbButtonColors> LbButtons = {
     {"LbButton2", {0xFF8A8A}},
 };
 
-const char* const ComboItems[] = {
-    "весь диапазон",    "0 - 10 гц",        "10 - 100 гц",      "100 - 1000 гц",
-    "1000 - 3000 гц",   "3000 - 5000 гц",   "5000 - 7000 гц",   "7000 - 10000 гц",
-    "10000 - 12000 гц", "12000 - 15000 гц", "15000 - 17000 гц", "17000 - 20000 гц",
-};
 
 // The rows of an open list, as high as the layout says. (A style sheet would do it too,
 // but would give the list the default font and colours instead of its field's.)
@@ -362,8 +357,8 @@ void Setup(TBitBtn&, const TControl&) {}
 
 void Setup(QComboBox& W, const TControl& C)
 {
-    for (const char* Item : ComboItems)
-        W.addItem(Item);
+    for (const TForm1Layout::TBand& Band : TForm1Layout::Bands)
+        W.addItem(Band.Item);
     W.setCurrentIndex(-1);
     W.setEditable(false);
     W.setMaxVisibleItems(15);
@@ -416,6 +411,15 @@ T* Create(QWidget* Parent, const TControl& C)
 }
 
 } // namespace
+
+const std::array<TForm1Layout::TBand, 12> TForm1Layout::Bands = {{
+    {"весь диапазон", 0, 20000, false},     {"0 - 10 гц", 0, 10, false},
+    {"10 - 100 гц", 10, 100, true},          {"100 - 1000 гц", 100, 1000, true},
+    {"1000 - 3000 гц", 1000, 3000, true},    {"3000 - 5000 гц", 3000, 5000, true},
+    {"5000 - 7000 гц", 5000, 7000, true},    {"7000 - 10000 гц", 7000, 10000, true},
+    {"10000 - 12000 гц", 10000, 12000, true}, {"12000 - 15000 гц", 12000, 15000, true},
+    {"15000 - 17000 гц", 15000, 17000, true}, {"17000 - 20000 гц", 17000, 20000, true},
+}};
 
 void TForm1Layout::Build(TForm1& Form)
 {

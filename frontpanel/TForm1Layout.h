@@ -3,12 +3,36 @@
 // colours, initial state and hints, as data. It creates the controls into TForm1's fields
 // and sets them up; what the controls do is TForm1's.
 
+#include <array>
+
 class TForm1;
 
 class TForm1Layout {
 public:
     static constexpr int Width = 275;
     static constexpr int Height = 647;
+
+    // Opening the extras panel widens the window by ExtrasWidth; from WideWindow on the
+    // panel counts as open.
+    static constexpr int ExtrasWidth = 305;
+    static constexpr int WideWindow = 400;
+    // An endless tone makes the window this much taller, bringing the run strip into view.
+    static constexpr int RunStripHeight = 52;
+    // The widths of the run indicator and its bevel, with the extras panel closed and open.
+    struct TRunIndicatorWidths {
+        int Bar, Bevel;
+    };
+    static constexpr TRunIndicatorWidths NarrowRunIndicator{177, 183};
+    static constexpr TRunIndicatorWidths WideRunIndicator{500, 505};
+
+    // The frequency sub-ranges, the items of ComboBox1 in their order: the knob's range,
+    // and whether choosing one shows its lower end on the readouts.
+    struct TBand {
+        const char* Item;
+        double Lo, Hi;
+        bool Shown;
+    };
+    static const std::array<TBand, 12> Bands;
 
     static void Build(TForm1& Form);
 };
