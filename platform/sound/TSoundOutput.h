@@ -8,12 +8,14 @@
 
 class TSoundOutput {
 public:
-    // Play flags; the combinations used are 13 (looped, background), 5 (once, background)
-    // and 4 (once, blocking).
+    // Play flags, and the three combinations in use.
     static constexpr std::uint32_t Sync = 0x0;
     static constexpr std::uint32_t Async = 0x1;
     static constexpr std::uint32_t Memory = 0x4;
     static constexpr std::uint32_t Loop = 0x8;
+    static constexpr std::uint32_t Looped = Async | Memory | Loop; // 13: over and over, in the background
+    static constexpr std::uint32_t Once = Async | Memory;          // 5: once, in the background
+    static constexpr std::uint32_t Blocking = Memory;              // 4: once, returning at its end
 
     virtual ~TSoundOutput() = default;
 

@@ -31,7 +31,7 @@ TEST_F(TLoopedToneTest, SoundServiceFallsBackToAnotherDriver) {
     EXPECT_STREQ(Sound.DriverName(), "alsa");
     setenv("PULSE_SERVER", Server.c_str(), 1); // for the recorder
     Record("sound_service_alsa",
-           [&] { ASSERT_TRUE(Sound.PlaySound(Image.Data(), 13)) << Sound.Fault(); },
+           [&] { ASSERT_TRUE(Sound.PlaySound(Image.Data(), TSoundOutput::Looped)) << Sound.Fault(); },
            [&] { Sound.Stop(); });
     ExpectLoopedTone({.Frequency = 1000, .RightPeak = 0.5f, .LeftToRight = 1.0});
 }

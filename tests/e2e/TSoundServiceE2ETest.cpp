@@ -20,7 +20,7 @@ TEST_F(TLoopedToneTest, SoundServiceLoopsAToneWithSeparateChannelVolumes) {
         "sound_service_loop",
         [&] {
             Sound.SetVolume(0xFFFF7FFF); // left at half, right full
-            ASSERT_TRUE(Sound.PlaySound(Image.Data(), 13));
+            ASSERT_TRUE(Sound.PlaySound(Image.Data(), TSoundOutput::Looped));
         },
         [&] { Sound.Stop(); });
     ExpectLoopedTone({.Frequency = 1000, .RightPeak = 0.5f, .LeftToRight = 0.5});
@@ -43,7 +43,7 @@ TEST_F(TLoopedToneTest, SoundServiceComesBackAfterTheServerRestarts) {
     EXPECT_NE(Sound.Fault().find("lost"), std::string::npos) << Sound.Fault();
     TPulseServer::Start();
     Record("sound_service_reopened",
-           [&] { ASSERT_TRUE(Sound.PlaySound(Image.Data(), 13)) << Sound.Fault(); },
+           [&] { ASSERT_TRUE(Sound.PlaySound(Image.Data(), TSoundOutput::Looped)) << Sound.Fault(); },
            [&] { Sound.Stop(); });
     EXPECT_EQ(Sound.DeviceOpenings(), Openings + 1);
     EXPECT_EQ(Sound.Fault(), "");
@@ -53,13 +53,13 @@ TEST_F(TLoopedToneTest, SoundServiceComesBackAfterTheServerRestarts) {
     // first start after the pause plays again.
     TPulseServer::Stop();
     ASSERT_TRUE(WaitFor([&] { return !Sound.IsOpen(); }, 5s));
-    EXPECT_FALSE(Sound.PlaySound(Image.Data(), 13));
+    EXPECT_FALSE(Sound.PlaySound(Image.Data(), TSoundOutput::Looped));
     EXPECT_NE(Sound.Fault().find("unavailable"), std::string::npos) << Sound.Fault();
     const auto Failed = std::chrono::steady_clock::now();
     TPulseServer::Start();
     std::this_thread::sleep_until(Failed + TSoundService::RetryInterval);
     Record("sound_service_back",
-           [&] { ASSERT_TRUE(Sound.PlaySound(Image.Data(), 13)) << Sound.Fault(); },
+           [&] { ASSERT_TRUE(Sound.PlaySound(Image.Data(), TSoundOutput::Looped)) << Sound.Fault(); },
            [&] { Sound.Stop(); });
     EXPECT_EQ(Sound.Fault(), "");
     ExpectLoopedTone({.Frequency = 1000, .RightPeak = 0.5f, .LeftToRight = 1.0});

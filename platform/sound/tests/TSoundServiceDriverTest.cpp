@@ -27,7 +27,7 @@ TEST(TSoundServiceDriverTest, ADriverWithoutADeviceIsPassedOverForTheNext)
     ASSERT_TRUE(Sound.Open(44100)) << Sound.Fault();
     EXPECT_STREQ(Sound.DriverName(), "dummy");
     const TWaveImage Image = TWaveImage::Sine(44100, 1, 440, 0.05, 0.5);
-    EXPECT_TRUE(Sound.PlaySound(Image.Data(), 4));
+    EXPECT_TRUE(Sound.PlaySound(Image.Data(), TSoundOutput::Blocking));
     std::filesystem::remove_all(Home);
 }
 

@@ -46,19 +46,19 @@ TEST(TSoundServiceNoOutputTest, AnOutputThatAppearsLaterIsFoundByTheNextAttempt)
     TSoundService& Sound = TSoundService::Instance();
     const TWaveImage Image = TWaveImage::Sine(44100, 2, 440, 0.1, 0.5);
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    ASSERT_FALSE(Sound.PlaySound(Image.Data(), 13));
+    ASSERT_FALSE(Sound.PlaySound(Image.Data(), TSoundOutput::Looped));
     const auto Failed = TClock::now();
 
     // An output turns up. A start soon after the failure does not search again, so that
     // a panel without sound is not held up on every knob step...
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    EXPECT_FALSE(Sound.PlaySound(Image.Data(), 13));
+    EXPECT_FALSE(Sound.PlaySound(Image.Data(), TSoundOutput::Looped));
     ASSERT_LT(TClock::now() - Failed, TSoundService::RetryInterval) << "too slow to tell";
     EXPECT_FALSE(Sound.Fault().empty());
 
     // ...the first one after the pause does, and plays.
     std::this_thread::sleep_until(Failed + TSoundService::RetryInterval);
-    EXPECT_TRUE(Sound.PlaySound(Image.Data(), 13)) << Sound.Fault();
+    EXPECT_TRUE(Sound.PlaySound(Image.Data(), TSoundOutput::Looped)) << Sound.Fault();
     EXPECT_TRUE(Sound.IsPlaying());
     EXPECT_TRUE(Sound.IsOpen());
     EXPECT_EQ(Sound.Fault(), "");

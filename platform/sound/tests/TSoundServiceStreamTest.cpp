@@ -140,7 +140,7 @@ TEST_F(TSoundServiceStreamTest, ImageArrivesConvertedScaledAndThenSilence) {
             Played = Case.DataSize / (Case.Channels * Case.Bits / 8);
         }
         FSound.SetVolume(Case.Volume);
-        ASSERT_TRUE(FSound.PlaySound(Image.Data(), 4));
+        ASSERT_TRUE(FSound.PlaySound(Image.Data(), TSoundOutput::Blocking));
 
         const std::vector<TFrame> Stream = SoundFromOnset(Played + 256);
         ASSERT_FALSE(Stream.empty());
@@ -161,7 +161,7 @@ TEST_F(TSoundServiceStreamTest, LoopRepeatsSeamlesslyAndFollowsVolumeAtOnce) {
     constexpr int Frames = 1000;
     const std::vector<int> Samples = Pattern(Frames * 2, 16);
     const TWaveImage Image(Rate, 16, 2, Samples);
-    ASSERT_TRUE(FSound.PlaySound(Image.Data(), 13));
+    ASSERT_TRUE(FSound.PlaySound(Image.Data(), TSoundOutput::Looped));
     ASSERT_FALSE(SoundFromOnset(4 * Frames).empty());
 
     constexpr std::uint32_t Half = 0x7FFF7FFF;

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(TSoundServiceTest, LoopPlaysInBackgroundUntilStopped) {
     const TWaveImage& Image = Tone(0.02);
-    ASSERT_TRUE(FSound.PlaySound(Image.Data(), 13));
+    ASSERT_TRUE(FSound.PlaySound(Image.Data(), TSoundOutput::Looped));
     EXPECT_TRUE(FSound.IsPlaying());
     EXPECT_TRUE(FSound.IsLooping());
     EXPECT_EQ(FSound.CurrentImage(), Image.Data());
@@ -62,7 +62,7 @@ TEST_F(TSoundServiceTest, LoopPlaysInBackgroundUntilStopped) {
 
 TEST_F(TSoundServiceTest, OnceInBackgroundReturnsAtOnceAndEnds) {
     const TWaveImage& Image = Tone(1.0);
-    ASSERT_TRUE(FSound.PlaySound(Image.Data(), 5));
+    ASSERT_TRUE(FSound.PlaySound(Image.Data(), TSoundOutput::Once));
     EXPECT_TRUE(FSound.IsPlaying());
     EXPECT_FALSE(FSound.IsLooping());
     EXPECT_EQ(FSound.CurrentImage(), Image.Data());
@@ -73,7 +73,7 @@ TEST_F(TSoundServiceTest, OnceInBackgroundReturnsAtOnceAndEnds) {
 
 TEST_F(TSoundServiceTest, BlockingPlayReturnsWhenPlayedOut) {
     const TWaveImage& Image = Tone(0.2);
-    ASSERT_TRUE(FSound.PlaySound(Image.Data(), 4));
+    ASSERT_TRUE(FSound.PlaySound(Image.Data(), TSoundOutput::Blocking));
     EXPECT_FALSE(FSound.IsPlaying());
     EXPECT_EQ(FSound.CurrentImage(), nullptr);
 }
@@ -81,41 +81,41 @@ TEST_F(TSoundServiceTest, BlockingPlayReturnsWhenPlayedOut) {
 TEST_F(TSoundServiceTest, NewSoundOrStopReleasesTheOldImage) {
     auto First = std::make_unique<TWaveImage>(TWaveImage::Sine(22050, 1, 440, 0.05, 0.5));
     const TWaveImage& Second = Tone(0.05);
-    ASSERT_TRUE(FSound.PlaySound(First->Data(), 13));
-    ASSERT_TRUE(FSound.PlaySound(Second.Data(), 13));
+    ASSERT_TRUE(FSound.PlaySound(First->Data(), TSoundOutput::Looped));
+    ASSERT_TRUE(FSound.PlaySound(Second.Data(), TSoundOutput::Looped));
     EXPECT_EQ(FSound.CurrentImage(), Second.Data());
     // The caller may free the old image at once; a sanitizer build catches a late read.
     First.reset();
 
     auto Third = std::make_unique<TWaveImage>(TWaveImage::Sine(22050, 1, 440, 0.05, 0.5));
-    ASSERT_TRUE(FSound.PlaySound(Third->Data(), 5));
+    ASSERT_TRUE(FSound.PlaySound(Third->Data(), TSoundOutput::Once));
     FSound.Stop();
     EXPECT_EQ(FSound.CurrentImage(), nullptr);
     Third.reset();
     std::this_thread::sleep_for(100ms);
 
     // A null image, or one that cannot play, stops as well.
-    ASSERT_TRUE(FSound.PlaySound(Second.Data(), 13));
-    EXPECT_FALSE(FSound.PlaySound(nullptr, 13));
+    ASSERT_TRUE(FSound.PlaySound(Second.Data(), TSoundOutput::Looped));
+    EXPECT_FALSE(FSound.PlaySound(nullptr, TSoundOutput::Looped));
     EXPECT_FALSE(FSound.IsPlaying());
-    ASSERT_TRUE(FSound.PlaySound(Second.Data(), 13));
+    ASSERT_TRUE(FSound.PlaySound(Second.Data(), TSoundOutput::Looped));
     const std::uint8_t Garbage[64] = {};
-    EXPECT_FALSE(FSound.PlaySound(Garbage, 13));
+    EXPECT_FALSE(FSound.PlaySound(Garbage, TSoundOutput::Looped));
     EXPECT_EQ(FSound.CurrentImage(), nullptr);
 }
 
 TEST_F(TSoundServiceTest, DeviceReopensOnlyWhenTheRateChanges) {
     const TWaveImage& A = Tone(0.01, 22050);
     const TWaveImage& B = Tone(0.01, 48000);
-    ASSERT_TRUE(FSound.PlaySound(A.Data(), 4));
+    ASSERT_TRUE(FSound.PlaySound(A.Data(), TSoundOutput::Blocking));
     EXPECT_EQ(FSound.DeviceRate(), 22050);
     const int Openings = FSound.DeviceOpenings();
-    ASSERT_TRUE(FSound.PlaySound(A.Data(), 13));
-    ASSERT_TRUE(FSound.PlaySound(A.Data(), 5));
+    ASSERT_TRUE(FSound.PlaySound(A.Data(), TSoundOutput::Looped));
+    ASSERT_TRUE(FSound.PlaySound(A.Data(), TSoundOutput::Once));
     EXPECT_TRUE(FSound.Open(22050));
     EXPECT_TRUE(FSound.IsOpen());
     EXPECT_EQ(FSound.DeviceOpenings(), Openings);
-    ASSERT_TRUE(FSound.PlaySound(B.Data(), 13));
+    ASSERT_TRUE(FSound.PlaySound(B.Data(), TSoundOutput::Looped));
     EXPECT_EQ(FSound.DeviceRate(), 48000);
     EXPECT_EQ(FSound.DeviceOpenings(), Openings + 1);
     EXPECT_TRUE(FSound.IsPlaying());
@@ -125,7 +125,7 @@ TEST_F(TSoundServiceTest, OnlyPcmImagesOfEightOrSixteenBitsInOneOrTwoChannelsPla
     struct TCase {
         const char* Name;
         std::function<void(TWaveImage&)> Break;
-        std::uint32_t Flags = 13;
+        std::uint32_t Flags = TSoundOutput::Looped;
     };
     const TCase Cases[] = {
         {"not RIFF", [](TWaveImage& W) { W.Put32(0, 0x58464952); }},
@@ -139,7 +139,7 @@ TEST_F(TSoundServiceTest, OnlyPcmImagesOfEightOrSixteenBitsInOneOrTwoChannelsPla
         {"rate zero", [](TWaveImage& W) { W.Put32(24, 0); }},
         {"less than a frame", [](TWaveImage& W) { W.SetDataSize(1); }},
         {"data beyond the RIFF size", [](TWaveImage& W) { W.Put32(4, 36 + 10); }},
-        {"not from memory", [](TWaveImage&) {}, 9},
+        {"not from memory", [](TWaveImage&) {}, TSoundOutput::Async | TSoundOutput::Loop},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -151,7 +151,7 @@ TEST_F(TSoundServiceTest, OnlyPcmImagesOfEightOrSixteenBitsInOneOrTwoChannelsPla
     }
     // The same image unbroken plays: the cases above fail for their one reason.
     const TWaveImage& Image = Tone(0.01);
-    EXPECT_TRUE(FSound.PlaySound(Image.Data(), 13));
+    EXPECT_TRUE(FSound.PlaySound(Image.Data(), TSoundOutput::Looped));
 }
 
 TEST_F(TSoundServiceTest, VolumeWordIsStoredWhole) {
@@ -160,7 +160,7 @@ TEST_F(TSoundServiceTest, VolumeWordIsStoredWhole) {
     FSound.SetVolume(0x7FFF0000);
     EXPECT_EQ(FSound.Volume(), 0x7FFF0000u);
     const TWaveImage& Image = Tone(0.05);
-    ASSERT_TRUE(FSound.PlaySound(Image.Data(), 13));
+    ASSERT_TRUE(FSound.PlaySound(Image.Data(), TSoundOutput::Looped));
     FSound.SetVolume(0x1234ABCD);
     EXPECT_EQ(FSound.Volume(), 0x1234ABCDu);
 }
