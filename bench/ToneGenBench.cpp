@@ -51,6 +51,27 @@ void BM_LargestImageWithEnvelope(benchmark::State& State)
 }
 BENCHMARK(BM_LargestImageWithEnvelope)->Unit(benchmark::kMillisecond);
 
+// The precise synthesis of the endless tone's image and of the largest one. At 440 Hz
+// the nine frequencies share a 10 Hz step, so one period of the mix is 9600 frames; at
+// 441 Hz they share only 1 Hz and the period is the whole second, the longest transform.
+void BM_PreciseImage(benchmark::State& State)
+{
+    TToneGen Gen(nullptr);
+    Configure(Gen, static_cast<std::int16_t>(State.range(0)), true);
+    Gen.SetPrecise(true);
+    Gen.SetFrequency(static_cast<std::int16_t>(State.range(1)));
+    for (auto _ : State)
+        benchmark::DoNotOptimize(Gen.Prepare());
+    State.SetLabel("base + 8 AM entries");
+}
+BENCHMARK(BM_PreciseImage)
+    ->ArgNames({"ms", "Hz"})
+    ->Args({1000, 440})
+    ->Args({1000, 441})
+    ->Args({32767, 440})
+    ->Args({32767, 441})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_Noise(benchmark::State& State)
 {
     TToneGen Gen(nullptr);

@@ -1,5 +1,6 @@
 #include "TToneGenCommand.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -125,6 +126,26 @@ TTGWave Wave(const std::string& Option, const std::string& Text)
     return It->second;
 }
 
+// The default synthesis makes a sine with fewer than three samples a period all silence.
+// An envelope with no attack, hold or decay and a sustain of 0 silences on purpose.
+bool SilentDespiteShares(const TToneGen& Gen, bool WithEnvelope)
+{
+    if (Gen.Precise() || (WithEnvelope && Gen.Attack() + Gen.Hold() + Gen.Decay() == 0 && Gen.Sustain() == 0))
+        return false;
+    std::int32_t Total = 0;
+    bool Shares = false;
+    for (int I = 0; I < TToneGen::AMEntries; ++I) {
+        Total += Gen.AMAmplitudes(I);
+        Shares = Shares || Gen.AMAmplitudes(I) > 0;
+    }
+    if (!Shares && Total >= 100) // nor has the base tone
+        return false;
+    const std::uint8_t Silence = Gen.Resolution() == tg16Bit ? 0x00 : 0x80;
+    const std::uint8_t* Data = Gen.GetDataBuffer() + TToneGen::HeaderSize;
+    const std::uint8_t* End = Gen.GetDataBuffer() + Gen.WaveDataSize() - TToneGen::MarginSize;
+    return std::all_of(Data, End, [Silence](std::uint8_t B) { return B == Silence; });
+}
+
 } // namespace
 
 TToneGenCommand::TToneGenCommand(std::ostream& Out, std::ostream& Err) : FOut(Out), FErr(Err) {}
@@ -154,6 +175,8 @@ Options are applied in the order given.
                             multiplier of the base (or Hz after --am-hz), waveform
       --am-hz               AM frequencies in Hz instead of multipliers
       --am-note N:NAME      AM entry N's frequency from a note name
+      --precise             exact frequencies, a pure sine, band-limited square, triangle
+                            and sawtooth (the default keeps the classic period tables)
       --envelope A,H,D,S,R  shape with this envelope: attack, hold, decay, release in
                             percent of the length, sustain in percent of full level
       --adsr                shape with the component's current envelope (10,5,20,50,30)
@@ -266,6 +289,8 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
                 if (G.SetAMNote(Level, Note) == 0)
                     throw EUsage{Option + ": '" + Note + "' is not a note name from 20 to 20000 Hz"};
             });
+        } else if (Option == "--precise") {
+            FActions.push_back([](TToneGen& G) { G.SetPrecise(true); });
         } else if (Option == "--envelope") {
             const std::string Text = Value();
             const std::vector<std::string> Parts = Split(Text, ',');
@@ -327,6 +352,9 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
     const bool Made = FEnvelope ? Gen.PrepareADSR() : Gen.Prepare();
     if (!Made)
         return Fail(ExitFailed, "not enough memory for the image");
+    if (SilentDespiteShares(Gen, FEnvelope))
+        FErr << "tonegen: the image is silent although a component has a share: the default synthesis "
+                "needs three samples a period (up to 14700 Hz at 44100 Hz); use --precise or --rate 96000\n";
 
     // Standard output carries the image alone when it is the export's target.
     const bool ToStdout = FOutput == "-";

@@ -7,6 +7,7 @@
 #include "Conversions.h"
 #include "FileReplace.h"
 #include "NoteNames.h"
+#include "PreciseSynthesis.h"
 #include "TSoundService.h"
 
 namespace {
@@ -141,6 +142,12 @@ void TToneGen::SetStereo(bool Value)
 void TToneGen::SetAMUseMultiplier(bool Value)
 {
     FAMUseMultiplier = Value;
+    FToneChanged = true;
+}
+
+void TToneGen::SetPrecise(bool Value)
+{
+    FPrecise = Value;
     FToneChanged = true;
 }
 
@@ -288,8 +295,12 @@ bool TToneGen::GenerateWave(bool WithEnvelope)
     std::uint8_t* Samples = Block + HeaderSize;
     std::memcpy(Block, Header, HeaderSize);
     std::memset(Samples + Format.DataSize, Format.Silence, MarginSize);
-    MixTones(Samples, Format, ToneParts(Format));
+    if (FPrecise)
+        MixTonesPrecisely(Samples, Format, ToneParts(Format), FLoop);
+    else
+        MixTones(Samples, Format, ToneParts(Format));
     ++FGenerationCount;
+    FImageLooped = FLoop;
     FEnvelopeChanged = true;
     FToneChanged = false;
     FEnvelopeApplied = false;
@@ -323,9 +334,12 @@ bool TToneGen::ExportFile(const std::filesystem::path& FileName, std::error_code
 // ---------------------------------------------------------------------------------------
 // Playback and output volume
 
+// A precise image made to be played once is made anew to loop without a step.
+bool TToneGen::LoopNeedsNewImage() const { return FPrecise && FLoop && !FImageLooped; }
+
 void TToneGen::Play()
 {
-    if (FToneChanged || FEnvelopeApplied)
+    if (FToneChanged || FEnvelopeApplied || LoopNeedsNewImage())
         GenerateWave(false);
     PlayWave();
     FStopped = !FAsync && !FLoop;
@@ -333,7 +347,7 @@ void TToneGen::Play()
 
 void TToneGen::PlayADSR()
 {
-    if (FToneChanged || FEnvelopeChanged)
+    if (FToneChanged || FEnvelopeChanged || LoopNeedsNewImage())
         GenerateWave(true);
     PlayWave();
     FStopped = !FAsync && !FLoop;

@@ -74,6 +74,9 @@ public:
     void SetAMFrequency(float Value);
     bool AMUseMultiplier() const { return FAMUseMultiplier; }
     void SetAMUseMultiplier(bool Value);
+    // Exact frequencies, a true sine and band-limited shapes instead of the period tables.
+    bool Precise() const { return FPrecise; }
+    void SetPrecise(bool Value);
 
     // AM table
     void ResetAM();
@@ -130,6 +133,7 @@ private:
     std::int64_t CheckRange(std::int64_t Lo, std::int64_t Hi, std::int64_t Value) const;
     std::array<TTonePart, AMEntries + 1> ToneParts(const TImageFormat& Format) const;
     bool GenerateWave(bool WithEnvelope);
+    bool LoopNeedsNewImage() const;
     void ReleaseWave();
     void PlayWave();
     void ApplyVolume() const;
@@ -155,11 +159,13 @@ private:
     TTGWave FAMWaveform = tgSine;
     float FAMFrequency = 0.5f;
     bool FAMUseMultiplier = true;
+    bool FPrecise = false;
 
     bool FToneChanged = true;
     bool FEnvelopeChanged = true;
     bool FEnvelopeApplied = true;
     bool FStopped = true;
+    bool FImageLooped = false; // the image was made while Loop was on
     std::uint8_t* FWaveData = nullptr;
     std::int32_t FWaveDataSize = 0;
     std::int32_t FNoteOctave = 4;

@@ -111,6 +111,7 @@ const TPropertyTable& TToneGen::PublishedProperties() const
         EnumProperty<TTGWave>("AMWaveform", &T::AMWaveform, &T::SetAMWaveform, WaveNames, std::nullopt),
         SingleProperty("AMFrequency", &T::AMFrequency, &T::SetAMFrequency),
         BoolProperty("AMUseMultiplier", &T::AMUseMultiplier, &T::SetAMUseMultiplier, true),
+        BoolProperty("Precise", &T::Precise, &T::SetPrecise, false),
     };
     return Table;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -129,6 +130,29 @@ TEST_F(CommandTest, FailedExportExitsWithOne)
     const TResult Full = Tonegen({"-o", "/dev/full"});
     EXPECT_EQ(Full.Code, TToneGenCommand::ExitFailed);
     EXPECT_NE(Full.Err.find("No space left on device"), std::string::npos) << Full.Err;
+}
+
+TEST_F(CommandTest, ASilentImageNamesTheWaysOut)
+{
+    // The default synthesis has fewer than three samples a period for a 15 kHz sine here.
+    const TResult Silent = Tonegen({"-r", "44100", "-f", "15000", "-o", File("silent.wav")});
+    EXPECT_EQ(Silent.Code, 0);
+    EXPECT_EQ(std::count(Silent.Err.begin(), Silent.Err.end(), '\n'), 1) << Silent.Err;
+    EXPECT_NE(Silent.Err.find("--precise"), std::string::npos) << Silent.Err;
+    EXPECT_NE(Silent.Err.find("--rate 96000"), std::string::npos) << Silent.Err;
+
+    const std::vector<std::string> Quiet[] = {
+        {"-r", "96000", "-f", "15000"}, {"-r", "44100", "-f", "14700"},
+        {"-r", "44100", "-f", "15000", "--envelope", "0,0,0,0,0"}, // silenced on purpose
+        {"-r", "44100", "-f", "15000", "--precise", "-o", File("precise.wav")}};
+    for (std::vector<std::string> Args : Quiet) {
+        Args.push_back("-i");
+        EXPECT_EQ(Tonegen(Args).Err, "") << Args[3];
+    }
+    std::ifstream In(File("precise.wav"), std::ios::binary);
+    const std::string Bytes{std::istreambuf_iterator<char>(In), {}};
+    ASSERT_GT(Bytes.size(), 44u);
+    EXPECT_TRUE(std::any_of(Bytes.begin() + 44, Bytes.end(), [](char B) { return B != 0; }));
 }
 
 TEST_F(CommandTest, PlaysAndReturns)

@@ -54,6 +54,7 @@ TEST(Settings, CreationState)
     EXPECT_EQ(Gen.Waveform(), tgSine);
     EXPECT_TRUE(Gen.Async());
     EXPECT_FALSE(Gen.Loop());
+    EXPECT_FALSE(Gen.Precise());
     EXPECT_EQ(Gen.AMAmplitude(), 0);
     EXPECT_EQ(Gen.AMWaveform(), tgSine);
     EXPECT_EQ(Gen.AMFrequency(), 0.5f);
@@ -86,6 +87,7 @@ TEST(Settings, EveryWriteRaisesItsFlagOnly)
         [](TToneGen& G) { G.SetAMWaveform(tgSine); },
         [](TToneGen& G) { G.SetAMFrequency(1.5f); },
         [](TToneGen& G) { G.SetAMUseMultiplier(true); },
+        [](TToneGen& G) { G.SetPrecise(false); },
         [](TToneGen& G) { G.ResetAM(); },
         [](TToneGen& G) { G.SetAMParameter(tgAMLevel2, 0, 1.0f, tgSine); },
         [](TToneGen& G) { G.SetNote("A"); },
