@@ -1,6 +1,5 @@
 #include "TForm2.h"
 
-#include <QScreen>
 #include <QTextEdit>
 
 #include "TArtwork.h"
@@ -36,7 +35,7 @@ QStringList TForm2::Text()
     };
 }
 
-TForm2::TForm2(QWidget* Parent) : QDialog(Parent)
+TForm2::TForm2(QWidget* Parent) : TCentredWindow(Parent)
 {
     setObjectName("Form2");
     setWindowTitle("О программе !");
@@ -82,19 +81,3 @@ TForm2::TForm2(QWidget* Parent) : QDialog(Parent)
 }
 
 void TForm2::SpeedButton1Click() { close(); }
-
-// Centred on the desktop the first time; afterwards where the user left it.
-void TForm2::showEvent(QShowEvent* Event)
-{
-    if (!FPlaced) {
-        FPlaced = true;
-        if (const QScreen* Screen = screen()) {
-            // The frame, title bar included, is what is centred.
-            QRect Frame = frameGeometry();
-            Frame.moveCenter(Screen->availableGeometry().center());
-            move(Frame.topLeft());
-        }
-    }
-    setAttribute(Qt::WA_Moved);
-    QDialog::showEvent(Event);
-}

@@ -4,11 +4,13 @@
 
 #include <QDialog>
 
+#include "TCentredWindow.h"
+
 class QTextEdit;
 class TSpeedButton;
 class TiGradient;
 
-class TForm2 : public QDialog {
+class TForm2 : public TCentredWindow<QDialog> {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 334;
@@ -24,10 +26,4 @@ public:
 
     // The text of RichEdit1, line by line.
     static QStringList Text();
-
-protected:
-    void showEvent(QShowEvent* Event) override;
-
-private:
-    bool FPlaced = false;
 };

@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string_view>
 #include <vector>
+#include <langinfo.h>
 #include <pthread.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -74,6 +76,14 @@ int EndingSignals()
     return Descriptor;
 }
 
+// Xlib writes the older window-name properties in the C library's character set; under
+// the C locale our Cyrillic titles would reach them as raw UTF-8 marked as Latin-1.
+void UseUtf8Characters()
+{
+    if (std::string_view(nl_langinfo(CODESET)) != "UTF-8")
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,9 +133,17 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "soundgen: unknown argument '%s' (see soundgen --help)\n", QtArgs[1]);
             return 2;
         }
+        UseUtf8Characters();
+        // The desktop knows the program by a plain name: the X11 window class (Latin-1)
+        // and the Wayland application id, which also names its desktop entry.
+        TApplication::setApplicationName("soundgen");
+        TApplication::setDesktopFileName("soundgen");
         Application.SetTitle(QString::fromUtf8(Title));
         Application.setWindowIcon(TArtwork::SpeakerIcon());
         TForm1 Form1;
+        // The borderless panel shows its caption nowhere; the task bar lists it under the
+        // application's title.
+        Form1.setWindowTitle(Application.Title());
         TForm2 Form2(&Form1);
         Form1.SetAboutWindow(&Form2);
 

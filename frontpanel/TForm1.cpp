@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 
@@ -60,7 +60,7 @@ void KeepDigits(QChar& Key)
 // The stored form lives in a static library's resources, which must be registered by hand.
 static void RegisterStoredForm() { Q_INIT_RESOURCE(frontpanel); }
 
-TForm1::TForm1(QWidget* Parent) : QWidget(Parent), TComponent(nullptr)
+TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
 {
     RegisterStoredForm();
     TForm1Layout::Build(*this);
@@ -153,6 +153,11 @@ void TForm1::FormMouseDown(Qt::MouseButton Button, int X, int Y)
 {
     if (Button != Qt::LeftButton)
         return;
+    // The window system's own move comes first: on Wayland it is the only one there is,
+    // and it keeps the pressed point under the cursor by itself. Where it is refused the
+    // window follows the pointer through FormMouseMove.
+    if (QWindow* Window = windowHandle(); Window && Window->startSystemMove())
+        return;
     FDragging = true;
     FDragX = X;
     FDragY = Y;
@@ -215,19 +220,6 @@ void TForm1::UpdateTabChain()
     }
     if (FOutOfView.count(focusWidget()))
         focusNextChild();
-}
-
-void TForm1::showEvent(QShowEvent*)
-{
-    if (FPlaced)
-        return;
-    FPlaced = true;
-    if (const QScreen* Screen = screen()) {
-        // The frame, title bar included, is what is centred.
-        QRect Frame = frameGeometry();
-        Frame.moveCenter(Screen->availableGeometry().center());
-        move(Frame.topLeft());
-    }
 }
 
 void TForm1::closeEvent(QCloseEvent*) { ToneGen1->Stop(); }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 
+#include "TCentredWindow.h"
 #include "TCheckBox.h"
 #include "TComponent.h"
 #include "TToneGen.h"
@@ -33,7 +34,7 @@ class TiLabel;
 class TiLedBar;
 class TiSevenSegmentAnalog;
 
-class TForm1 : public QWidget, public TComponent {
+class TForm1 : public TCentredWindow<QWidget>, public TComponent {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* Parent = nullptr);
@@ -161,7 +162,6 @@ protected:
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
-    void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
 
 private:
@@ -189,7 +189,6 @@ private:
     std::int32_t FDragY = 0;
     std::int32_t FCurrentLevel = 0;
     std::int32_t FCurrentFrequency = 0;
-    bool FPlaced = false;
     std::set<QWidget*> FOutOfView; // controls taken out of the tab chain by the window's edge
     QWidget* FAboutWindow = nullptr;
 };

@@ -4,11 +4,7 @@
 
 TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
 
-void TApplication::SetTitle(const QString& Value)
-{
-    FTitle = Value;
-    setApplicationName(Value);
-}
+void TApplication::SetTitle(const QString& Value) { FTitle = Value; }
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event)
 {
