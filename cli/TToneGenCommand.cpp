@@ -13,7 +13,6 @@
 #include <thread>
 #include <utility>
 
-#include "TSoundService.h"
 #include "TToneGen.h"
 
 namespace {
@@ -389,11 +388,10 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
             Gen.PlayADSR();
         else
             Gen.Play();
-        TSoundService& Sound = TSoundService::Instance();
-        while (FLoop && !Interrupt && Sound.Fault().empty())
+        while (FLoop && !Interrupt && Gen.SoundFault().empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         // A sound cut off by the user ends well; one the output lost or never started does not.
-        const std::string Fault = Interrupt ? std::string() : Sound.Fault();
+        const std::string Fault = Interrupt ? std::string() : Gen.SoundFault();
         Gen.Stop();
         if (!Fault.empty())
             return Fail(ExitFailed, Fault);

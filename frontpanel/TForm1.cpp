@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <algorithm>
 #include <array>
@@ -37,6 +38,7 @@ const QColor StartColor(0xDD, 0xFF, 0xDF);
 const QColor clGray(0x80, 0x80, 0x80);
 const QColor clMaroon(0x80, 0x00, 0x00);
 const QColor clWhite(0xFF, 0xFF, 0xFF);
+const QColor NoSoundColor(0x80, 0x20, 0x20); // the run strip while the tone is not heard
 
 // The tone generator's settings are 16-bit; larger panel values keep their side of the range.
 std::int16_t Narrow(std::int32_t Value)
@@ -64,6 +66,7 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
 {
     RegisterStoredForm();
     TForm1Layout::Build(*this);
+    FRunStripColor = iLedBar3->BackgroundColor();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -309,6 +312,10 @@ void TForm1::iLedBar2MouseMove()
 
 void TForm1::iLedBar3MouseMove()
 {
+    if (!FSoundFault.empty()) {
+        iLedBar3->SetHint(NoSoundHint());
+        return;
+    }
     iLedBar3->SetHint("Сигнал генератора включен. Частота сигнала " + Decimal(FCurrentFrequency) + " Гц.  " +
                       "Уровень громкости сигнала " + Decimal(FCurrentLevel) + ".");
 }
@@ -454,6 +461,10 @@ void TForm1::LbButton1Click()
     ToneGen1->SetRightVolume(Narrow(FCurrentLevel));
     ToneGen1->SetLeftVolume(Narrow(FCurrentLevel));
     ToneGen1->Play();
+    // No sound: said beside the button, without a box to close.
+    ShowSoundOutput();
+    if (!FSoundFault.empty())
+        QToolTip::showText(LbButton1->mapToGlobal(QPoint(0, LbButton1->height())), NoSoundHint(), LbButton1);
 
     ApplyRunIndicatorWidth();
     if (ToneGen1->Loop()) {
@@ -481,6 +492,25 @@ void TForm1::Timer1Timer()
     iLedBar3->SetPosition(iLedBar3->Position() + 1);
     if (iLedBar3->Position() == 100)
         iLedBar3->SetPosition(0);
+    ShowSoundOutput();
+}
+
+// The run strip shows whether the tone is heard: in its own colour while the sound output
+// takes it, in dark red with the reason in its hint while there is none.
+void TForm1::ShowSoundOutput()
+{
+    const std::string Fault = ToneGen1->SoundFault();
+    if (Fault == FSoundFault)
+        return;
+    FSoundFault = Fault;
+    iLedBar3->SetBackgroundColor(Fault.empty() ? FRunStripColor : NoSoundColor);
+    iLedBar3MouseMove();
+}
+
+QString TForm1::NoSoundHint() const
+{
+    return "Сигнал не звучит: нет звукового вывода (" + QString::fromStdString(FSoundFault) +
+           "). Следующее включение сигнала попробует снова.";
 }
 
 void TForm1::ApplyRunIndicatorWidth()

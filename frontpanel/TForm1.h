@@ -180,6 +180,8 @@ private:
     void StopOrRestart();
     void ShowWarning(const QString& Text);
     void ApplyRunIndicatorWidth();
+    void ShowSoundOutput();
+    QString NoSoundHint() const;
     void UpdateTabChain();
     void ShowDrawnPreview(QImage (*Draw)(QSize));
     bool EndlessToneOn() const;
@@ -191,4 +193,6 @@ private:
     std::int32_t FCurrentFrequency = 0;
     std::set<QWidget*> FOutOfView; // controls taken out of the tab chain by the window's edge
     QWidget* FAboutWindow = nullptr;
+    std::string FSoundFault; // why the tone is not heard, in the sound output's words
+    QColor FRunStripColor;   // the run strip's background while the tone is heard
 };

@@ -10,16 +10,12 @@
 #include "PreciseSynthesis.h"
 #include "TSoundService.h"
 
-namespace {
-
-TSoundService& Sound() { return TSoundService::Instance(); }
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------
 // Creation and destruction
 
-TToneGen::TToneGen(TComponent* AOwner) : TComponent(AOwner)
+TToneGen::TToneGen(TComponent* AOwner) : TToneGen(AOwner, TSoundService::Instance()) {}
+
+TToneGen::TToneGen(TComponent* AOwner, TSoundOutput& Output) : TComponent(AOwner), FOutput(Output)
 {
     ResetAM();
     FAMFrequency = FAMFrequencies[0];
@@ -38,7 +34,7 @@ TToneGen::~TToneGen()
     Stop();
     ReleaseWave();
     if (--FInstanceCount == 0 && !IsDesigning())
-        Sound().SetVolume(FSavedVolume);
+        FOutput.SetVolume(FSavedVolume);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -280,8 +276,9 @@ bool TToneGen::GenerateWave(bool WithEnvelope)
     WriteWaveHeader(FStereo, FResolution == tg16Bit, FQuality == tgHiQ, Header,
                     static_cast<std::uint32_t>(Format.DataSize));
 
-    // The sound output may be reading the old image.
-    Sound().Stop();
+    // The sound output may be reading the old image. Only the output stops: FStopped says
+    // what the host last asked for.
+    FOutput.Stop();
     ReleaseWave();
 
     const std::int64_t BlockSize = HeaderSize + Format.DataSize + MarginSize;
@@ -357,18 +354,24 @@ void TToneGen::PlayWave()
 {
     Stop();
     ApplyVolume();
-    const std::uint32_t Flags = FLoop    ? TSoundService::Async | TSoundService::Memory | TSoundService::Loop
-                                : FAsync ? TSoundService::Async | TSoundService::Memory
-                                         : TSoundService::Memory;
-    if (FWaveData)
-        Sound().PlaySound(FWaveData, Flags);
+    const std::uint32_t Flags = FLoop    ? TSoundOutput::Async | TSoundOutput::Memory | TSoundOutput::Loop
+                                : FAsync ? TSoundOutput::Async | TSoundOutput::Memory
+                                         : TSoundOutput::Memory;
+    FSoundFault.clear();
+    if (FWaveData && !FOutput.PlaySound(FWaveData, Flags)) {
+        FSoundFault = FOutput.Fault();
+        if (FSoundFault.empty())
+            FSoundFault = "the sound output did not take the sound";
+    }
 }
 
 void TToneGen::Stop()
 {
-    Sound().Stop();
+    FOutput.Stop();
     FStopped = true;
 }
+
+std::string TToneGen::SoundFault() const { return FSoundFault.empty() ? FOutput.Fault() : FSoundFault; }
 
 bool TToneGen::Prepare()
 {
@@ -388,14 +391,14 @@ void TToneGen::ApplyVolume() const
 {
     const std::int32_t Left = FLeftVolume * 65535 / 100;
     const std::int32_t Right = FRightVolume * 65535 / 100;
-    Sound().SetVolume(std::uint32_t(Left) + std::uint32_t(Right) * 65536u);
+    FOutput.SetVolume(std::uint32_t(Left) + std::uint32_t(Right) * 65536u);
 }
 
 // A device with one volume for both channels reports it in the low half only.
 std::uint32_t TToneGen::ReadDeviceVolume() const
 {
-    std::uint32_t Word = Sound().Volume();
-    if (!Sound().HasSeparateVolumes())
+    std::uint32_t Word = FOutput.Volume();
+    if (!FOutput.HasSeparateVolumes())
         Word = (Word & 0xFFFF) | (Word << 16);
     return Word;
 }

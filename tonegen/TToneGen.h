@@ -2,7 +2,7 @@
 // TToneGen: a non-visual component that describes one sound (a base tone, an eight-entry
 // AM table, an attack/hold/decay/sustain/release envelope, sample format, duration,
 // looping, output volume), makes it into a complete WAV image in memory, plays it through
-// the process's sound output, and exports it.
+// a sound output (the process's, unless it is given another), and exports it.
 
 #include <array>
 #include <cstdint>
@@ -19,6 +19,7 @@
 
 class TFiler;
 class TMemoryStream;
+class TSoundOutput;
 
 class TToneGen : public TComponent {
 public:
@@ -26,7 +27,11 @@ public:
     static constexpr int HeaderSize = WaveHeaderSize;
     static constexpr int MarginSize = TImageFormat::MarginSize;
 
+    // Plays through the process's sound service.
     explicit TToneGen(TComponent* AOwner);
+    // Plays through Output, which outlives the instance. The device volume that the first
+    // instance saves and the last puts back is that instance's output's.
+    TToneGen(TComponent* AOwner, TSoundOutput& Output);
     ~TToneGen() override;
 
     std::string_view ClassName() const override { return "TToneGen"; }
@@ -93,6 +98,10 @@ public:
     bool Prepare();
     bool PrepareADSR();
     void PresetVolume();
+    // Why the sound of the last Play or PlayADSR is not heard, in the sound output's words:
+    // the output did not take it or lost it on the way, or has failed since. Empty while
+    // all is well. Asking opens no device.
+    std::string SoundFault() const;
 
     // The format of the image the current settings make.
     TImageFormat ImageFormat() const;
@@ -166,6 +175,8 @@ private:
     bool FEnvelopeApplied = true;
     bool FStopped = true;
     bool FImageLooped = false; // the image was made while Loop was on
+    TSoundOutput& FOutput;
+    std::string FSoundFault; // what the output said when it did not take the last sound
     std::uint8_t* FWaveData = nullptr;
     std::int32_t FWaveDataSize = 0;
     std::int32_t FNoteOctave = 4;

@@ -1,16 +1,22 @@
 // The front panel through the sound service and a real PulseAudio server: a level and a
-// frequency typed in, an endless tone started and stopped with the buttons.
+// frequency typed in, an endless tone started and stopped with the buttons; and what the
+// panel shows while that server is away.
 
 #include <QApplication>
 #include <QTest>
+#include <QToolTip>
 #include <cstdlib>
+#include <thread>
 
 #include "TBitBtn.h"
 #include "TEdit.h"
 #include "TForm1.h"
 #include "TLbButton.h"
 #include "TLoopedToneTest.h"
+#include "TPulseServer.h"
+#include "TSoundService.h"
 #include "TSpeedButton.h"
+#include "TiLedBar.h"
 
 namespace {
 
@@ -44,6 +50,49 @@ TEST_F(TLoopedToneTest, FrontPanelPlaysWhatWasTypedIn)
     EXPECT_EQ(HeightWhilePlaying, 699);
     EXPECT_EQ(Form.height(), 647);
     // Level 50 is half scale on both channels of the mono tone.
+    ExpectLoopedTone({.Frequency = 1000, .RightPeak = 0.5f, .LeftToRight = 1.0});
+}
+
+TEST_F(TLoopedToneTest, FrontPanelShowsWhenTheToneIsNotHeard)
+{
+    TPulseServer::TRestartAtEnd RestartAtEnd;
+    TForm1 Form;
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    Enter(Form.Edit2, Form.SpeedButton7, Form.BitBtn3, "50");
+    Enter(Form.Edit1, Form.SpeedButton6, Form.BitBtn2, "1000");
+    const QColor Heard = Form.iLedBar3->BackgroundColor();
+    auto NotHeard = [&] {
+        Form.iLedBar3MouseMove();
+        return Form.iLedBar3->BackgroundColor() != Heard &&
+               Form.iLedBar3->Hint().startsWith("Сигнал не звучит: нет звукового вывода");
+    };
+
+    // The server goes away while the tone plays: the run strip says so within a few ticks.
+    Click(Form.LbButton1);
+    ASSERT_FALSE(NotHeard());
+    TPulseServer::Stop();
+    EXPECT_TRUE(QTest::qWaitFor(NotHeard, 5000));
+    Click(Form.LbButton2);
+
+    // A start without a server: the panel runs as for an audible tone, the strip says why
+    // there is none, and so does a tip beside the start button, with no box to close.
+    Click(Form.LbButton1);
+    const auto Failed = std::chrono::steady_clock::now();
+    EXPECT_EQ(Form.height(), 699);
+    EXPECT_TRUE(NotHeard());
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), Form.iLedBar3->Hint());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    Click(Form.LbButton2);
+
+    // The server is back: the next start after the pause is heard, in the strip's colour.
+    TPulseServer::Start();
+    std::this_thread::sleep_until(Failed + TSoundService::RetryInterval);
+    Record("front_panel_back", [&] { Click(Form.LbButton1); }, [&] {
+        EXPECT_FALSE(NotHeard());
+        Click(Form.LbButton2);
+    });
     ExpectLoopedTone({.Frequency = 1000, .RightPeak = 0.5f, .LeftToRight = 1.0});
 }
 

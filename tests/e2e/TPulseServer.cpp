@@ -22,6 +22,15 @@ void TPulseServer::Stop() { RunScript("stop"); }
 
 void TPulseServer::Start() { RunScript("start"); }
 
+TPulseServer::TRestartAtEnd::~TRestartAtEnd()
+{
+    try {
+        Start();
+    } catch (const std::exception&) {
+        // The tests after this one will say that the server is missing.
+    }
+}
+
 const char* TPulseServer::Socket() { return PULSE_DIR "/run/native"; }
 
 bool TPulseServer::HasStreamOf(pid_t Pid)

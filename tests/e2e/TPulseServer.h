@@ -14,4 +14,9 @@ public:
     static const char* Socket();
     // Whether process Pid has a playback stream on the server.
     static bool HasStreamOf(pid_t Pid);
+
+    // Held by a test that stops the server: starts it again at the end, for the tests after.
+    struct TRestartAtEnd {
+        ~TRestartAtEnd();
+    };
 };

@@ -27,9 +27,7 @@ TEST_F(TLoopedToneTest, SoundServiceLoopsAToneWithSeparateChannelVolumes) {
 }
 
 TEST_F(TLoopedToneTest, SoundServiceComesBackAfterTheServerRestarts) {
-    struct TBringBack {
-        ~TBringBack() { TPulseServer::Start(); } // for the tests after this one
-    } BringBack;
+    TPulseServer::TRestartAtEnd RestartAtEnd;
     const TWaveImage Image = TWaveImage::Sine(TRecorder::Rate, 2, 1000, 1.0, 0.5);
     TSoundService& Sound = TSoundService::Instance();
     Sound.SetVolume(0xFFFFFFFF);

@@ -57,9 +57,7 @@ TEST(ToneGenProgram, EndingSignalsStopTheSoundAndExitWithZero)
 
 TEST(ToneGenProgram, ALostServerEndsThePlayWithOneAndSaysSo)
 {
-    struct TBringBack {
-        ~TBringBack() { TPulseServer::Start(); } // for the tests after this one
-    } BringBack;
+    TPulseServer::TRestartAtEnd RestartAtEnd;
     for (const TMode& Mode : Modes) {
         SCOPED_TRACE(Mode.Name);
         auto Tonegen = StartPlaying(Mode);
