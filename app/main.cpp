@@ -134,10 +134,10 @@ int main(int argc, char** argv)
             return 2;
         }
         UseUtf8Characters();
-        // The desktop knows the program by a plain name: the X11 window class (Latin-1)
-        // and the Wayland application id, which also names its desktop entry.
+        // The X11 window class stays the plain name (the desktop entry's StartupWMClass);
+        // the Wayland application id is the reverse-DNS id that names the desktop entry.
         TApplication::setApplicationName("soundgen");
-        TApplication::setDesktopFileName("soundgen");
+        TApplication::setDesktopFileName("io.github.soundgen.SoundGen");
         Application.SetTitle(QString::fromUtf8(Title));
         Application.setWindowIcon(TArtwork::SpeakerIcon());
         TForm1 Form1;

@@ -21,6 +21,9 @@ public:
     static QPixmap Speaker();
     // The speaker for windows and the application: 16, 32 and 48 pixels.
     static QIcon SpeakerIcon();
+    // The speaker painted at any size (the installed icons too); its shapes are laid out
+    // on a 32-pixel grid, below 24 pixels on a 16-pixel one.
+    static QImage SpeakerImage(int Size);
 
     static QPixmap AboutGlyph();    // 16 x 16, a purple book with a question mark
     static QPixmap ExtrasGlyph();   // 16 x 16, a wrench and a hammer crossed
@@ -36,8 +39,4 @@ public:
     // A blue noise trace on black, 204 x 133, an Indexed8 image with the VGA colour
     // table; the same picture on every call.
     static QImage NoisePicture();
-
-private:
-    // The speaker painted at any size; its shapes are laid out on a 32-pixel grid.
-    static QImage SpeakerImage(int Size);
 };
