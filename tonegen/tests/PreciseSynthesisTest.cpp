@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 
 #include "SignalMeasures.h"
 #include "TStoredForm.h"
@@ -29,11 +31,14 @@ struct TExported {
 
 TExported Export(const TToneGen& Gen)
 {
-    const std::string Path = ::testing::TempDir() + "precise.wav";
+    // CTest runs cases side by side, each in its own process: one file per process.
+    const std::string Path = ::testing::TempDir() + "precise-" + std::to_string(getpid()) + ".wav";
     EXPECT_TRUE(Gen.ExportFile(Path));
     std::ifstream File(Path, std::ios::binary);
     TExported E;
     E.Bytes.assign(std::istreambuf_iterator<char>(File), {});
+    File.close();
+    std::remove(Path.c_str());
     const std::uint8_t* H = E.Bytes.data();
     E.Channels = int(Word16(H + 22));
     E.Rate = int(Word32(H + 24));
