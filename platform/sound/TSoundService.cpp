@@ -1,5 +1,6 @@
 #include "TSoundService.h"
 
+#include "TQuietStderr.h"
 #include "TVoice.h"
 
 #include <SDL.h>
@@ -161,6 +162,7 @@ struct TSoundService::TImpl {
         if (FDevice != 0 && FDeviceRate == Rate)
             return true;
         CloseDevice();
+        const TQuietStderr Quiet;
         if (FDriverUp && OpenDevice(Rate))
             return true;
         CloseDriver();

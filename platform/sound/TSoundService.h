@@ -7,7 +7,8 @@
 // first choice of driver gives no device the others it offers are tried in turn. After a
 // failed attempt the next waits for RetryInterval, so that a panel with no sound output is
 // never held up for long. The service touches neither the environment nor the terminal:
-// Fault() holds its message for the caller to show.
+// Fault() holds its message for the caller to show, and what the sound libraries print
+// while their drivers are tried is kept off the standard error.
 
 #include "TSoundOutput.h"
 

@@ -1,5 +1,5 @@
 // The tonegen program as a user runs it, through the test server: ended by a signal while
-// it plays, and losing its sound server in the middle of a sound.
+// it plays, losing its sound server in the middle of a sound, and finding none at all.
 
 #include "TChildProcess.h"
 #include "TPulseServer.h"
@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +71,28 @@ TEST(ToneGenProgram, ALostServerEndsThePlayWithOneAndSaysSo)
         EXPECT_NE(Said.find("tonegen: sound output lost"), std::string::npos) << Said;
         TPulseServer::Start();
     }
+}
+
+// Every driver SDL may try is pointed at nothing, ALSA through an empty configuration so
+// that a machine with a sound card fails too; each of them complains in its own words.
+TEST(ToneGenProgram, NoSoundServerIsOneLineOfItsOwnAndExitOne)
+{
+    const std::filesystem::path Nowhere =
+        std::filesystem::temp_directory_path() / ("e2e_no_server_" + std::to_string(getpid()));
+    std::filesystem::create_directories(Nowhere);
+    std::ofstream(Nowhere / "asound.conf").close();
+    TChildProcess Tonegen({TONEGEN_BINARY, "-f", "440", "-d", "200ms", "-p"},
+                          {"SDL_AUDIODRIVER=", "PULSE_SERVER=unix:" + (Nowhere / "native").string(),
+                           "XDG_RUNTIME_DIR=" + Nowhere.string(), "PIPEWIRE_RUNTIME_DIR=" + Nowhere.string(),
+                           "ALSA_CONFIG_PATH=" + (Nowhere / "asound.conf").string(),
+                           "AUDIODEVICE=" + (Nowhere / "sndio").string(), "AUDIODEV=" + (Nowhere / "dsp").string()});
+    const std::optional<int> Code = Tonegen.Wait(20s);
+    std::filesystem::remove_all(Nowhere);
+    ASSERT_TRUE(Code.has_value()) << "tonegen did not end";
+    EXPECT_EQ(*Code, 1);
+    const std::string Said = Tonegen.ErrorText();
+    EXPECT_EQ(Said.rfind("tonegen: sound output unavailable (", 0), 0u) << Said;
+    EXPECT_EQ(Said.find('\n'), Said.size() - 1) << "more than the one line:\n" << Said;
 }
 
 } // namespace
