@@ -22,6 +22,7 @@
 #include "TLbButton.h"
 #include "TMessageDialog.h"
 #include "TPanel.h"
+#include "TPanelMenu.h"
 #include "TRadioButton.h"
 #include "TSpeedButton.h"
 #include "TStoredForm.h"
@@ -83,6 +84,7 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
         throw std::runtime_error(std::string("the stored form of Form1, ") + Error.what());
     }
 
+    FPanelMenu = new TPanelMenu(*ToneGen1, this);
     ConnectHandlers();
     FormCreate();
 }
@@ -107,6 +109,11 @@ void TForm1::ConnectHandlers()
     connect(Panel1, &TPanel::MouseDown, this, &TForm1::Panel1MouseDown);
     connect(Panel1, &TPanel::MouseMove, this, [this](Qt::MouseButtons, int X, int Y) { Panel1MouseMove(X, Y); });
     connect(Panel1, &TPanel::MouseUp, this, &TForm1::Panel1MouseUp);
+    // The right button on the background opens the panel's menu, unless a drag is on.
+    connect(Panel1, &TPanel::MouseDown, this, [this](Qt::MouseButton Button, int X, int Y) {
+        if (Button == Qt::RightButton && !FDragging)
+            FPanelMenu->Popup(Panel1->mapToGlobal(QPoint(X, Y)));
+    });
     connect(SpeedButton1, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton1Click));
     connect(SpeedButton2, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton2Click));
     connect(SpeedButton4, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton4Click));

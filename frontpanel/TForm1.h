@@ -27,6 +27,7 @@ class TGroupBox;
 class TImage;
 class TLbButton;
 class TPanel;
+class TPanelMenu;
 class TRadioButton;
 class TSpeedButton;
 class TiKnob;
@@ -195,4 +196,5 @@ private:
     QWidget* FAboutWindow = nullptr;
     std::string FSoundFault; // why the tone is not heard, in the sound output's words
     QColor FRunStripColor;   // the run strip's background while the tone is heard
+    TPanelMenu* FPanelMenu = nullptr;
 };

@@ -1,0 +1,33 @@
+#pragma once
+// The front panel's context menu, opened with the right button on the window's bare
+// background: how the tone is made and how the output plays it. Each choice is kept
+// between runs and reaches the tone generator or its sound output at once; a tone that
+// already plays keeps its sound until it is made or started again.
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QWidget;
+class TToneGen;
+
+class TPanelMenu : public QObject {
+    Q_OBJECT
+public:
+    // Applies the stored choices to ToneGen and its output. The menu is a popup of Parent.
+    TPanelMenu(TToneGen& ToneGen, QWidget* Parent);
+
+    // Opens the menu with its top left corner at Global, a point on the screen.
+    void Popup(QPoint Global);
+
+    QMenu* Menu() const { return FMenu; }
+
+private:
+    struct TChoice;
+    void AddChoice(const TChoice& Choice);
+
+    TToneGen& FToneGen;
+    QMenu* FMenu;
+};
