@@ -102,6 +102,8 @@ public:
     // the output did not take it or lost it on the way, or has failed since. Empty while
     // all is well. Asking opens no device.
     std::string SoundFault() const;
+    // The sound output this instance plays through, for a host's playback settings.
+    TSoundOutput& Output() const { return FOutput; }
 
     // The format of the image the current settings make.
     TImageFormat ImageFormat() const;

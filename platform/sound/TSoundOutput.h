@@ -34,6 +34,12 @@ public:
     // the low half only.
     virtual bool HasSeparateVolumes() const = 0;
 
+    // De-click transitions of what the device hears: a short fade in from silence, out on
+    // Stop and at the end of a one-shot sound, and a crossfade when one sound replaces
+    // another. The images themselves are never changed.
+    virtual void SetFading(bool On) = 0;
+    virtual bool Fading() const = 0;
+
     // Why the output gives no sound: it could not be opened when last asked, or its device
     // has been lost since. Empty while all is well. Asking never opens a device.
     virtual std::string Fault() const = 0;

@@ -61,6 +61,7 @@ struct TSoundService::TImpl {
 
     // Shared with the audio thread, without locks.
     std::atomic<std::uint32_t> FVolume{0xFFFFFFFFu};
+    std::atomic<bool> FFading{true};
     std::atomic<const std::uint8_t*> FImage{nullptr};
     std::atomic<bool> FPlaying{false};
     std::atomic<std::uint64_t> FBuffers{0};   // buffers filled so far
@@ -276,6 +277,10 @@ void TSoundService::Stop() { FImpl->Stop(); }
 void TSoundService::SetVolume(std::uint32_t Word) { FImpl->FVolume.store(Word); }
 
 std::uint32_t TSoundService::Volume() const { return FImpl->FVolume.load(); }
+
+void TSoundService::SetFading(bool On) { FImpl->FFading.store(On); }
+
+bool TSoundService::Fading() const { return FImpl->FFading.load(); }
 
 std::string TSoundService::Fault() const { return FImpl->Fault(); }
 

@@ -30,6 +30,8 @@ public:
     void SetVolume(std::uint32_t Word) override;
     std::uint32_t Volume() const override;
     bool HasSeparateVolumes() const override { return true; }
+    void SetFading(bool On) override;
+    bool Fading() const override;
     std::string Fault() const override;
 
     // Makes sure a device runs at Rate, opening, replacing or reopening one as needed.

@@ -17,6 +17,8 @@ public:
     std::uint32_t Volume() const override { return FVolume; }
     bool HasSeparateVolumes() const override { return FSeparateVolumes; }
     std::string Fault() const override { return FFault; }
+    void SetFading(bool On) override { FFading = On; }
+    bool Fading() const override { return FFading; }
 
     // Set by the test: one volume for both channels, a fault that keeps every sound
     // from starting.
@@ -32,6 +34,7 @@ private:
     void LetGo();
 
     std::uint32_t FVolume = 0xFFFFFFFF;
+    bool FFading = true;
     const std::uint8_t* FImage = nullptr;
     std::array<std::uint8_t, 44> FHeader{}; // the borrowed image's header as it came
     bool FSpoiled = false;
