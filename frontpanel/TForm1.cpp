@@ -47,8 +47,6 @@ std::int16_t Narrow(std::int32_t Value)
     return static_cast<std::int16_t>(std::clamp<std::int32_t>(Value, INT16_MIN, INT16_MAX));
 }
 
-std::int32_t RoundedPosition(const TiKnob& Knob) { return static_cast<std::int32_t>(Rtl::Round(Knob.Position())); }
-
 QString Decimal(std::int64_t Value) { return QString::number(Value); }
 
 // The entry boxes take digits and backspace only; pasted text is checked on leaving.
@@ -68,6 +66,12 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
     RegisterStoredForm();
     TForm1Layout::Build(*this);
     FRunStripColor = iLedBar3->BackgroundColor();
+    // Each half's maximum is its knob's range as laid out.
+    FFrequency.emplace(TReadout{*iKnob1, *iLedBar1, *iSevenSegmentAnalog1, *Edit1, *SpeedButton6, *BitBtn2,
+                                static_cast<std::int32_t>(iKnob1->PositionMax()),
+                                "Введите значение частоты сигнала."});
+    FLevel.emplace(TReadout{*iKnob2, *iLedBar2, *iSevenSegmentAnalog2, *Edit2, *SpeedButton7, *BitBtn3,
+                            static_cast<std::int32_t>(iKnob2->PositionMax()), "Введите значение уровня громкости."});
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -239,25 +243,17 @@ void TForm1::closeEvent(QCloseEvent*) { ToneGen1->Stop(); }
 
 void TForm1::iKnob1PositionChangeUser()
 {
-    const std::int32_t Frequency = RoundedPosition(*iKnob1);
-    FCurrentFrequency = Frequency;
-    ToneGen1->SetFrequency(Narrow(Frequency));
-    iLedBar1->SetPosition(Frequency);
-    iSevenSegmentAnalog1->SetValue(Frequency);
-    Edit1->setText(Decimal(Frequency));
+    FCurrentFrequency = FFrequency->Show(TReadout::TSource::Knob, iKnob1->Position());
+    ToneGen1->SetFrequency(Narrow(FCurrentFrequency));
     CopyExtrasToToneGen(false);
     StopOrRestart();
 }
 
 void TForm1::iKnob2PositionChangeUser()
 {
-    const std::int32_t Level = RoundedPosition(*iKnob2);
-    FCurrentLevel = Level;
-    ToneGen1->SetRightVolume(Narrow(Level));
-    ToneGen1->SetLeftVolume(Narrow(Level));
-    iLedBar2->SetPosition(Level);
-    iSevenSegmentAnalog2->SetValue(Level);
-    Edit2->setText(Decimal(Level));
+    FCurrentLevel = FLevel->Show(TReadout::TSource::Knob, iKnob2->Position());
+    ToneGen1->SetRightVolume(Narrow(FCurrentLevel));
+    ToneGen1->SetLeftVolume(Narrow(FCurrentLevel));
     StopOrRestart();
 }
 
@@ -351,12 +347,10 @@ void TForm1::ComboBox1Change()
             continue;
         iKnob1->SetPositionMin(Band.Lo);
         iKnob1->SetPositionMax(Band.Hi);
-        iKnob1->SetPosition(Band.Lo);
-        if (Band.Shown) {
-            iLedBar1->SetPosition(iKnob1->Position());
-            iSevenSegmentAnalog1->SetValue(iKnob1->Position());
-            Edit1->setText(Decimal(Rtl::Round(iKnob1->Position())));
-        }
+        if (Band.Shown)
+            FFrequency->Show(TReadout::TSource::Panel, Band.Lo);
+        else
+            iKnob1->SetPosition(Band.Lo);
         FCurrentFrequency = static_cast<std::int32_t>(Rtl::Round(iKnob1->PositionMin()));
     }
 }
@@ -366,64 +360,31 @@ void TForm1::ComboBox1Change()
 
 void TForm1::SpeedButton6Click()
 {
-    if (ToggleEntry(*Edit1, *BitBtn2, *SpeedButton6)) {
-        iKnob1->SetPositionMin(0);
-        iKnob1->SetPositionMax(20000);
-    }
+    if (FFrequency->ToggleEntry())
+        FFrequency->RestoreWholeRange();
 }
 
-void TForm1::SpeedButton7Click() { ToggleEntry(*Edit2, *BitBtn3, *SpeedButton7); }
-
-// Shows an entry box with its apply button, or hides them; true when they were shown.
-bool TForm1::ToggleEntry(TEdit& Edit, TBitBtn& Apply, TSpeedButton& Toggle)
-{
-    const bool Show = Edit.isHidden();
-    Edit.setVisible(Show);
-    Apply.setVisible(Show);
-    Toggle.setToolTip(Show ? "Скрыть" : "Задать дискретно");
-    return Show;
-}
+void TForm1::SpeedButton7Click() { FLevel->ToggleEntry(); }
 
 void TForm1::Edit1KeyPress(QChar& Key) { KeepDigits(Key); }
 
 void TForm1::Edit2KeyPress(QChar& Key) { KeepDigits(Key); }
 
-void TForm1::Edit1Exit()
-{
-    CheckEntry(*Edit1, 20000, *iKnob1, *iLedBar1, *iSevenSegmentAnalog1, "Введите значение частоты сигнала.");
-}
+void TForm1::Edit1Exit() { CheckEntry(*FFrequency); }
 
-void TForm1::Edit2Exit()
-{
-    CheckEntry(*Edit2, 100, *iKnob2, *iLedBar2, *iSevenSegmentAnalog2, "Введите значение уровня громкости.");
-}
+void TForm1::Edit2Exit() { CheckEntry(*FLevel); }
 
-// Leaving an entry box: a non-number becomes "0" with a warning; a number above Max becomes
-// Max and moves the knob, its bar and its readout there. Nothing else changes.
-void TForm1::CheckEntry(TEdit& Edit, std::int32_t Max, TiKnob& Knob, TiLedBar& Bar,
-                        TiSevenSegmentAnalog& Display, const QString& Warning)
+void TForm1::CheckEntry(const TReadout& Half)
 {
-    if (!Rtl::TryStrToInt(Edit.text().toStdString())) {
-        Edit.setText("0");
-        ShowWarning(Warning);
-        return;
-    }
-    if (Rtl::StrToInt(Edit.text().toStdString()) > Max) {
-        Edit.setText(Decimal(Max));
-        Knob.SetPosition(Rtl::StrToInt(Edit.text().toStdString()));
-        Bar.SetPosition(Knob.Position());
-        Display.SetValue(Knob.Position());
-    }
+    if (!Half.CheckEntry())
+        ShowWarning(Half.Warning);
 }
 
 void TForm1::BitBtn2Click()
 {
-    iKnob1->SetPositionMin(0);
-    iKnob1->SetPositionMax(20000);
+    FFrequency->RestoreWholeRange();
     FCurrentFrequency = Rtl::StrToInt(Edit1->text().toStdString());
-    iKnob1->SetPosition(FCurrentFrequency);
-    iLedBar1->SetPosition(iKnob1->Position());
-    iSevenSegmentAnalog1->SetValue(iKnob1->Position());
+    FFrequency->Show(TReadout::TSource::Entry, FCurrentFrequency);
     if (EndlessToneOn()) {
         ToneGen1->SetFrequency(Narrow(FCurrentFrequency));
         ToneGen1->Stop();
@@ -434,9 +395,7 @@ void TForm1::BitBtn2Click()
 void TForm1::BitBtn3Click()
 {
     FCurrentLevel = Rtl::StrToInt(Edit2->text().toStdString());
-    iKnob2->SetPosition(FCurrentLevel);
-    iLedBar2->SetPosition(iKnob2->Position());
-    iSevenSegmentAnalog2->SetValue(iKnob2->Position());
+    FLevel->Show(TReadout::TSource::Entry, FCurrentLevel);
     if (EndlessToneOn()) {
         ToneGen1->SetRightVolume(Narrow(FCurrentLevel));
         ToneGen1->SetLeftVolume(Narrow(FCurrentLevel));

@@ -9,11 +9,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "TCentredWindow.h"
 #include "TCheckBox.h"
 #include "TComponent.h"
+#include "TReadout.h"
 #include "TToneGen.h"
 
 class QImage;
@@ -175,9 +177,7 @@ private:
     };
     std::array<TWaveButton, 5> WaveButtons() const;
     void CopyExtrasToToneGen(bool RedrawPreview);
-    bool ToggleEntry(TEdit& Edit, TBitBtn& Apply, TSpeedButton& Toggle);
-    void CheckEntry(TEdit& Edit, std::int32_t Max, TiKnob& Knob, TiLedBar& Bar, TiSevenSegmentAnalog& Display,
-                    const QString& Warning);
+    void CheckEntry(const TReadout& Half);
     void StopOrRestart();
     void ShowWarning(const QString& Text);
     void ApplyRunIndicatorWidth();
@@ -187,6 +187,9 @@ private:
     void ShowDrawnPreview(QImage (*Draw)(QSize));
     bool EndlessToneOn() const;
 
+    // The frequency and level halves of the panel, built once the layout has made their parts.
+    std::optional<TReadout> FFrequency;
+    std::optional<TReadout> FLevel;
     bool FDragging = false;
     std::int32_t FDragX = 0;
     std::int32_t FDragY = 0;
