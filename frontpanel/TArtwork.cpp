@@ -10,24 +10,11 @@
 #include <functional>
 #include <numbers>
 
+#include "Palette.h"
+
 namespace {
 
-constexpr QRgb Black = 0xFF000000;
-constexpr QRgb Maroon = 0xFF800000;
-constexpr QRgb Green = 0xFF008000;
-constexpr QRgb Olive = 0xFF808000;
-constexpr QRgb Navy = 0xFF000080;
-constexpr QRgb Purple = 0xFF800080;
-constexpr QRgb Teal = 0xFF008080;
-constexpr QRgb Silver = 0xFFC0C0C0;
-constexpr QRgb Grey = 0xFF808080;
-constexpr QRgb Red = 0xFFFF0000;
-constexpr QRgb Lime = 0xFF00FF00;
-constexpr QRgb Yellow = 0xFFFFFF00;
-constexpr QRgb Blue = 0xFF0000FF;
-constexpr QRgb Fuchsia = 0xFFFF00FF;
-constexpr QRgb Aqua = 0xFF00FFFF;
-constexpr QRgb White = 0xFFFFFFFF;
+using namespace Palette;
 
 // Whether a point, in the picture's own units, belongs to a shape.
 using TShape = std::function<bool(QPointF)>;
@@ -174,7 +161,7 @@ std::uint32_t NextRandom(std::uint32_t& State)
 const QList<QRgb>& TArtwork::Vga16()
 {
     static const QList<QRgb> Colours{Black, Maroon, Green, Olive, Navy,    Purple, Teal, Silver,
-                                     Grey,  Red,    Lime,  Yellow, Blue, Fuchsia, Aqua, White};
+                                     Gray,  Red,    Lime,  Yellow, Blue, Fuchsia, Aqua, White};
     return Colours;
 }
 
@@ -259,14 +246,14 @@ QPixmap TArtwork::ExtrasGlyph()
     Plot(Hammer, 0xFF805020, Diagonal(-0.5, 1.5, 9, 27));
     Shade(Hammer, 0xFFC08040, Diagonal(0.5, 1.5, 9, 27));
     QImage Head = Layer(16, 16);
-    Plot(Head, Grey, Diagonal(-3.5, 4.5, 6.5, 10.5));
+    Plot(Head, Gray, Diagonal(-3.5, 4.5, 6.5, 10.5));
     Bevel(Head, Silver, 0xFF404040);
     Over(Hammer, Head);
     Outline(Hammer, Black);
 
     QImage Wrench = Layer(16, 16);
     Plot(Wrench, Silver, Minus(Disc(11.5, 4.5, 3.3), Diagonal(6, 20, 15.5, 17.5)));
-    Bevel(Wrench, White, Grey);
+    Bevel(Wrench, White, Gray);
     Plot(Wrench, Silver, Diagonal(-12, 4, 15.5, 17.5));
     Shade(Wrench, White, Diagonal(-12, 4, 15.5, 16.5));
     Outline(Wrench, Black);
@@ -281,7 +268,7 @@ QPixmap TArtwork::MinimizeGlyph()
     Plot(Tray, Silver, Box(2, 12, 2, 6));
     Plot(Tray, Silver, Box(16, 12, 2, 6));
     Plot(Tray, Silver, Box(2, 16, 16, 2));
-    Bevel(Tray, White, Grey);
+    Bevel(Tray, White, Gray);
     Outline(Tray, Black);
 
     QImage Arrow = Layer(20, 20);
@@ -343,9 +330,9 @@ QPixmap TArtwork::ApplyGlyph()
     Bevel(Hand, White, Silver);
     Outline(Hand, Black, false); // open corners round the knuckles off
     // Creases between the curled fingers and under the thumb.
-    Plot(Hand, Grey, Box(8, 8, 3, 1));
-    Plot(Hand, Grey, Box(8, 10, 2, 1));
-    Plot(Hand, Grey, Box(5, 7, 3, 1));
+    Plot(Hand, Gray, Box(8, 8, 3, 1));
+    Plot(Hand, Gray, Box(8, 10, 2, 1));
+    Plot(Hand, Gray, Box(5, 7, 3, 1));
 
     QImage Cuff = Layer(16, 16);
     Plot(Cuff, White, Box(1, 6, 2, 5));
@@ -392,13 +379,13 @@ QImage TArtwork::NoisePicture()
 {
     constexpr int Width = 204;
     constexpr int Height = 133;
-    const QList<QRgb>& Palette = Vga16();
-    const int BlackIndex = Palette.indexOf(Black);
-    const int BlueIndex = Palette.indexOf(Blue);
-    const int SilverIndex = Palette.indexOf(Silver);
+    const QList<QRgb>& Colours = Vga16();
+    const int BlackIndex = Colours.indexOf(Black);
+    const int BlueIndex = Colours.indexOf(Blue);
+    const int SilverIndex = Colours.indexOf(Silver);
 
     QImage Image(Width, Height, QImage::Format_Indexed8);
-    Image.setColorTable(Palette);
+    Image.setColorTable(Colours);
     Image.fill(BlackIndex);
     for (int X = 0; X < Width; ++X)
         Image.setPixel(X, 0, SilverIndex);

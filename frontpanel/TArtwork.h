@@ -9,10 +9,12 @@
 #include <QPixmap>
 #include <QRgb>
 
+#include "Palette.h"
+
 class TArtwork {
 public:
     // The background of every glyph, a colour no glyph uses.
-    static constexpr QRgb GlyphBackground = 0xFFFF00FF;
+    static constexpr QRgb GlyphBackground = Palette::Fuchsia;
 
     // The sixteen colours of the standard VGA palette, black to white.
     static const QList<QRgb>& Vga16();

@@ -35,12 +35,6 @@
 
 namespace {
 
-const QColor StartColor(0xDD, 0xFF, 0xDF);
-const QColor clGray(0x80, 0x80, 0x80);
-const QColor clMaroon(0x80, 0x00, 0x00);
-const QColor clWhite(0xFF, 0xFF, 0xFF);
-const QColor NoSoundColor(0x80, 0x20, 0x20); // the run strip while the tone is not heard
-
 // The tone generator's settings are 16-bit; larger panel values keep their side of the range.
 std::int16_t Narrow(std::int32_t Value)
 {
@@ -415,8 +409,7 @@ void TForm1::LbButton1Click()
         ToneGen1->SetLoop(true);
         LbButton2->setEnabled(true);
         LbButton1->setEnabled(false);
-        LbButton1->SetColor(clGray);
-        LbButton2->SetColor(clMaroon);
+        ShowRunButtons(TForm1Layout::RunningButtons);
     }
     if (!CheckBox1->isChecked()) {
         ToneGen1->SetDuration(Narrow(Rtl::StrToInt(Edit3->text().toStdString())));
@@ -445,12 +438,17 @@ void TForm1::LbButton2Click()
     LbButton2->setEnabled(false);
     LbButton1->setEnabled(true);
     iLedBar3->SetPosition(0);
-    LbButton1->SetColor(StartColor);
-    LbButton2->SetColor(clWhite);
+    ShowRunButtons(TForm1Layout::IdleButtons);
     if (ToneGen1->Loop()) {
         resize(width(), height() - TForm1Layout::RunStripHeight);
         Timer1->stop();
     }
+}
+
+void TForm1::ShowRunButtons(const TForm1Layout::TRunButtonFaces& Faces)
+{
+    LbButton1->SetColor(QColor::fromRgb(Faces.Start));
+    LbButton2->SetColor(QColor::fromRgb(Faces.Stop));
 }
 
 void TForm1::Timer1Timer()
@@ -469,7 +467,7 @@ void TForm1::ShowSoundOutput()
     if (Fault == FSoundFault)
         return;
     FSoundFault = Fault;
-    iLedBar3->SetBackgroundColor(Fault.empty() ? FRunStripColor : NoSoundColor);
+    iLedBar3->SetBackgroundColor(Fault.empty() ? FRunStripColor : QColor::fromRgb(TForm1Layout::NoSoundStrip));
     iLedBar3MouseMove();
 }
 

@@ -15,6 +15,7 @@
 #include "TCentredWindow.h"
 #include "TCheckBox.h"
 #include "TComponent.h"
+#include "TForm1Layout.h"
 #include "TReadout.h"
 #include "TToneGen.h"
 
@@ -181,6 +182,7 @@ private:
     void StopOrRestart();
     void ShowWarning(const QString& Text);
     void ApplyRunIndicatorWidth();
+    void ShowRunButtons(const TForm1Layout::TRunButtonFaces& Faces);
     void ShowSoundOutput();
     QString NoSoundHint() const;
     void UpdateTabChain();

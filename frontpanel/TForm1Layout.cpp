@@ -44,18 +44,16 @@ struct TFontSpec {
     QRgb Color;
 };
 
-constexpr QRgb clBlack = 0x000000, clMaroon = 0x800000, clNavy = 0x000080, clGray = 0x808080,
-               clSilver = 0xC0C0C0, clRed = 0xFF0000, clLime = 0x00FF00, clYellow = 0xFFFF00,
-               clAqua = 0x00FFFF, clWhite = 0xFFFFFF, clMoneyGreen = 0xC0DCC0, clGreen = 0x008000;
+using namespace Palette;
 
 // The face of the panels that carry the controls.
 constexpr QRgb PanelFace = 0xD9DFD9;
 
-constexpr TFontSpec TitleFont{"MS Sans Serif", 15, true, clBlack};
-constexpr TFontSpec CaptionFont{"MS Sans Serif", 11, true, clNavy};
-constexpr TFontSpec ChoiceFont{"MS Sans Serif", 17, true, clBlack};
-constexpr TFontSpec GroupFont{"MS Sans Serif", 17, true, clNavy};
-constexpr TFontSpec WindowFont{"MS Sans Serif", 14, false, clBlack};
+constexpr TFontSpec TitleFont{"MS Sans Serif", 15, true, Black};
+constexpr TFontSpec CaptionFont{"MS Sans Serif", 11, true, Navy};
+constexpr TFontSpec ChoiceFont{"MS Sans Serif", 17, true, Black};
+constexpr TFontSpec GroupFont{"MS Sans Serif", 17, true, Navy};
+constexpr TFontSpec WindowFont{"MS Sans Serif", 14, false, Black};
 
 // fButtonFace: coloured with the desktop's button face (clBtnFace).
 enum TFlag : unsigned { fHidden = 1, fDisabled = 2, fHand = 4, fChecked = 8, fButtonFace = 16 };
@@ -77,7 +75,7 @@ struct TControl {
 
 // Creation order is stacking order: a control listed later lies above one listed earlier.
 const TControl Controls[] = {
-    {&TForm1::Panel1, "Panel1", nullptr, {0, 0, 275, 647}, nullptr, nullptr, TFontSpec{"MS Sans Serif", 28, true, clRed}, 0xC4D5D9},
+    {&TForm1::Panel1, "Panel1", nullptr, {0, 0, 275, 647}, nullptr, nullptr, TFontSpec{"MS Sans Serif", 28, true, Red}, 0xC4D5D9},
 
     {&TForm1::Panel4, "Panel4", "Panel1", {10, 10, 257, 43}, nullptr, nullptr, {}, PanelFace},
     {&TForm1::SpeedButton4, "SpeedButton4", "Panel4", {5, 6, 140, 31}, " О программе. ", nullptr, TitleFont, {}, fHand, TArtwork::AboutGlyph},
@@ -99,17 +97,17 @@ const TControl Controls[] = {
     {&TForm1::iLabel1, "iLabel1", "Panel2", {53, 478, 132, 19}, " Уровень громкости ", nullptr, CaptionFont},
     {&TForm1::iLabel2, "iLabel2", "Panel2", {53, 10, 132, 18}, " Частота сигнала Гц ", nullptr, CaptionFont},
     {&TForm1::iSevenSegmentAnalog1, "iSevenSegmentAnalog1", "Panel2", {59, 217, 127, 40}},
-    {&TForm1::Edit1, "Edit1", "Panel2", {63, 222, 80, 24}, "0", "Максимальная частота сигнала  20000 Гц.", TFontSpec{"MS Sans Serif", 17, true, clBlack}, clMoneyGreen, fHidden},
+    {&TForm1::Edit1, "Edit1", "Panel2", {63, 222, 80, 24}, "0", "Максимальная частота сигнала  20000 Гц.", TFontSpec{"MS Sans Serif", 17, true, Black}, MoneyGreen, fHidden},
     {&TForm1::BitBtn2, "BitBtn2", "Panel2", {146, 223, 34, 29}, nullptr, "Задать частоту", {}, {}, fHidden | fHand, TArtwork::ApplyGlyph},
     {&TForm1::iSevenSegmentAnalog2, "iSevenSegmentAnalog2", "Panel2", {69, 276, 91, 38}},
-    {&TForm1::Edit2, "Edit2", "Panel2", {74, 282, 55, 21}, "0", "Максимальный уровень громкости 100.", TFontSpec{"MS Sans Serif", 15, true, clBlack}, clMoneyGreen, fHidden},
+    {&TForm1::Edit2, "Edit2", "Panel2", {74, 282, 55, 21}, "0", "Максимальный уровень громкости 100.", TFontSpec{"MS Sans Serif", 15, true, Black}, MoneyGreen, fHidden},
     {&TForm1::BitBtn3, "BitBtn3", "Panel2", {132, 281, 24, 28}, nullptr, "Задать громкость", {}, {}, fHidden | fHand, TArtwork::ApplyGlyph},
     {&TForm1::Panel5, "Panel5", "Panel2", {39, 217, 176, 40}, nullptr, nullptr, {}, {}, fHidden | fButtonFace},
-    {&TForm1::ComboBox1, "ComboBox1", "Panel5", {4, 5, 168, 29}, nullptr, "Поддиапазоны регулятора", TFontSpec{"Tahoma", 17, true, clBlack}, 0x9595FF, fHidden | fHand},
+    {&TForm1::ComboBox1, "ComboBox1", "Panel5", {4, 5, 168, 29}, nullptr, "Поддиапазоны регулятора", TFontSpec{"Tahoma", 17, true, Black}, 0x9595FF, fHidden | fHand},
 
     {&TForm1::Panel3, "Panel3", "Panel1", {9, 586, 259, 54}, nullptr, nullptr, {}, 0xDAE3E4},
-    {&TForm1::LbButton1, "LbButton1", "Panel3", {10, 9, 188, 38}, "Включить сигнал ", "Включить сигнал генератора", TitleFont, 0xDDFFDF, fHand, TArtwork::StartGlyph},
-    {&TForm1::LbButton2, "LbButton2", "Panel3", {207, 9, 40, 38}, nullptr, "Стоп сигнал", TitleFont, clWhite, fDisabled | fHand, TArtwork::StopGlyph},
+    {&TForm1::LbButton1, "LbButton1", "Panel3", {10, 9, 188, 38}, "Включить сигнал ", "Включить сигнал генератора", TitleFont, TForm1Layout::IdleButtons.Start, fHand, TArtwork::StartGlyph},
+    {&TForm1::LbButton2, "LbButton2", "Panel3", {207, 9, 40, 38}, nullptr, "Стоп сигнал", TitleFont, TForm1Layout::IdleButtons.Stop, fDisabled | fHand, TArtwork::StopGlyph},
 
     {&TForm1::Image1, "Image1", "Panel1", {10, 650, 32, 32}},
     {&TForm1::Bevel3, "Bevel3", "Panel1", {49, 650, 218, 39}},
@@ -133,9 +131,9 @@ const TControl Controls[] = {
     {&TForm1::RadioButton9, "RadioButton9", "GroupBox3", {158, 30, 99, 20}, "Стерео", nullptr, ChoiceFont, {}, fHand},
     {&TForm1::GroupBox4, "GroupBox4", "Panel6", {12, 507, 267, 110}, " Время звучания ", nullptr, GroupFont, {}, fHand},
     {&TForm1::CheckBox1, "CheckBox1", "GroupBox4", {20, 30, 237, 20}, "Звучание бесконечно", nullptr, ChoiceFont, {}, fHand | fChecked},
-    {&TForm1::Edit3, "Edit3", "GroupBox4", {20, 64, 119, 24}, "0", "Время в миллисекундах максимально 30000 (30 секунд)", ChoiceFont, clMoneyGreen, fDisabled},
-    {&TForm1::Label1, "Label1", "GroupBox4", {151, 70, 101, 16}, "Миллисекунд", nullptr, TFontSpec{"MS Sans Serif", 15, true, clBlack}},
-    {&TForm1::iLabel3, "iLabel3", "Panel1", {332, 23, 181, 27}, " ДОПОЛНИТЕЛЬНО ", nullptr, TFontSpec{"MS Sans Serif", 16, true, clMaroon}},
+    {&TForm1::Edit3, "Edit3", "GroupBox4", {20, 64, 119, 24}, "0", "Время в миллисекундах максимально 30000 (30 секунд)", ChoiceFont, MoneyGreen, fDisabled},
+    {&TForm1::Label1, "Label1", "GroupBox4", {151, 70, 101, 16}, "Миллисекунд", nullptr, TFontSpec{"MS Sans Serif", 15, true, Black}},
+    {&TForm1::iLabel3, "iLabel3", "Panel1", {332, 23, 181, 27}, " ДОПОЛНИТЕЛЬНО ", nullptr, TFontSpec{"MS Sans Serif", 16, true, Maroon}},
 };
 
 struct TPanelStyle {
@@ -171,8 +169,8 @@ struct TKnobSettings {
     int PointerMargin;
 };
 const std::map<std::string_view, TKnobSettings> Knobs = {
-    {"iKnob1", {20000, TiPointerStyle::ipsDot, 4, clGreen, 7}},
-    {"iKnob2", {100, TiPointerStyle::ipsTriangle, 5, clNavy, 8}},
+    {"iKnob1", {20000, TiPointerStyle::ipsDot, 4, Green, 7}},
+    {"iKnob2", {100, TiPointerStyle::ipsTriangle, 5, Navy, 8}},
 };
 
 struct TLedBarSettings {
@@ -183,9 +181,9 @@ struct TLedBarSettings {
     TiBevelStyle Border;
 };
 const std::map<std::string_view, TLedBarSettings> LedBars = {
-    {"iLedBar1", {TiOrientation::ioVertical, 10, 20000, 10, 12000, 16000, 0x42FF4B, clYellow, clRed, 0x9B9B9B, 3, 1, TiBevelStyle::ibsRaised}},
-    {"iLedBar2", {TiOrientation::ioVertical, 0, 100, 0, 50, 75, clAqua, clYellow, 0xF40000, 0x9B9B9B, 3, 1, TiBevelStyle::ibsRaised}},
-    {"iLedBar3", {TiOrientation::ioHorizontal, 0, 100, 0, 50, 75, clLime, clYellow, clRed, 0x5C6994, 1, 2, TiBevelStyle::ibsLowered}},
+    {"iLedBar1", {TiOrientation::ioVertical, 10, 20000, 10, 12000, 16000, 0x42FF4B, Yellow, Red, 0x9B9B9B, 3, 1, TiBevelStyle::ibsRaised}},
+    {"iLedBar2", {TiOrientation::ioVertical, 0, 100, 0, 50, 75, Aqua, Yellow, 0xF40000, 0x9B9B9B, 3, 1, TiBevelStyle::ibsRaised}},
+    {"iLedBar3", {TiOrientation::ioHorizontal, 0, 100, 0, 50, 75, Lime, Yellow, Red, 0x5C6994, 1, 2, TiBevelStyle::ibsLowered}},
 };
 
 // The digit height and side margin make each display's size from its digits: 127 x 40
@@ -199,7 +197,7 @@ struct TDisplaySettings {
 };
 const std::map<std::string_view, TDisplaySettings> Displays = {
     {"iSevenSegmentAnalog1", {5, 0x32F846, 6, 30, 2}},
-    {"iSevenSegmentAnalog2", {3, clYellow, 9, 28, 6}},
+    {"iSevenSegmentAnalog2", {3, Yellow, 9, 28, 6}},
 };
 
 struct TLbButtonColors {
@@ -296,7 +294,7 @@ void Setup(TiKnob& W, const TControl& C)
     W.SetTickMinorCount(10);
     W.SetTickMinorColor(Qt::black);
     W.SetTickLabelFont(TFonts::Font("MS Sans Serif", 11));
-    W.SetTickLabelColor(QColor::fromRgb(clMaroon));
+    W.SetTickLabelColor(QColor::fromRgb(Maroon));
 }
 
 void Setup(TiLedBar& W, const TControl& C)
@@ -324,7 +322,7 @@ void Setup(TiLabel& W, const TControl& C)
 {
     W.SetCaption(C.Text);
     W.SetFontColor(QColor::fromRgb(C.Font->Color));
-    W.SetColor(QColor::fromRgb(clSilver));
+    W.SetColor(QColor::fromRgb(Silver));
     W.SetBorderStyle(TiBevelStyle::ibsSingle);
 }
 
@@ -349,7 +347,7 @@ void Setup(TEdit& W, const TControl& C)
     SetBaseColor(W, *C.Color);
     QPalette P = W.palette();
     P.setColor(QPalette::Disabled, QPalette::Base, QColor::fromRgb(PanelFace));
-    P.setColor(QPalette::Disabled, QPalette::Text, QColor::fromRgb(clGray));
+    P.setColor(QPalette::Disabled, QPalette::Text, QColor::fromRgb(Gray));
     W.setPalette(P);
 }
 

@@ -3,7 +3,10 @@
 // colours, initial state and hints, as data. It creates the controls into TForm1's fields
 // and sets them up; what the controls do is TForm1's.
 
+#include <QRgb>
 #include <array>
+
+#include "Palette.h"
 
 class TForm1;
 
@@ -24,6 +27,14 @@ public:
     };
     static constexpr TRunIndicatorWidths NarrowRunIndicator{177, 183};
     static constexpr TRunIndicatorWidths WideRunIndicator{500, 505};
+    // The faces of the start and stop buttons, while no endless tone is on and while one is.
+    struct TRunButtonFaces {
+        QRgb Start, Stop;
+    };
+    static constexpr TRunButtonFaces IdleButtons{0xFFDDFFDF, Palette::White};
+    static constexpr TRunButtonFaces RunningButtons{Palette::Gray, Palette::Maroon};
+    // The run strip's background while the tone is not heard.
+    static constexpr QRgb NoSoundStrip = 0xFF802020;
 
     // The frequency sub-ranges, the items of ComboBox1 in their order: the knob's range,
     // and whether choosing one shows its lower end on the readouts.

@@ -4,10 +4,12 @@
 #include <iterator>
 #include <numbers>
 
+#include "Palette.h"
+
 QImage TWavePreview::BlackBitmap(QSize Size)
 {
     QImage Bitmap(Size, QImage::Format_RGB32);
-    Bitmap.fill(Qt::black);
+    Bitmap.fill(Palette::Black);
     return Bitmap;
 }
 
@@ -20,7 +22,7 @@ QImage TWavePreview::Sine(QSize Size)
         const auto Arg = static_cast<double>(static_cast<long double>(X) / W * 2 * std::numbers::pi_v<long double>);
         const auto Y = static_cast<int>(H / 2.0 + (H / 2.0 * std::sin(Arg)) * (-1));
         if (Bitmap.rect().contains(X, Y))
-            Bitmap.setPixel(X, Y, qRgb(0x00, 0xFF, 0x00));
+            Bitmap.setPixel(X, Y, Palette::Lime);
     }
     return Bitmap;
 }
@@ -28,18 +30,18 @@ QImage TWavePreview::Sine(QSize Size)
 QImage TWavePreview::Sawtooth(QSize Size)
 {
     return Figure(Size, {{0, 90}, {50, 10}, {50, 90}, {100, 10}, {100, 90}, {150, 10}, {150, 90}, {200, 10}},
-                  qRgb(0x00, 0xFF, 0xFF));
+                  Palette::Aqua);
 }
 
 QImage TWavePreview::Square(QSize Size)
 {
     return Figure(Size, {{0, 90}, {45, 90}, {45, 10}, {100, 10}, {100, 90}, {155, 90}, {155, 10}, {200, 10}},
-                  qRgb(0xFF, 0x00, 0x00));
+                  Palette::Red);
 }
 
 QImage TWavePreview::Triangle(QSize Size)
 {
-    return Figure(Size, {{0, 90}, {45, 10}, {90, 90}, {150, 10}, {195, 90}}, qRgb(0xFF, 0xFF, 0x00));
+    return Figure(Size, {{0, 90}, {45, 10}, {90, 90}, {150, 10}, {195, 90}}, Palette::Yellow);
 }
 
 QImage TWavePreview::Figure(QSize Size, std::initializer_list<QPoint> Points, QRgb Color)
