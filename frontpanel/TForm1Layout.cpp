@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QListView>
 #include <QStyledItemDelegate>
-#include <map>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 #include "TArtwork.h"
@@ -29,13 +31,10 @@
 
 namespace {
 
+using namespace Palette;
+
 template <typename T>
 using TField = T* TForm1::*;
-
-using TFieldRef = std::variant<TField<TPanel>, TField<TBevel>, TField<TSpeedButton>, TField<TiKnob>,
-                               TField<TiLedBar>, TField<TiLabel>, TField<TiSevenSegmentAnalog>, TField<TEdit>,
-                               TField<TBitBtn>, TField<QComboBox>, TField<TLbButton>, TField<TImage>,
-                               TField<TGroupBox>, TField<TRadioButton>, TField<TCheckBox>, TField<QLabel>>;
 
 struct TFontSpec {
     std::string_view Face;
@@ -43,8 +42,6 @@ struct TFontSpec {
     bool Bold;
     QRgb Color;
 };
-
-using namespace Palette;
 
 // The face of the panels that carry the controls.
 constexpr QRgb PanelFace = 0xD9DFD9;
@@ -55,110 +52,24 @@ constexpr TFontSpec ChoiceFont{"MS Sans Serif", 17, true, Black};
 constexpr TFontSpec GroupFont{"MS Sans Serif", 17, true, Navy};
 constexpr TFontSpec WindowFont{"MS Sans Serif", 14, false, Black};
 
-// fButtonFace: coloured with the desktop's button face (clBtnFace).
-enum TFlag : unsigned { fHidden = 1, fDisabled = 2, fHand = 4, fChecked = 8, fButtonFace = 16 };
+// The settings of each kind of control beyond those every kind has.
+struct TNoSettings {};
 
-// One control: the field it is created into, its name, its parent (none: the window), its
-// bounds in the parent's client area, and the settings every kind has.
-struct TControl {
-    TFieldRef Field;
-    const char* Name;
-    const char* Parent;
-    QRect Bounds;
-    const char* Text = nullptr;
-    const char* Hint = nullptr;
-    std::optional<TFontSpec> Font = std::nullopt;
-    std::optional<QRgb> Color = std::nullopt;
-    unsigned Flags = 0;
-    QPixmap (*Glyph)() = nullptr;
-};
-
-// Creation order is stacking order: a control listed later lies above one listed earlier.
-const TControl Controls[] = {
-    {&TForm1::Panel1, "Panel1", nullptr, {0, 0, 275, 647}, nullptr, nullptr, TFontSpec{"MS Sans Serif", 28, true, Red}, 0xC4D5D9},
-
-    {&TForm1::Panel4, "Panel4", "Panel1", {10, 10, 257, 43}, nullptr, nullptr, {}, PanelFace},
-    {&TForm1::SpeedButton4, "SpeedButton4", "Panel4", {5, 6, 140, 31}, " О программе. ", nullptr, TitleFont, {}, fHand, TArtwork::AboutGlyph},
-    {&TForm1::Bevel4, "Bevel4", "Panel4", {148, 6, 11, 31}},
-    {&TForm1::SpeedButton5, "SpeedButton5", "Panel4", {154, 6, 31, 31}, nullptr, "Дополнительно", {}, {}, fHand, TArtwork::ExtrasGlyph},
-    {&TForm1::Bevel1, "Bevel1", "Panel4", {187, 6, 11, 31}},
-    {&TForm1::SpeedButton2, "SpeedButton2", "Panel4", {192, 6, 30, 26}, nullptr, "Свернуть", {}, {}, fHand, TArtwork::MinimizeGlyph},
-    {&TForm1::SpeedButton1, "SpeedButton1", "Panel4", {222, 6, 30, 26}, nullptr, "Закрыть программу", {}, {}, fHand, TArtwork::CloseGlyph},
-
-    {&TForm1::Panel2, "Panel2", "Panel1", {10, 59, 257, 523}, nullptr, nullptr, {}, PanelFace},
-    {&TForm1::Bevel2, "Bevel2", "Panel2", {9, 265, 237, 11}},
-    {&TForm1::SpeedButton6, "SpeedButton6", "Panel2", {188, 217, 21, 39}, nullptr, "Задать дискретно", {}, {}, fHand, TArtwork::EntryGlyph},
-    {&TForm1::SpeedButton7, "SpeedButton7", "Panel2", {162, 276, 19, 37}, nullptr, " Задать дискретно", {}, {}, fHand, TArtwork::EntryGlyph},
-    {&TForm1::SpeedButton3, "SpeedButton3", "Panel2", {14, 220, 23, 31}, nullptr, "Выбрать поддиапазон регулятора частоты", {}, {}, fHand, TArtwork::RangeGlyph},
-    {&TForm1::iKnob1, "iKnob1", "Panel2", {9, 30, 208, 178}, nullptr, "Задайте частоту сигнала", {}, {}, fHand},
-    {&TForm1::iKnob2, "iKnob2", "Panel2", {20, 315, 187, 158}, nullptr, "Задайте уровень сигнала", {}, {}, fHand},
-    {&TForm1::iLedBar1, "iLedBar1", "Panel2", {226, 10, 15, 237}},
-    {&TForm1::iLedBar2, "iLedBar2", "Panel2", {226, 276, 15, 227}},
-    {&TForm1::iLabel1, "iLabel1", "Panel2", {53, 478, 132, 19}, " Уровень громкости ", nullptr, CaptionFont},
-    {&TForm1::iLabel2, "iLabel2", "Panel2", {53, 10, 132, 18}, " Частота сигнала Гц ", nullptr, CaptionFont},
-    {&TForm1::iSevenSegmentAnalog1, "iSevenSegmentAnalog1", "Panel2", {59, 217, 127, 40}},
-    {&TForm1::Edit1, "Edit1", "Panel2", {63, 222, 80, 24}, "0", "Максимальная частота сигнала  20000 Гц.", TFontSpec{"MS Sans Serif", 17, true, Black}, MoneyGreen, fHidden},
-    {&TForm1::BitBtn2, "BitBtn2", "Panel2", {146, 223, 34, 29}, nullptr, "Задать частоту", {}, {}, fHidden | fHand, TArtwork::ApplyGlyph},
-    {&TForm1::iSevenSegmentAnalog2, "iSevenSegmentAnalog2", "Panel2", {69, 276, 91, 38}},
-    {&TForm1::Edit2, "Edit2", "Panel2", {74, 282, 55, 21}, "0", "Максимальный уровень громкости 100.", TFontSpec{"MS Sans Serif", 15, true, Black}, MoneyGreen, fHidden},
-    {&TForm1::BitBtn3, "BitBtn3", "Panel2", {132, 281, 24, 28}, nullptr, "Задать громкость", {}, {}, fHidden | fHand, TArtwork::ApplyGlyph},
-    {&TForm1::Panel5, "Panel5", "Panel2", {39, 217, 176, 40}, nullptr, nullptr, {}, {}, fHidden | fButtonFace},
-    {&TForm1::ComboBox1, "ComboBox1", "Panel5", {4, 5, 168, 29}, nullptr, "Поддиапазоны регулятора", TFontSpec{"Tahoma", 17, true, Black}, 0x9595FF, fHidden | fHand},
-
-    {&TForm1::Panel3, "Panel3", "Panel1", {9, 586, 259, 54}, nullptr, nullptr, {}, 0xDAE3E4},
-    {&TForm1::LbButton1, "LbButton1", "Panel3", {10, 9, 188, 38}, "Включить сигнал ", "Включить сигнал генератора", TitleFont, TForm1Layout::IdleButtons.Start, fHand, TArtwork::StartGlyph},
-    {&TForm1::LbButton2, "LbButton2", "Panel3", {207, 9, 40, 38}, nullptr, "Стоп сигнал", TitleFont, TForm1Layout::IdleButtons.Stop, fDisabled | fHand, TArtwork::StopGlyph},
-
-    {&TForm1::Image1, "Image1", "Panel1", {10, 650, 32, 32}},
-    {&TForm1::Bevel3, "Bevel3", "Panel1", {49, 650, 218, 39}},
-    {&TForm1::iLedBar3, "iLedBar3", "Panel1", {52, 652, 211, 35}},
-
-    {&TForm1::Panel6, "Panel6", "Panel1", {274, 10, 298, 631}, nullptr, nullptr, {}, PanelFace},
-    {&TForm1::GroupBox1, "GroupBox1", "Panel6", {12, 46, 267, 320}, " Форма сигнала ", nullptr, GroupFont},
-    {&TForm1::RadioButton1, "RadioButton1", "GroupBox1", {21, 30, 187, 20}, "Синусоидальная", nullptr, ChoiceFont, {}, fHand | fChecked},
-    {&TForm1::RadioButton2, "RadioButton2", "GroupBox1", {21, 59, 177, 21}, "Пилообразная", nullptr, ChoiceFont, {}, fHand},
-    {&TForm1::RadioButton3, "RadioButton3", "GroupBox1", {21, 89, 139, 21}, "Меандр", nullptr, ChoiceFont, {}, fHand},
-    {&TForm1::RadioButton4, "RadioButton4", "GroupBox1", {21, 118, 167, 21}, "Треугольная", nullptr, ChoiceFont, {}, fHand},
-    {&TForm1::RadioButton5, "RadioButton5", "GroupBox1", {21, 148, 98, 21}, "Шум", nullptr, ChoiceFont, {}, fHand},
-    {&TForm1::Panel7, "Panel7", "GroupBox1", {10, 177, 247, 129}},
-    {&TForm1::Image2, "Image2", "Panel7", {4, 4, 239, 121}, nullptr, "Образец формы сигнала"},
-    {&TForm1::Image3, "Image3", "Panel7", {4, 4, 239, 133}, nullptr, "Образец формы сигнала", {}, {}, fHidden},
-    {&TForm1::GroupBox2, "GroupBox2", "Panel6", {12, 369, 267, 56}, " Качество ", nullptr, GroupFont},
-    {&TForm1::RadioButton6, "RadioButton6", "GroupBox2", {20, 25, 80, 21}, "8 bit", nullptr, ChoiceFont, {}, fHand},
-    {&TForm1::RadioButton7, "RadioButton7", "GroupBox2", {158, 25, 89, 21}, "16 Bit", nullptr, ChoiceFont, {}, fHand | fChecked},
-    {&TForm1::GroupBox3, "GroupBox3", "Panel6", {12, 436, 267, 67}, " Аудиовыход ", nullptr, GroupFont},
-    {&TForm1::RadioButton8, "RadioButton8", "GroupBox3", {20, 30, 90, 20}, "Моно", nullptr, ChoiceFont, {}, fHand | fChecked},
-    {&TForm1::RadioButton9, "RadioButton9", "GroupBox3", {158, 30, 99, 20}, "Стерео", nullptr, ChoiceFont, {}, fHand},
-    {&TForm1::GroupBox4, "GroupBox4", "Panel6", {12, 507, 267, 110}, " Время звучания ", nullptr, GroupFont, {}, fHand},
-    {&TForm1::CheckBox1, "CheckBox1", "GroupBox4", {20, 30, 237, 20}, "Звучание бесконечно", nullptr, ChoiceFont, {}, fHand | fChecked},
-    {&TForm1::Edit3, "Edit3", "GroupBox4", {20, 64, 119, 24}, "0", "Время в миллисекундах максимально 30000 (30 секунд)", ChoiceFont, MoneyGreen, fDisabled},
-    {&TForm1::Label1, "Label1", "GroupBox4", {151, 70, 101, 16}, "Миллисекунд", nullptr, TFontSpec{"MS Sans Serif", 15, true, Black}},
-    {&TForm1::iLabel3, "iLabel3", "Panel1", {332, 23, 181, 27}, " ДОПОЛНИТЕЛЬНО ", nullptr, TFontSpec{"MS Sans Serif", 16, true, Maroon}},
-};
-
-struct TPanelStyle {
+struct TPanelSettings {
     TBevelCut Outer, Inner;
     bool Border;
-};
-const std::map<std::string_view, TPanelStyle> PanelStyles = {
-    {"Panel1", {TBevelCut::bvRaised, TBevelCut::bvRaised, false}},
-    {"Panel4", {TBevelCut::bvRaised, TBevelCut::bvLowered, false}},
-    {"Panel2", {TBevelCut::bvRaised, TBevelCut::bvRaised, true}},
-    {"Panel3", {TBevelCut::bvRaised, TBevelCut::bvLowered, false}},
-    {"Panel6", {TBevelCut::bvRaised, TBevelCut::bvRaised, true}},
-    {"Panel5", {TBevelCut::bvRaised, TBevelCut::bvNone, false}},
-    {"Panel7", {TBevelCut::bvRaised, TBevelCut::bvLowered, true}},
+    // Without a colour of its own a panel takes its parent's, or with this the desktop's
+    // button face.
+    bool ButtonFace = false;
 };
 
-struct TBevelLook {
+struct TBevelSettings {
     TBevelShape Shape;
     TBevelStyle Style;
 };
-const std::map<std::string_view, TBevelLook> BevelLooks = {
-    {"Bevel4", {TBevelShape::bsLeftLine, TBevelStyle::bsRaised}},
-    {"Bevel1", {TBevelShape::bsLeftLine, TBevelStyle::bsRaised}},
-    {"Bevel2", {TBevelShape::bsTopLine, TBevelStyle::bsLowered}},
-    {"Bevel3", {TBevelShape::bsBox, TBevelStyle::bsLowered}},
+
+struct TGlyphSettings {
+    QPixmap (*Glyph)();
 };
 
 struct TKnobSettings {
@@ -168,10 +79,6 @@ struct TKnobSettings {
     QRgb PointerColor;
     int PointerMargin;
 };
-const std::map<std::string_view, TKnobSettings> Knobs = {
-    {"iKnob1", {20000, TiPointerStyle::ipsDot, 4, Green, 7}},
-    {"iKnob2", {100, TiPointerStyle::ipsTriangle, 5, Navy, 8}},
-};
 
 struct TLedBarSettings {
     TiOrientation Orientation;
@@ -180,14 +87,8 @@ struct TLedBarSettings {
     int SegmentSize, Spacing;
     TiBevelStyle Border;
 };
-const std::map<std::string_view, TLedBarSettings> LedBars = {
-    {"iLedBar1", {TiOrientation::ioVertical, 10, 20000, 10, 12000, 16000, 0x42FF4B, Yellow, Red, 0x9B9B9B, 3, 1, TiBevelStyle::ibsRaised}},
-    {"iLedBar2", {TiOrientation::ioVertical, 0, 100, 0, 50, 75, Aqua, Yellow, 0xF40000, 0x9B9B9B, 3, 1, TiBevelStyle::ibsRaised}},
-    {"iLedBar3", {TiOrientation::ioHorizontal, 0, 100, 0, 50, 75, Lime, Yellow, Red, 0x5C6994, 1, 2, TiBevelStyle::ibsLowered}},
-};
 
-// The digit height and side margin make each display's size from its digits: 127 x 40
-// and 91 x 38.
+// The digit height and side margin make each display's size from its digits.
 struct TDisplaySettings {
     int Digits;
     QRgb Lit;
@@ -195,19 +96,158 @@ struct TDisplaySettings {
     int DigitHeight;
     int MarginX;
 };
-const std::map<std::string_view, TDisplaySettings> Displays = {
-    {"iSevenSegmentAnalog1", {5, 0x32F846, 6, 30, 2}},
-    {"iSevenSegmentAnalog2", {3, Yellow, 9, 28, 6}},
+
+struct TListSettings {
+    int VisibleRows;
+    int RowHeight;
 };
 
-struct TLbButtonColors {
+struct TLbButtonSettings {
+    QPixmap (*Glyph)();
     QRgb Down;
 };
-const std::map<std::string_view, TLbButtonColors> LbButtons = {
-    {"LbButton1", {0xFF9D8C}},
-    {"LbButton2", {0xFF8A8A}},
+
+struct TImageSettings {
+    QImage (*Picture)() = nullptr; // none: the handlers draw it
+    bool Stretch = false;
+    QRect Mask = {};               // what shows of a picture larger than its frame
 };
 
+struct TChoiceSettings {
+    bool Checked;
+};
+
+template <typename T>
+struct TKindOf {
+    using TSettings = TNoSettings;
+};
+template <> struct TKindOf<TPanel> { using TSettings = TPanelSettings; };
+template <> struct TKindOf<TBevel> { using TSettings = TBevelSettings; };
+template <> struct TKindOf<TSpeedButton> { using TSettings = TGlyphSettings; };
+template <> struct TKindOf<TBitBtn> { using TSettings = TGlyphSettings; };
+template <> struct TKindOf<TiKnob> { using TSettings = TKnobSettings; };
+template <> struct TKindOf<TiLedBar> { using TSettings = TLedBarSettings; };
+template <> struct TKindOf<TiSevenSegmentAnalog> { using TSettings = TDisplaySettings; };
+template <> struct TKindOf<QComboBox> { using TSettings = TListSettings; };
+template <> struct TKindOf<TLbButton> { using TSettings = TLbButtonSettings; };
+template <> struct TKindOf<TImage> { using TSettings = TImageSettings; };
+template <> struct TKindOf<TRadioButton> { using TSettings = TChoiceSettings; };
+template <> struct TKindOf<TCheckBox> { using TSettings = TChoiceSettings; };
+
+template <typename T>
+using TSettingsOf = typename TKindOf<T>::TSettings;
+
+// The field a control is created into, with the settings of its kind.
+template <typename T>
+struct TKind {
+    TField<T> Field;
+    TSettingsOf<T> Settings;
+};
+
+// A row names its kind through its field; the settings must then be that kind's, or the
+// table does not compile. Kinds without settings of their own take none.
+template <typename T>
+TKind<T> Kind(TField<T> Field, TSettingsOf<T> Settings)
+{
+    return {Field, Settings};
+}
+template <typename T>
+    requires std::is_same_v<TSettingsOf<T>, TNoSettings>
+TKind<T> Kind(TField<T> Field)
+{
+    return {Field, {}};
+}
+
+using TKindRef = std::variant<TKind<TPanel>, TKind<TBevel>, TKind<TSpeedButton>, TKind<TiKnob>, TKind<TiLedBar>,
+                              TKind<TiLabel>, TKind<TiSevenSegmentAnalog>, TKind<TEdit>, TKind<TBitBtn>,
+                              TKind<QComboBox>, TKind<TLbButton>, TKind<TImage>, TKind<TGroupBox>,
+                              TKind<TRadioButton>, TKind<TCheckBox>, TKind<QLabel>>;
+
+// The controls that hold others; none: the window.
+using TParentRef = std::variant<std::nullptr_t, TField<TPanel>, TField<TGroupBox>>;
+
+enum TFlag : unsigned { fHidden = 1, fDisabled = 2, fHand = 4 };
+
+// One control: its kind, its name, its parent, its bounds in the parent's client area, and
+// the settings every kind has.
+struct TControl {
+    TKindRef Kind;
+    const char* Name;
+    TParentRef Parent;
+    QRect Bounds;
+    const char* Text = nullptr;
+    const char* Hint = nullptr;
+    std::optional<TFontSpec> Font = std::nullopt;
+    std::optional<QRgb> Color = std::nullopt;
+    unsigned Flags = 0;
+};
+
+constexpr TBevelCut bvNone = TBevelCut::bvNone, bvRaised = TBevelCut::bvRaised, bvLowered = TBevelCut::bvLowered;
+
+QImage SpeakerPicture() { return TArtwork::Speaker().toImage(); }
+
+// Creation order is stacking order: a control listed later lies above one listed earlier.
+const TControl Controls[] = {
+    {Kind(&TForm1::Panel1, {bvRaised, bvRaised, false}), "Panel1", nullptr, {0, 0, 275, 647}, nullptr, nullptr, TFontSpec{"MS Sans Serif", 28, true, Red}, 0xC4D5D9},
+
+    {Kind(&TForm1::Panel4, {bvRaised, bvLowered, false}), "Panel4", &TForm1::Panel1, {10, 10, 257, 43}, nullptr, nullptr, {}, PanelFace},
+    {Kind(&TForm1::SpeedButton4, {TArtwork::AboutGlyph}), "SpeedButton4", &TForm1::Panel4, {5, 6, 140, 31}, " О программе. ", nullptr, TitleFont, {}, fHand},
+    {Kind(&TForm1::Bevel4, {TBevelShape::bsLeftLine, TBevelStyle::bsRaised}), "Bevel4", &TForm1::Panel4, {148, 6, 11, 31}},
+    {Kind(&TForm1::SpeedButton5, {TArtwork::ExtrasGlyph}), "SpeedButton5", &TForm1::Panel4, {154, 6, 31, 31}, nullptr, "Дополнительно", {}, {}, fHand},
+    {Kind(&TForm1::Bevel1, {TBevelShape::bsLeftLine, TBevelStyle::bsRaised}), "Bevel1", &TForm1::Panel4, {187, 6, 11, 31}},
+    {Kind(&TForm1::SpeedButton2, {TArtwork::MinimizeGlyph}), "SpeedButton2", &TForm1::Panel4, {192, 6, 30, 26}, nullptr, "Свернуть", {}, {}, fHand},
+    {Kind(&TForm1::SpeedButton1, {TArtwork::CloseGlyph}), "SpeedButton1", &TForm1::Panel4, {222, 6, 30, 26}, nullptr, "Закрыть программу", {}, {}, fHand},
+
+    {Kind(&TForm1::Panel2, {bvRaised, bvRaised, true}), "Panel2", &TForm1::Panel1, {10, 59, 257, 523}, nullptr, nullptr, {}, PanelFace},
+    {Kind(&TForm1::Bevel2, {TBevelShape::bsTopLine, TBevelStyle::bsLowered}), "Bevel2", &TForm1::Panel2, {9, 265, 237, 11}},
+    {Kind(&TForm1::SpeedButton6, {TArtwork::EntryGlyph}), "SpeedButton6", &TForm1::Panel2, {188, 217, 21, 39}, nullptr, "Задать дискретно", {}, {}, fHand},
+    {Kind(&TForm1::SpeedButton7, {TArtwork::EntryGlyph}), "SpeedButton7", &TForm1::Panel2, {162, 276, 19, 37}, nullptr, " Задать дискретно", {}, {}, fHand},
+    {Kind(&TForm1::SpeedButton3, {TArtwork::RangeGlyph}), "SpeedButton3", &TForm1::Panel2, {14, 220, 23, 31}, nullptr, "Выбрать поддиапазон регулятора частоты", {}, {}, fHand},
+    {Kind(&TForm1::iKnob1, {20000, TiPointerStyle::ipsDot, 4, Green, 7}), "iKnob1", &TForm1::Panel2, {9, 30, 208, 178}, nullptr, "Задайте частоту сигнала", {}, {}, fHand},
+    {Kind(&TForm1::iKnob2, {100, TiPointerStyle::ipsTriangle, 5, Navy, 8}), "iKnob2", &TForm1::Panel2, {20, 315, 187, 158}, nullptr, "Задайте уровень сигнала", {}, {}, fHand},
+    {Kind(&TForm1::iLedBar1, {TiOrientation::ioVertical, 10, 20000, 10, 12000, 16000, 0x42FF4B, Yellow, Red, 0x9B9B9B, 3, 1, TiBevelStyle::ibsRaised}), "iLedBar1", &TForm1::Panel2, {226, 10, 15, 237}},
+    {Kind(&TForm1::iLedBar2, {TiOrientation::ioVertical, 0, 100, 0, 50, 75, Aqua, Yellow, 0xF40000, 0x9B9B9B, 3, 1, TiBevelStyle::ibsRaised}), "iLedBar2", &TForm1::Panel2, {226, 276, 15, 227}},
+    {Kind(&TForm1::iLabel1), "iLabel1", &TForm1::Panel2, {53, 478, 132, 19}, " Уровень громкости ", nullptr, CaptionFont},
+    {Kind(&TForm1::iLabel2), "iLabel2", &TForm1::Panel2, {53, 10, 132, 18}, " Частота сигнала Гц ", nullptr, CaptionFont},
+    {Kind(&TForm1::iSevenSegmentAnalog1, {5, 0x32F846, 6, 30, 2}), "iSevenSegmentAnalog1", &TForm1::Panel2, {59, 217, 127, 40}},
+    {Kind(&TForm1::Edit1), "Edit1", &TForm1::Panel2, {63, 222, 80, 24}, "0", "Максимальная частота сигнала  20000 Гц.", TFontSpec{"MS Sans Serif", 17, true, Black}, MoneyGreen, fHidden},
+    {Kind(&TForm1::BitBtn2, {TArtwork::ApplyGlyph}), "BitBtn2", &TForm1::Panel2, {146, 223, 34, 29}, nullptr, "Задать частоту", {}, {}, fHidden | fHand},
+    {Kind(&TForm1::iSevenSegmentAnalog2, {3, Yellow, 9, 28, 6}), "iSevenSegmentAnalog2", &TForm1::Panel2, {69, 276, 91, 38}},
+    {Kind(&TForm1::Edit2), "Edit2", &TForm1::Panel2, {74, 282, 55, 21}, "0", "Максимальный уровень громкости 100.", TFontSpec{"MS Sans Serif", 15, true, Black}, MoneyGreen, fHidden},
+    {Kind(&TForm1::BitBtn3, {TArtwork::ApplyGlyph}), "BitBtn3", &TForm1::Panel2, {132, 281, 24, 28}, nullptr, "Задать громкость", {}, {}, fHidden | fHand},
+    {Kind(&TForm1::Panel5, {bvRaised, bvNone, false, true}), "Panel5", &TForm1::Panel2, {39, 217, 176, 40}, nullptr, nullptr, {}, {}, fHidden},
+    {Kind(&TForm1::ComboBox1, {15, 21}), "ComboBox1", &TForm1::Panel5, {4, 5, 168, 29}, nullptr, "Поддиапазоны регулятора", TFontSpec{"Tahoma", 17, true, Black}, 0x9595FF, fHidden | fHand},
+
+    {Kind(&TForm1::Panel3, {bvRaised, bvLowered, false}), "Panel3", &TForm1::Panel1, {9, 586, 259, 54}, nullptr, nullptr, {}, 0xDAE3E4},
+    {Kind(&TForm1::LbButton1, {TArtwork::StartGlyph, 0xFF9D8C}), "LbButton1", &TForm1::Panel3, {10, 9, 188, 38}, "Включить сигнал ", "Включить сигнал генератора", TitleFont, TForm1Layout::IdleButtons.Start, fHand},
+    {Kind(&TForm1::LbButton2, {TArtwork::StopGlyph, 0xFF8A8A}), "LbButton2", &TForm1::Panel3, {207, 9, 40, 38}, nullptr, "Стоп сигнал", TitleFont, TForm1Layout::IdleButtons.Stop, fDisabled | fHand},
+
+    {Kind(&TForm1::Image1, {SpeakerPicture}), "Image1", &TForm1::Panel1, {10, 650, 32, 32}},
+    {Kind(&TForm1::Bevel3, {TBevelShape::bsBox, TBevelStyle::bsLowered}), "Bevel3", &TForm1::Panel1, {49, 650, 218, 39}},
+    {Kind(&TForm1::iLedBar3, {TiOrientation::ioHorizontal, 0, 100, 0, 50, 75, Lime, Yellow, Red, 0x5C6994, 1, 2, TiBevelStyle::ibsLowered}), "iLedBar3", &TForm1::Panel1, {52, 652, 211, 35}},
+
+    {Kind(&TForm1::Panel6, {bvRaised, bvRaised, true}), "Panel6", &TForm1::Panel1, {274, 10, 298, 631}, nullptr, nullptr, {}, PanelFace},
+    {Kind(&TForm1::GroupBox1), "GroupBox1", &TForm1::Panel6, {12, 46, 267, 320}, " Форма сигнала ", nullptr, GroupFont},
+    {Kind(&TForm1::RadioButton1, {true}), "RadioButton1", &TForm1::GroupBox1, {21, 30, 187, 20}, "Синусоидальная", nullptr, ChoiceFont, {}, fHand},
+    {Kind(&TForm1::RadioButton2, {false}), "RadioButton2", &TForm1::GroupBox1, {21, 59, 177, 21}, "Пилообразная", nullptr, ChoiceFont, {}, fHand},
+    {Kind(&TForm1::RadioButton3, {false}), "RadioButton3", &TForm1::GroupBox1, {21, 89, 139, 21}, "Меандр", nullptr, ChoiceFont, {}, fHand},
+    {Kind(&TForm1::RadioButton4, {false}), "RadioButton4", &TForm1::GroupBox1, {21, 118, 167, 21}, "Треугольная", nullptr, ChoiceFont, {}, fHand},
+    {Kind(&TForm1::RadioButton5, {false}), "RadioButton5", &TForm1::GroupBox1, {21, 148, 98, 21}, "Шум", nullptr, ChoiceFont, {}, fHand},
+    {Kind(&TForm1::Panel7, {bvRaised, bvLowered, true}), "Panel7", &TForm1::GroupBox1, {10, 177, 247, 129}},
+    {Kind(&TForm1::Image2, {}), "Image2", &TForm1::Panel7, {4, 4, 239, 121}, nullptr, "Образец формы сигнала"},
+    {Kind(&TForm1::Image3, {TArtwork::NoisePicture, true, {0, 0, 239, 121}}), "Image3", &TForm1::Panel7, {4, 4, 239, 133}, nullptr, "Образец формы сигнала", {}, {}, fHidden},
+    {Kind(&TForm1::GroupBox2), "GroupBox2", &TForm1::Panel6, {12, 369, 267, 56}, " Качество ", nullptr, GroupFont},
+    {Kind(&TForm1::RadioButton6, {false}), "RadioButton6", &TForm1::GroupBox2, {20, 25, 80, 21}, "8 bit", nullptr, ChoiceFont, {}, fHand},
+    {Kind(&TForm1::RadioButton7, {true}), "RadioButton7", &TForm1::GroupBox2, {158, 25, 89, 21}, "16 Bit", nullptr, ChoiceFont, {}, fHand},
+    {Kind(&TForm1::GroupBox3), "GroupBox3", &TForm1::Panel6, {12, 436, 267, 67}, " Аудиовыход ", nullptr, GroupFont},
+    {Kind(&TForm1::RadioButton8, {true}), "RadioButton8", &TForm1::GroupBox3, {20, 30, 90, 20}, "Моно", nullptr, ChoiceFont, {}, fHand},
+    {Kind(&TForm1::RadioButton9, {false}), "RadioButton9", &TForm1::GroupBox3, {158, 30, 99, 20}, "Стерео", nullptr, ChoiceFont, {}, fHand},
+    {Kind(&TForm1::GroupBox4), "GroupBox4", &TForm1::Panel6, {12, 507, 267, 110}, " Время звучания ", nullptr, GroupFont, {}, fHand},
+    {Kind(&TForm1::CheckBox1, {true}), "CheckBox1", &TForm1::GroupBox4, {20, 30, 237, 20}, "Звучание бесконечно", nullptr, ChoiceFont, {}, fHand},
+    {Kind(&TForm1::Edit3), "Edit3", &TForm1::GroupBox4, {20, 64, 119, 24}, "0", "Время в миллисекундах максимально 30000 (30 секунд)", ChoiceFont, MoneyGreen, fDisabled},
+    {Kind(&TForm1::Label1), "Label1", &TForm1::GroupBox4, {151, 70, 101, 16}, "Миллисекунд", nullptr, TFontSpec{"MS Sans Serif", 15, true, Black}},
+    {Kind(&TForm1::iLabel3), "iLabel3", &TForm1::Panel1, {332, 23, 181, 27}, " ДОПОЛНИТЕЛЬНО ", nullptr, TFontSpec{"MS Sans Serif", 16, true, Maroon}},
+};
 
 // The rows of an open list, as high as the layout says. (A style sheet would do it too,
 // but would give the list the default font and colours instead of its field's.)
@@ -243,15 +283,14 @@ void SetBaseColor(QWidget& W, QRgb Color)
 }
 
 // Kind-specific settings, chosen by the type of the field.
-void Setup(TPanel& W, const TControl& C)
+void Setup(TPanel& W, const TControl& C, const TPanelSettings& S)
 {
-    const TPanelStyle& S = PanelStyles.at(C.Name);
     W.SetBevelOuter(S.Outer);
     W.SetBevelInner(S.Inner);
     W.SetBorderSingle(S.Border);
     if (C.Color)
         W.SetColor(QColor::fromRgb(*C.Color));
-    else if (C.Flags & fButtonFace)
+    else if (S.ButtonFace)
         W.SetColor(QApplication::palette().color(QPalette::Button));
     else if (auto* Parent = qobject_cast<TPanel*>(W.parentWidget()))
         W.SetColor(Parent->Color());
@@ -259,23 +298,23 @@ void Setup(TPanel& W, const TControl& C)
         W.SetColor(QColor::fromRgb(PanelFace)); // the colour of the panel under the group box
 }
 
-void Setup(TBevel& W, const TControl& C)
+void Setup(TBevel& W, const TControl&, const TBevelSettings& S)
 {
-    W.SetShape(BevelLooks.at(C.Name).Shape);
-    W.SetStyle(BevelLooks.at(C.Name).Style);
+    W.SetShape(S.Shape);
+    W.SetStyle(S.Style);
 }
 
-void Setup(TSpeedButton& W, const TControl& C)
+void Setup(TSpeedButton& W, const TControl& C, const TGlyphSettings& S)
 {
+    W.SetGlyph(S.Glyph());
     if (C.Text)
         W.SetCaption(C.Text);
     if (C.Font)
         W.SetFontColor(QColor::fromRgb(C.Font->Color));
 }
 
-void Setup(TiKnob& W, const TControl& C)
+void Setup(TiKnob& W, const TControl&, const TKnobSettings& S)
 {
-    const TKnobSettings& S = Knobs.at(C.Name);
     W.SetPositionMin(0);
     W.SetPositionMax(S.Max);
     W.SetPosition(0);
@@ -286,20 +325,19 @@ void Setup(TiKnob& W, const TControl& C)
     W.SetPointerStyle(S.Pointer);
     W.SetPointerSize(S.PointerSize);
     W.SetPointerColor(QColor::fromRgb(S.PointerColor));
-    W.SetPointerActiveColor(Qt::red);
+    W.SetPointerActiveColor(QColor::fromRgb(Red));
     W.SetPointerMargin(S.PointerMargin);
     W.SetTickMajorCount(6);
-    W.SetTickMajorColor(Qt::red);
+    W.SetTickMajorColor(QColor::fromRgb(Red));
     W.SetTickMajorLength(2);
     W.SetTickMinorCount(10);
-    W.SetTickMinorColor(Qt::black);
+    W.SetTickMinorColor(QColor::fromRgb(Black));
     W.SetTickLabelFont(TFonts::Font("MS Sans Serif", 11));
     W.SetTickLabelColor(QColor::fromRgb(Maroon));
 }
 
-void Setup(TiLedBar& W, const TControl& C)
+void Setup(TiLedBar& W, const TControl&, const TLedBarSettings& S)
 {
-    const TLedBarSettings& S = LedBars.at(C.Name);
     W.SetOrientation(S.Orientation);
     W.SetPositionMin(S.Min);
     W.SetPositionMax(S.Max);
@@ -318,7 +356,7 @@ void Setup(TiLedBar& W, const TControl& C)
     W.SetBorderStyle(S.Border);
 }
 
-void Setup(TiLabel& W, const TControl& C)
+void Setup(TiLabel& W, const TControl& C, TNoSettings)
 {
     W.SetCaption(C.Text);
     W.SetFontColor(QColor::fromRgb(C.Font->Color));
@@ -326,22 +364,21 @@ void Setup(TiLabel& W, const TControl& C)
     W.SetBorderStyle(TiBevelStyle::ibsSingle);
 }
 
-void Setup(TiSevenSegmentAnalog& W, const TControl& C)
+void Setup(TiSevenSegmentAnalog& W, const TControl&, const TDisplaySettings& S)
 {
-    const TDisplaySettings& S = Displays.at(C.Name);
     W.SetDigitCount(S.Digits);
     W.SetPrecision(0);
     W.SetSegmentColor(QColor::fromRgb(S.Lit));
     W.SetDigitSpacing(S.Spacing);
     W.SetDigitHeight(S.DigitHeight);
     W.SetMarginX(S.MarginX);
-    W.SetBackgroundColor(Qt::black);
+    W.SetBackgroundColor(QColor::fromRgb(Black));
     W.SetBorderStyle(TiBevelStyle::ibsLowered);
     W.SetValue(0);
 }
 
 // A disabled box keeps the panel's colours: the face of the panel under it, grey text.
-void Setup(TEdit& W, const TControl& C)
+void Setup(TEdit& W, const TControl& C, TNoSettings)
 {
     W.setText(C.Text);
     SetBaseColor(W, *C.Color);
@@ -351,53 +388,51 @@ void Setup(TEdit& W, const TControl& C)
     W.setPalette(P);
 }
 
-void Setup(TBitBtn&, const TControl&) {}
+void Setup(TBitBtn& W, const TControl&, const TGlyphSettings& S) { W.SetGlyph(S.Glyph()); }
 
-void Setup(QComboBox& W, const TControl& C)
+void Setup(QComboBox& W, const TControl& C, const TListSettings& S)
 {
     for (const TForm1Layout::TBand& Band : TForm1Layout::Bands)
         W.addItem(Band.Item);
     W.setCurrentIndex(-1);
     W.setEditable(false);
-    W.setMaxVisibleItems(15);
+    W.setMaxVisibleItems(S.VisibleRows);
     auto* List = new QListView(&W);
     List->setUniformItemSizes(true);
     W.setView(List);
-    W.setItemDelegate(new TListRows(21, &W));
+    W.setItemDelegate(new TListRows(S.RowHeight, &W));
     SetBaseColor(W, *C.Color);
 }
 
-void Setup(TLbButton& W, const TControl& C)
+void Setup(TLbButton& W, const TControl& C, const TLbButtonSettings& S)
 {
+    W.SetGlyph(S.Glyph());
     if (C.Text)
         W.SetCaption(C.Text);
     W.SetColor(QColor::fromRgb(*C.Color));
-    W.SetColorWhenDown(QColor::fromRgb(LbButtons.at(C.Name).Down));
+    W.SetColorWhenDown(QColor::fromRgb(S.Down));
     W.SetHotTrackColor(QColor(0xEA, 0xCF, 0x80));
     W.SetSlowDecease(true);
     W.SetLightColor(QColor(0xB9, 0xC5, 0xF9));
-    W.SetShadowColor(Qt::black);
-    W.SetFontColor(Qt::black);
+    W.SetShadowColor(QColor::fromRgb(Black));
+    W.SetFontColor(QColor::fromRgb(Black));
     W.SetUseHotTrackFont(true);
     W.SetHotTrackFont(TFonts::Font("MS Sans Serif", 11, true));
 }
 
-void Setup(TImage& W, const TControl& C)
+void Setup(TImage& W, const TControl&, const TImageSettings& S)
 {
-    if (std::string_view(C.Name) == "Image1") {
-        W.SetPicture(TArtwork::Speaker().toImage());
-    } else if (std::string_view(C.Name) == "Image3") {
-        W.SetPicture(TArtwork::NoisePicture());
-        W.SetStretch(true);
-        W.setMask(QRegion(0, 0, 239, 121)); // the frame cuts off what lies below its inner area
-    }
+    if (S.Picture)
+        W.SetPicture(S.Picture());
+    W.SetStretch(S.Stretch);
+    if (!S.Mask.isNull())
+        W.setMask(S.Mask);
 }
 
-void Setup(TGroupBox&, const TControl&) {}
-
-void Setup(TRadioButton& W, const TControl& C) { W.setChecked(C.Flags & fChecked); }
-void Setup(TCheckBox& W, const TControl& C) { W.setChecked(C.Flags & fChecked); }
-void Setup(QLabel&, const TControl&) {}
+void Setup(TGroupBox&, const TControl&, TNoSettings) {}
+void Setup(TRadioButton& W, const TControl&, const TChoiceSettings& S) { W.setChecked(S.Checked); }
+void Setup(TCheckBox& W, const TControl&, const TChoiceSettings& S) { W.setChecked(S.Checked); }
+void Setup(QLabel&, const TControl&, TNoSettings) {}
 
 template <typename T>
 T* Create(QWidget* Parent, const TControl& C)
@@ -406,6 +441,22 @@ T* Create(QWidget* Parent, const TControl& C)
         return new T(C.Text, Parent);
     else
         return new T(Parent);
+}
+
+// The window, or a control listed earlier.
+QWidget* ParentOf(TForm1& Form, const TControl& C)
+{
+    return std::visit(
+        [&](auto Field) -> QWidget* {
+            if constexpr (std::is_same_v<decltype(Field), std::nullptr_t>) {
+                return &Form;
+            } else {
+                if (!(Form.*Field))
+                    throw std::logic_error(std::string(C.Name) + " is listed before its parent");
+                return Form.*Field;
+            }
+        },
+        C.Parent);
 }
 
 } // namespace
@@ -429,14 +480,13 @@ void TForm1Layout::Build(TForm1& Form)
     Form.resize(Width, Height);
     Form.setFont(FontOf(WindowFont));
 
-    std::map<std::string_view, QWidget*> Placed;
     for (const TControl& C : Controls) {
-        QWidget* Parent = C.Parent ? Placed.at(C.Parent) : &Form;
+        QWidget* Parent = ParentOf(Form, C);
         std::visit(
-            [&](auto Field) {
-                using T = std::remove_pointer_t<std::remove_reference_t<decltype(Form.*Field)>>;
+            [&](const auto& Kind) {
+                using T = std::remove_pointer_t<std::remove_reference_t<decltype(Form.*Kind.Field)>>;
                 T* W = Create<T>(Parent, C);
-                Form.*Field = W;
+                Form.*Kind.Field = W;
                 W->setObjectName(C.Name);
                 W->setGeometry(C.Bounds);
                 if (C.Font) {
@@ -447,16 +497,11 @@ void TForm1Layout::Build(TForm1& Form)
                     W->setToolTip(C.Hint);
                 if (C.Flags & fHand)
                     W->setCursor(Qt::PointingHandCursor);
-                if constexpr (std::is_base_of_v<TGlyphButton, T>) {
-                    if (C.Glyph)
-                        W->SetGlyph(C.Glyph());
-                }
-                Setup(*W, C);
+                Setup(*W, C, Kind.Settings);
                 W->setEnabled(!(C.Flags & fDisabled));
                 if (C.Flags & fHidden)
                     W->hide();
-                Placed[C.Name] = W;
             },
-            C.Field);
+            C.Kind);
     }
 }
