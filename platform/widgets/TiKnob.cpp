@@ -48,26 +48,20 @@ TiKnob::TiKnob(QWidget* Parent)
     UpdatePointer();
 }
 
-double TiKnob::Clamped(double Value) const
-{
-    return std::max(FPositionMin, std::min(Value, FPositionMax));
-}
-
 void TiKnob::SetPositionMin(double Value)
 {
-    if (TSetter::Assign(FPositionMin, Value))
+    if (FRange.SetMin(Value))
         RangeChanged();
 }
 
 void TiKnob::SetPositionMax(double Value)
 {
-    if (TSetter::Assign(FPositionMax, Value))
+    if (FRange.SetMax(Value))
         RangeChanged();
 }
 
 void TiKnob::RangeChanged()
 {
-    FPosition = Clamped(FPosition);
     UpdateScale(); // the labels follow the range
     UpdatePointer();
     update();
@@ -75,7 +69,7 @@ void TiKnob::RangeChanged()
 
 void TiKnob::SetPosition(double Value)
 {
-    if (TSetter::Assign(FPosition, Clamped(Value))) {
+    if (FRange.SetPosition(Value)) {
         UpdatePointer();
         update();
     }
@@ -83,7 +77,7 @@ void TiKnob::SetPosition(double Value)
 
 void TiKnob::ChangeByUser(double Value)
 {
-    if (TSetter::Assign(FPosition, Clamped(Value))) {
+    if (FRange.SetPosition(Value)) {
         UpdatePointer();
         update();
         emit PositionChangeUser();
@@ -202,8 +196,7 @@ void TiKnob::SetPointerMargin(int Value)
 
 double TiKnob::AngleOf(double Value) const
 {
-    const double Span = FPositionMax - FPositionMin;
-    const double Fraction = Span > 0 ? std::clamp((Value - FPositionMin) / Span, 0.0, 1.0) : 0.0;
+    const double Fraction = std::clamp(FRange.Fraction(Value), 0.0, 1.0);
     return StartAngle - SweepAngle * Fraction;
 }
 
@@ -240,7 +233,7 @@ void TiKnob::UpdateScale()
                   .united(QRectF(-FKnobRadius, -FKnobRadius, 2 * FKnobRadius + ShadowSize,
                                  2 * FKnobRadius + ShadowSize));
     for (int Major = 0; Major <= Intervals; ++Major) {
-        const double Value = FPositionMin + (FPositionMax - FPositionMin) * Major / Intervals;
+        const double Value = FRange.Min() + FRange.Span() * Major / Intervals;
         const QString Text = QString::number(static_cast<qint64>(std::nearbyint(Value)));
         const QSizeF Size(Metrics.horizontalAdvance(Text), Metrics.height());
         const double Angle = StartAngle - SweepAngle * Major / Intervals;
@@ -271,7 +264,7 @@ void TiKnob::UpdateCenter()
 
 void TiKnob::UpdatePointer()
 {
-    const double Angle = AngleOf(FPosition);
+    const double Angle = AngleOf(FRange.Position());
     const double Tip = FKnobRadius - FPointerMargin;
     FDotCenter = Polar(Tip - FPointerSize, Angle);
     const QPointF Base = Polar(Tip - 2 * FPointerSize, Angle);
@@ -404,7 +397,7 @@ void TiKnob::mouseMoveEvent(QMouseEvent* Event)
     else if (Delta <= -180)
         Delta += 360;
     FDragAngle = Angle;
-    ChangeByUser(FPosition - Delta / SweepAngle * (FPositionMax - FPositionMin));
+    ChangeByUser(FRange.Position() - Delta / SweepAngle * FRange.Span());
 }
 
 void TiKnob::mouseReleaseEvent(QMouseEvent* Event)
@@ -429,12 +422,12 @@ void TiKnob::wheelEvent(QWheelEvent* Event)
     if (FLastWheelStep && Now - *FLastWheelStep < WheelInterval)
         return;
     FLastWheelStep = Now;
-    ChangeByUser(FPosition + (Notch > 0 ? FMouseWheelStepSize : -FMouseWheelStepSize));
+    ChangeByUser(FRange.Position() + (Notch > 0 ? FMouseWheelStepSize : -FMouseWheelStepSize));
 }
 
 void TiKnob::keyPressEvent(QKeyEvent* Event)
 {
-    double Target = FPosition;
+    double Target = FRange.Position();
     switch (Event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Right: Target += FKeyArrowStepSize; break;
@@ -442,8 +435,8 @@ void TiKnob::keyPressEvent(QKeyEvent* Event)
     case Qt::Key_Left: Target -= FKeyArrowStepSize; break;
     case Qt::Key_PageUp: Target += FKeyPageStepSize; break;
     case Qt::Key_PageDown: Target -= FKeyPageStepSize; break;
-    case Qt::Key_Home: Target = FPositionMin; break;
-    case Qt::Key_End: Target = FPositionMax; break;
+    case Qt::Key_Home: Target = FRange.Min(); break;
+    case Qt::Key_End: Target = FRange.Max(); break;
     default: QWidget::keyPressEvent(Event); return;
     }
     Event->accept();

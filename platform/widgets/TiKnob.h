@@ -19,6 +19,8 @@
 #include <optional>
 #include <vector>
 
+#include "TRange.h"
+
 enum class TiPointerStyle { ipsDot, ipsTriangle };
 
 class TiKnob : public QWidget {
@@ -36,9 +38,9 @@ public:
 
     // The range; the position is kept inside it on every change. While the minimum lies
     // above the maximum (between two setter calls) the minimum wins.
-    double PositionMin() const { return FPositionMin; }
-    double PositionMax() const { return FPositionMax; }
-    double Position() const { return FPosition; }
+    double PositionMin() const { return FRange.Min(); }
+    double PositionMax() const { return FRange.Max(); }
+    double Position() const { return FRange.Position(); }
     void SetPositionMin(double Value);
     void SetPositionMax(double Value);
     void SetPosition(double Value);
@@ -123,7 +125,6 @@ private:
         QString Text;
     };
 
-    double Clamped(double Value) const;
     void RangeChanged();
     void ChangeByUser(double Value);
     void SetTurning(bool Value);
@@ -132,9 +133,7 @@ private:
     void UpdatePointer(); // pointer shape for the current position
     double PointerAngleAt(const QPointF& Point) const;
 
-    double FPositionMin = 0;
-    double FPositionMax = 100;
-    double FPosition = 0;
+    TRange FRange;
     double FKeyArrowStepSize = 0.1;
     double FKeyPageStepSize = 1;
     double FMouseWheelStepSize = 1;

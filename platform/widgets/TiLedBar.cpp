@@ -22,17 +22,6 @@ TiLedBar::TiLedBar(QWidget* Parent) : QWidget(Parent)
     UpdateSegments();
 }
 
-double TiLedBar::Clamped(double Value) const
-{
-    return std::max(FPositionMin, std::min(Value, FPositionMax));
-}
-
-double TiLedBar::Fraction(double Value) const
-{
-    const double Span = FPositionMax - FPositionMin;
-    return Span > 0 ? (Value - FPositionMin) / Span : 0.0;
-}
-
 void TiLedBar::SetOrientation(TiOrientation Value)
 {
     if (TSetter::Assign(FOrientation, Value))
@@ -41,25 +30,19 @@ void TiLedBar::SetOrientation(TiOrientation Value)
 
 void TiLedBar::SetPositionMin(double Value)
 {
-    if (TSetter::Assign(FPositionMin, Value))
-        RangeChanged();
+    if (FRange.SetMin(Value))
+        Relayout(); // the sections' colours depend on the range
 }
 
 void TiLedBar::SetPositionMax(double Value)
 {
-    if (TSetter::Assign(FPositionMax, Value))
-        RangeChanged();
-}
-
-void TiLedBar::RangeChanged()
-{
-    FPosition = Clamped(FPosition);
-    Relayout(); // the sections' colours depend on the range
+    if (FRange.SetMax(Value))
+        Relayout();
 }
 
 void TiLedBar::SetPosition(double Value)
 {
-    if (TSetter::Assign(FPosition, Clamped(Value))) {
+    if (FRange.SetPosition(Value)) {
         UpdateLitCount();
         update();
     }
@@ -168,7 +151,7 @@ void TiLedBar::UpdateSegments()
                                             Face.width(), FSegmentSize)
                                     : QRect(Face.left() + Offset, Face.top(), FSegmentSize,
                                             Face.height());
-        const double Middle = FPositionMin + (FPositionMax - FPositionMin) * (Index + 0.5) / Count;
+        const double Middle = FRange.Min() + FRange.Span() * (Index + 0.5) / Count;
         QColor Color = FSectionColor1;
         if (FSectionCount >= 2 && Middle > FSectionEnd1)
             Color = FSectionColor2;
@@ -189,7 +172,7 @@ void TiLedBar::UpdateSegments()
 void TiLedBar::UpdateLitCount()
 {
     const int Count = SegmentCount();
-    const int Lit = static_cast<int>(std::floor(Fraction(FPosition) * Count + 0.5));
+    const int Lit = static_cast<int>(std::floor(FRange.Fraction(FRange.Position()) * Count + 0.5));
     FLitCount = std::clamp(Lit, 0, Count);
 }
 

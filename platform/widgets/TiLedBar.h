@@ -6,6 +6,7 @@
 // MouseMove is raised for every pointer movement over the bar, so that a handler can
 // rebuild the hint with SetHint; the tooltip that pops up shows the text current then.
 
+#include "TRange.h"
 #include "TiBevel.h"
 
 #include <QColor>
@@ -25,9 +26,9 @@ public:
     void SetOrientation(TiOrientation Value);
 
     // A position outside the range shows as the nearer bound and is stored as that.
-    double PositionMin() const { return FPositionMin; }
-    double PositionMax() const { return FPositionMax; }
-    double Position() const { return FPosition; }
+    double PositionMin() const { return FRange.Min(); }
+    double PositionMax() const { return FRange.Max(); }
+    double Position() const { return FRange.Position(); }
     void SetPositionMin(double Value);
     void SetPositionMax(double Value);
     void SetPosition(double Value);
@@ -91,17 +92,12 @@ private:
         QColor OffColor;
     };
 
-    double Clamped(double Value) const;
-    double Fraction(double Value) const;
-    void RangeChanged();
     void UpdateSegments(); // places and colours the segments
     void UpdateLitCount();
     void Relayout();
 
     TiOrientation FOrientation = TiOrientation::ioVertical;
-    double FPositionMin = 0;
-    double FPositionMax = 100;
-    double FPosition = 0;
+    TRange FRange;
     int FSectionCount = 3;
     double FSectionEnd1 = 50;
     double FSectionEnd2 = 75;
