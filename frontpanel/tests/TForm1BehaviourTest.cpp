@@ -10,7 +10,7 @@
 #include "TBevel.h"
 #include "TBitBtn.h"
 #include "TEdit.h"
-#include "TForm1.h"
+#include "TForm1Fixture.h"
 #include "TImage.h"
 #include "TLbButton.h"
 #include "TMessageDialog.h"
@@ -23,14 +23,10 @@
 #include "TiLedBar.h"
 #include "TiSevenSegmentAnalog.h"
 
-class TForm1BehaviourTest : public QObject {
+class TForm1BehaviourTest : public QObject, TForm1Fixture {
     Q_OBJECT
 
-    TForm1* Form = nullptr;
-    QStringList Warnings;
-
     TSoundService& Sound() { return TSoundService::Instance(); }
-    void Click(QWidget* W) { QTest::mouseClick(W, Qt::LeftButton, {}, W->rect().center()); }
     void Key(QWidget* W, Qt::Key K, int Times = 1)
     {
         for (int I = 0; I < Times; ++I)
@@ -46,22 +42,11 @@ class TForm1BehaviourTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        Warnings.clear();
-        TMessageDialog::SetHook([this](const QString& Caption, const QString& Text) {
-            QCOMPARE(Caption, QString("Внимание!"));
-            Warnings << Text;
-        });
-        Form = new TForm1;
-        Form->show();
-        QVERIFY(QTest::qWaitForWindowActive(Form));
-    }
+    void init() { QVERIFY(OpenForm()); }
 
     void cleanup()
     {
-        delete Form;
-        TMessageDialog::SetHook(nullptr);
+        CloseForm();
         QVERIFY(!Sound().IsPlaying()); // destroying the window stops the sound
     }
 

@@ -9,20 +9,16 @@
 
 #include "TBitBtn.h"
 #include "TEdit.h"
-#include "TForm1.h"
+#include "TForm1Fixture.h"
 #include "TLbButton.h"
 #include "TMessageDialog.h"
 #include "TRadioButton.h"
 #include "TSpeedButton.h"
 #include "TiKnob.h"
 
-class TForm1KeyboardTest : public QObject {
+class TForm1KeyboardTest : public QObject, TForm1Fixture {
     Q_OBJECT
 
-    TForm1* Form = nullptr;
-    QStringList Warnings;
-
-    void Click(QWidget* W) { QTest::mouseClick(W, Qt::LeftButton, {}, W->rect().center()); }
     // A key through the window, with the text a desktop gives it: Delete carries "\x7f",
     // which the test library leaves out.
     void Key(Qt::Key K, Qt::KeyboardModifiers Modifiers = {})
@@ -46,20 +42,9 @@ class TForm1KeyboardTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        Warnings.clear();
-        TMessageDialog::SetHook([this](const QString&, const QString& Text) { Warnings << Text; });
-        Form = new TForm1;
-        Form->show();
-        QVERIFY(QTest::qWaitForWindowActive(Form));
-    }
+    void init() { QVERIFY(OpenForm()); }
 
-    void cleanup()
-    {
-        delete Form;
-        TMessageDialog::SetHook(nullptr);
-    }
+    void cleanup() { CloseForm(); }
 
     // The flat glyph buttons never take the focus: not at launch (where Space would then
     // open the About window), not by a click. The start button does.
