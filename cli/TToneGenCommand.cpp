@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "TSoundOutput.h"
 #include "TToneGen.h"
 
 namespace {
@@ -182,6 +183,8 @@ Options are applied in the order given.
   -o, --output FILE         export the image to FILE (- for standard output)
   -p, --play                play it and wait until it ends
       --loop                with --play: play it looped until Ctrl-C
+      --no-fade             with --play: start and end the sound abruptly (by default
+                            it fades in and out over 5 ms, so that it does not click)
       --volume L[,R]        output volume for --play, 0..100 percent (default 100) or
                             decibels of full scale (-6dB is 50)
   -i, --info                print frequency, duration, waveform, bits, rate, channels,
@@ -316,6 +319,8 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             FPlay = true;
         } else if (Option == "--loop") {
             FLoop = true;
+        } else if (Option == "--no-fade") {
+            FFade = false;
         } else if (Option == "--volume") {
             const std::string Text = Value();
             const std::vector<std::string> Parts = Split(Text, ',');
@@ -333,6 +338,8 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
     }
     if (FLoop && !FPlay)
         throw EUsage{"--loop: goes with --play"};
+    if (!FFade && !FPlay)
+        throw EUsage{"--no-fade: goes with --play"};
     if (FOutput.empty() && !FPlay && !FInfo)
         throw EUsage{"one of -o, -p or -i is required"};
     return true;
@@ -382,6 +389,7 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
         Gen.SetRightVolume(std::int16_t(FRightVolume));
         Gen.SetLoop(FLoop);
         Gen.SetAsync(FLoop);
+        Gen.Output().SetFading(FFade);
         if (Interrupt)
             return ExitOk;
         if (FEnvelope)

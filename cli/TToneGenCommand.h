@@ -37,6 +37,7 @@ private:
     std::string FOutput;
     bool FPlay = false;
     bool FLoop = false;
+    bool FFade = true;
     bool FInfo = false;
     bool FEnvelope = false;
     int FLeftVolume = 100;

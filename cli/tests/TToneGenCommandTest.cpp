@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "TSoundService.h"
 #include "TToneGenCommand.h"
 
 namespace fs = std::filesystem;
@@ -107,6 +108,7 @@ TEST_F(CommandTest, BadCommandLinesNameTheOptionAndWriteNothing)
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"-f"}, "-f: a value is missing"},
         {{"--stereo=yes"}, "--stereo: takes no value"},
+        {{"--no-fade"}, "--no-fade: goes with --play"},
     };
     for (const TBadCase& C : Cases) {
         std::vector<std::string> Args = {"-o", Out};
@@ -160,6 +162,18 @@ TEST_F(CommandTest, PlaysAndReturns)
     for (const char* Volume : {"30,60", "-6dB,-12dB", "0dB", "-200dB,100"}) {
         const TResult R = Tonegen({"-d", "20", "-p", "--volume", Volume});
         EXPECT_EQ(R.Code, 0) << Volume << R.Err;
+    }
+}
+
+TEST_F(CommandTest, PlaysWithFadesUnlessAskedNot)
+{
+    TSoundService& Sound = TSoundService::Instance();
+    for (const bool Fade : {false, true}) {
+        std::vector<std::string> Args = {"-d", "20", "-p"};
+        if (!Fade)
+            Args.push_back("--no-fade");
+        EXPECT_EQ(Tonegen(Args).Code, 0);
+        EXPECT_EQ(Sound.Fading(), Fade);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "TSoundService.h"
 
 #include "TQuietStderr.h"
-#include "TVoice.h"
+#include "TVoiceMixer.h"
 
 #include <SDL.h>
 
@@ -55,9 +55,10 @@ struct TSoundService::TImpl {
     std::string FFault;
     TClock::time_point FNextAttempt{};
 
-    // The sound being read. Written by the calling thread only with the device locked, so
-    // the callback (which runs with the device lock held) sees it whole.
-    TVoice FVoice;
+    // The sound being read and the fading end of the one before. Changed by the calling
+    // thread only with the device locked, so the callback (which runs with the device lock
+    // held) sees it whole.
+    TVoiceMixer FMixer;
 
     // Shared with the audio thread, without locks.
     std::atomic<std::uint32_t> FVolume{0xFFFFFFFFu};
@@ -86,17 +87,14 @@ struct TSoundService::TImpl {
                                             (TVoice::OutputChannels * sizeof(float)));
     }
 
-    // The audio thread: copy and scale, count the buffer, wake a blocking play.
+    // The audio thread: copy, scale and mix, count the buffer, wake a blocking play.
     void Fill(float* Out, std::uint32_t Frames)
     {
         const std::uint32_t Volume = FVolume.load(std::memory_order_relaxed);
-        const bool WasSounding = FVoice.Sounding();
-        const std::uint32_t Written = FVoice.Read(Out, Frames, float(Volume & 0xFFFF) / 65535.0f,
-                                                  float(Volume >> 16) / 65535.0f);
-        std::fill(Out + std::size_t(Written) * TVoice::OutputChannels,
-                  Out + std::size_t(Frames) * TVoice::OutputChannels, 0.0f);
+        const bool WasSounding = FMixer.Voice().Sounding();
+        FMixer.Read(Out, Frames, float(Volume & 0xFFFF) / 65535.0f, float(Volume >> 16) / 65535.0f);
         const std::uint64_t Buffer = FBuffers.fetch_add(1) + 1;
-        if (WasSounding && !FVoice.Sounding()) {
+        if (WasSounding && !FMixer.Voice().Sounding()) {
             FImage.store(nullptr);
             FEndBuffer.store(Buffer);
             FPlaying.store(false);
@@ -130,6 +128,7 @@ struct TSoundService::TImpl {
             return false;
         FDeviceRate = Rate;
         ++FDeviceOpenings;
+        FMixer.SetRate(Rate); // the callback does not run before the device is unpaused
         SDL_PauseAudioDevice(FDevice, 0);
         return true;
     }
@@ -140,7 +139,7 @@ struct TSoundService::TImpl {
             SDL_CloseAudioDevice(FDevice);
         FDevice = 0;
         FDeviceRate = 0;
-        FVoice = TVoice();
+        FMixer.Reset();
         FImage.store(nullptr);
         FPlaying.store(false);
     }
@@ -201,7 +200,7 @@ struct TSoundService::TImpl {
         if (FDevice == 0)
             return;
         SDL_LockAudioDevice(FDevice);
-        FVoice = TVoice();
+        FMixer.Stop(FFading.load());
         FImage.store(nullptr);
         FPlaying.store(false);
         SDL_UnlockAudioDevice(FDevice);
@@ -262,7 +261,7 @@ bool TSoundService::PlaySound(const std::uint8_t* Image, std::uint32_t Flags)
         return false;
     S.FFault.clear();
     SDL_LockAudioDevice(S.FDevice);
-    S.FVoice = Voice;
+    S.FMixer.Start(Voice, S.FFading.load());
     S.FImage.store(Image);
     S.FPlaying.store(true);
     SDL_UnlockAudioDevice(S.FDevice);

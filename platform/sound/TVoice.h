@@ -23,6 +23,9 @@ public:
     std::uint32_t Read(float* Out, std::uint32_t Frames, float GainLeft, float GainRight);
 
     bool Sounding() const { return FSamples != nullptr; }
+    bool Looped() const { return FLoop; }
+    // Frames still to come before a one-shot voice ends.
+    std::uint32_t Remaining() const { return FSamples != nullptr ? FFrames - FPosition : 0; }
     const std::uint8_t* Image() const { return FImage; }
     int Rate() const { return FRate; }
     std::uint32_t Frames() const { return FFrames; }

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 #include <cstdlib>
+#include <numbers>
 #include <thread>
 
 #include "TBitBtn.h"
@@ -16,6 +18,7 @@
 #include "TPulseServer.h"
 #include "TSoundService.h"
 #include "TSpeedButton.h"
+#include "TiKnob.h"
 #include "TiLedBar.h"
 
 namespace {
@@ -32,13 +35,19 @@ void Enter(TEdit* Edit, TSpeedButton* Open, TBitBtn* Apply, const char* Text)
     Click(Apply);
 }
 
-TEST_F(TLoopedToneTest, FrontPanelPlaysWhatWasTypedIn)
+// The panel on the screen, with level 50 and 1000 Hz typed in.
+void ShowAtHalfLevel1000Hz(TForm1& Form)
 {
-    TForm1 Form;
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
     Enter(Form.Edit2, Form.SpeedButton7, Form.BitBtn3, "50");
     Enter(Form.Edit1, Form.SpeedButton6, Form.BitBtn2, "1000");
+}
+
+TEST_F(TLoopedToneTest, FrontPanelPlaysWhatWasTypedIn)
+{
+    TForm1 Form;
+    ShowAtHalfLevel1000Hz(Form);
     ASSERT_EQ(Form.CurrentFrequency(), 1000);
     ASSERT_EQ(Form.CurrentLevel(), 50);
 
@@ -53,14 +62,43 @@ TEST_F(TLoopedToneTest, FrontPanelPlaysWhatWasTypedIn)
     ExpectLoopedTone({.Frequency = 1000, .RightPeak = 0.5f, .LeftToRight = 1.0});
 }
 
+TEST_F(TLoopedToneTest, FrontPanelKnobsTurnWithoutClicksOrGaps)
+{
+    TForm1 Form;
+    ShowAtHalfLevel1000Hz(Form);
+
+    // Every step of either knob makes the sound anew, as fast as a hand turns them.
+    int Highest = 0;
+    int Loudest = 0;
+    Record("front_panel_knobs", [&] {
+        Click(Form.LbButton1);
+        QTest::qWait(200);
+        for (int Step = 0; Step < 40; ++Step) {
+            QTest::keyClick(Step % 4 == 3 ? Form.iKnob2 : Form.iKnob1, Step % 8 == 3 ? Qt::Key_PageDown : Qt::Key_PageUp);
+            Highest = std::max(Highest, Form.CurrentFrequency());
+            Loudest = std::max(Loudest, Form.CurrentLevel());
+            QTest::qWait(25);
+        }
+    }, [&] { Click(Form.LbButton2); });
+    ASSERT_GT(Highest, 1020);
+
+    // The start, each change and the stop are no steeper than the tone itself at its
+    // highest and loudest, and nothing falls silent on the way.
+    const TRecording& Rec = *FRec;
+    const std::size_t Onset = Rec.Onset();
+    const std::size_t End = Rec.End();
+    ASSERT_NE(Onset, TRecording::None) << "nothing was heard";
+    const double Steepest = Loudest / 100.0 * 2 * std::numbers::pi * Highest / Rec.Rate();
+    for (int Channel : {0, 1})
+        EXPECT_LE(Rec.LargestStep(Channel, 0, Rec.Frames()), 2 * Steepest) << "channel " << Channel;
+    EXPECT_LE(Rec.LongestQuiet(Onset, End), std::size_t(Rec.Frame(0.003)));
+}
+
 TEST_F(TLoopedToneTest, FrontPanelShowsWhenTheToneIsNotHeard)
 {
     TPulseServer::TRestartAtEnd RestartAtEnd;
     TForm1 Form;
-    Form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
-    Enter(Form.Edit2, Form.SpeedButton7, Form.BitBtn3, "50");
-    Enter(Form.Edit1, Form.SpeedButton6, Form.BitBtn2, "1000");
+    ShowAtHalfLevel1000Hz(Form);
     const QColor Heard = Form.iLedBar3->BackgroundColor();
     auto NotHeard = [&] {
         Form.iLedBar3MouseMove();

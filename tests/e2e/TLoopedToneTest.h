@@ -56,8 +56,8 @@ protected:
         EXPECT_NEAR(Rec.Peak(1, From, To), Want.RightPeak, 0.01);
         EXPECT_NEAR(Rec.Rms(0, From, To) / Rec.Rms(1, From, To), Want.LeftToRight, 0.005);
 
-        // After the stop: silence, heard for a while.
-        EXPECT_TRUE(Rec.IsSilent(End + 3, Rec.Frames()));
+        // After the stop: silence once the sound has faded out, heard for a while.
+        EXPECT_TRUE(Rec.IsSilent(End + Rec.Frame(0.005), Rec.Frames()));
         EXPECT_GT(Rec.Frames() - End, Rec.Frame(0.3));
     }
 

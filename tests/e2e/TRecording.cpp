@@ -141,6 +141,25 @@ std::vector<std::size_t> TRecording::Discontinuities(int Channel, std::size_t Fr
     return Found;
 }
 
+float TRecording::LargestStep(int Channel, std::size_t From, std::size_t To) const {
+    const std::vector<float>& X = FSamples[Channel];
+    float Step = 0;
+    for (std::size_t I = From + 1; I < std::min(To, Frames()); ++I)
+        Step = std::max(Step, std::abs(X[I] - X[I - 1]));
+    return Step;
+}
+
+std::size_t TRecording::LongestQuiet(std::size_t From, std::size_t To, float Threshold) const {
+    std::size_t Longest = 0;
+    std::size_t Run = 0;
+    for (std::size_t I = From; I < std::min(To, Frames()); ++I) {
+        const bool Quiet = std::abs(FSamples[0][I]) <= Threshold && std::abs(FSamples[1][I]) <= Threshold;
+        Run = Quiet ? Run + 1 : 0;
+        Longest = std::max(Longest, Run);
+    }
+    return Longest;
+}
+
 bool TRecording::IsSilent(std::size_t From, std::size_t To, float Threshold) const {
     return Peak(0, From, To) <= Threshold && Peak(1, From, To) <= Threshold;
 }

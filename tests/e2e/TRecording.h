@@ -34,6 +34,11 @@ public:
     // than Tolerance times the peak is a click, a gap, a jump of phase or level.
     std::vector<std::size_t> Discontinuities(int Channel, std::size_t From, std::size_t To,
                                              double Frequency, double Tolerance = 0.01) const;
+    // The largest change from one sample to the next: a click shows as a step steeper than
+    // the tone's own.
+    float LargestStep(int Channel, std::size_t From, std::size_t To) const;
+    // The longest run of frames in [From, To) where neither channel exceeds Threshold.
+    std::size_t LongestQuiet(std::size_t From, std::size_t To, float Threshold = 0.005f) const;
     // No sample on either channel in [From, To) exceeds Threshold.
     bool IsSilent(std::size_t From, std::size_t To, float Threshold = 1e-4f) const;
 

@@ -119,6 +119,11 @@ TEST(TRecordingTest, MeasuresAToneAndFindsItsGap) {
         for (const std::size_t At : Found)
             EXPECT_TRUE((At >= Gap && At < Gap + 3) || (At >= Resume && At < Resume + 3)) << At;
 
+        // The tone's own steepest step, and the gap as the longest quiet stretch.
+        EXPECT_NEAR(Rec.LargestStep(1, From, To), 0.5 * 2 * std::numbers::pi * 1000 / Rate, 0.001);
+        EXPECT_LE(Rec.LongestQuiet(From, To), 1u);
+        EXPECT_NEAR(double(Rec.LongestQuiet(From, Rec.End())), double(Rate / 200), 3);
+
         EXPECT_TRUE(Rec.IsSilent(Rec.End(), Rec.Frames()));
         EXPECT_FALSE(Rec.IsSilent(Rec.End() - 10, Rec.Frames()));
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,12 +38,15 @@ protected:
     static void TearDownTestSuite() { std::filesystem::remove(Path()); }
 
     void SetUp() override {
+        // The samples exactly as converted; the fades at the edges have a test of their own.
+        FSound.SetFading(false);
         ASSERT_TRUE(FSound.Open(Rate));
         FMark = StreamFrames();
     }
     void TearDown() override {
         FSound.Stop();
         FSound.SetVolume(0xFFFFFFFF);
+        FSound.SetFading(true);
     }
 
     static std::filesystem::path& Path() {
@@ -184,6 +188,31 @@ TEST_F(TSoundServiceStreamTest, LoopRepeatsSeamlesslyAndFollowsVolumeAtOnce) {
     }
     EXPECT_LE(Switch, Changed + 3 * 1024);
     EXPECT_LT(Switch, Stream.size());
+}
+
+TEST_F(TSoundServiceStreamTest, OneShotSoundFadesInAndOutOverFiveMilliseconds) {
+    // A constant level shows the gain the device receives frame by frame.
+    constexpr int Frames = 3000;
+    constexpr int Fade = Rate / 200;
+    const TWaveImage Image(Rate, 16, 1, std::vector<int>(Frames, 16384));
+    FSound.SetFading(true);
+    ASSERT_TRUE(FSound.PlaySound(Image.Data(), TSoundOutput::Blocking));
+
+    // The first frame of the fade is silent, so the sound shows from the second.
+    const std::vector<TFrame> Stream = SoundFromOnset(Frames + 256);
+    ASSERT_FALSE(Stream.empty());
+    for (std::size_t I = 1; I < Frames - 1; ++I) {
+        const float Step = Stream[I].L - Stream[I - 1].L;
+        if (I < Fade)
+            ASSERT_GT(Step, 0.0f) << "frame " << I;
+        else if (I < Frames - Fade)
+            ASSERT_EQ(Stream[I].L, 0.5f) << "frame " << I;
+        else
+            ASSERT_LT(Step, 0.0f) << "frame " << I;
+        ASSERT_LT(std::abs(Step), 0.5f * 4 / Fade) << "frame " << I;
+    }
+    for (std::size_t I = Frames - 1; I < Stream.size(); ++I)
+        ASSERT_EQ(Stream[I].L, 0.0f) << "frame " << I;
 }
 
 } // namespace

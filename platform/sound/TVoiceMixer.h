@@ -1,0 +1,61 @@
+#pragma once
+// What the device hears: the voice that plays and, for a few milliseconds after it was
+// stopped or replaced, what it would have played next, fading out. With fading on, a voice
+// fades in from silence, a replaced one crossfades into its successor, and a one-shot voice
+// fades out over its last frames, and a change of gain glides over the same time, so that
+// no transition clicks. The images stay untouched.
+//
+// Start and Stop run on the calling thread, Read on the audio thread, never at once (the
+// service holds the device lock for each). After Stop the old image is no longer read: the
+// fading continuation is a copy. All buffers are allocated up front; Read allocates nothing.
+
+#include "TVoice.h"
+
+#include <cstdint>
+#include <vector>
+
+class TVoiceMixer {
+public:
+    static constexpr double FadeSeconds = 0.005;
+    static constexpr int MaxRate = 384000;
+
+    TVoiceMixer();
+
+    // The device rate, which sets the fade's length in frames. Silences everything.
+    void SetRate(int Rate);
+    int FadeFrames() const { return FFadeFrames; }
+
+    // Replaces whatever plays by Voice. With Fading, it fades in over the cut-off sound's
+    // fade-out, and a one-shot voice fades out at its end.
+    void Start(const TVoice& Voice, bool Fading);
+    // Cuts the voice off. With Fading, what it would have played next fades out; without,
+    // the output falls silent at once.
+    void Stop(bool Fading);
+    // Silence at once, for a device that closes.
+    void Reset();
+
+    // Writes exactly Frames frames into Out (interleaved left/right), silence where nothing
+    // plays, scaled per channel. With fading, a new gain is reached over the fade's length.
+    void Read(float* Out, std::uint32_t Frames, float GainLeft, float GainRight);
+
+    const TVoice& Voice() const { return FVoice; }
+    // The voice or a fading continuation still sounds.
+    bool Audible() const { return FVoice.Sounding() || FTailPosition < FTailFrames; }
+
+private:
+    // Frames of the unscaled mix, advancing the voice and the tail.
+    void Mix(float* Out, std::uint32_t Frames);
+
+    TVoice FVoice;
+    bool FFading = true;          // as the last Start or Stop asked
+    float FGainLeft = -1;         // the gains that the last frame was scaled by; below 0
+    float FGainRight = -1;        // until a frame has been
+    bool FFadeEnd = false;        // the one-shot voice fades out over its last frames
+    std::uint32_t FFadeIn = 0;    // frames of the voice's fade-in played so far
+    std::uint32_t FFadeFrames = 0;
+    std::vector<float> FRamp;     // gain rising from 0 to 1 over FFadeFrames + 1 steps
+    std::vector<float> FTail;     // the fading continuation of a cut-off sound, stereo
+    std::vector<float> FSpare;    // where the next continuation is made
+    std::uint32_t FTailFrames = 0;
+    std::uint32_t FTailPosition = 0;
+};

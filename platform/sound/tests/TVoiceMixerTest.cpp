@@ -1,0 +1,199 @@
+// The samples a device receives from the mixer across a start, a stop, a replacement and
+// the end of a one-shot sound, with fading on and off. Every image is freed (or spoilt)
+// right after it is let go, as a component may do.
+
+#include "TVoiceMixer.h"
+#include "TWaveImage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr int Rate = 48000;
+constexpr double Amplitude = 0.5;
+
+// Seconds of a 16-bit mono sine starting at Phase.
+std::unique_ptr<TWaveImage> Tone(double Frequency, double Seconds, double Phase = 0)
+{
+    std::vector<int> Samples(std::size_t(std::lround(Rate * Seconds)));
+    for (std::size_t I = 0; I < Samples.size(); ++I)
+        Samples[I] = int(std::lround(32767 * Amplitude *
+                                     std::sin(Phase + 2 * std::numbers::pi * Frequency * double(I) / Rate)));
+    return std::make_unique<TWaveImage>(Rate, 16, 1, Samples);
+}
+
+// A mixer, the tones played into it and what the device took from it.
+struct TScene {
+    TScene() { FMixer.SetRate(Rate); }
+
+    // Starts a tone in place of what plays; the image of a replaced tone is freed at once.
+    void Play(double Frequency, double Phase = 0, bool Looped = true, double Seconds = 1.0)
+    {
+        Stop();
+        FImage = Tone(Frequency, Seconds, Phase);
+        FSteepest = std::max(FSteepest, Amplitude * 2 * std::numbers::pi * Frequency / Rate);
+        TVoice Voice;
+        ASSERT_TRUE(Voice.Load(FImage->Data(), Looped));
+        FMixer.Start(Voice, FFading);
+    }
+    void Stop()
+    {
+        FMixer.Stop(FFading);
+        FImage.reset();
+    }
+    // What the device takes next, in buffers of 100 frames (left channel; both are alike).
+    void Pull(std::size_t Frames)
+    {
+        float Buffer[2 * 100];
+        for (std::size_t Done = 0; Done < Frames; Done += 100) {
+            FMixer.Read(Buffer, 100, FGain, FGain);
+            for (int I = 0; I < 100; ++I) {
+                EXPECT_EQ(Buffer[2 * I], Buffer[2 * I + 1]);
+                FHeard.push_back(Buffer[2 * I]);
+            }
+        }
+    }
+
+    double LargestStep() const
+    {
+        double Step = std::abs(FHeard.front());
+        for (std::size_t I = 1; I < FHeard.size(); ++I)
+            Step = std::max(Step, double(std::abs(FHeard[I] - FHeard[I - 1])));
+        return Step;
+    }
+    // The longest run of near-silence between the first and the last sound, in frames.
+    std::size_t LongestGap() const
+    {
+        auto Quiet = [](float X) { return std::abs(X) < 0.005f; };
+        const auto First = std::find_if_not(FHeard.begin(), FHeard.end(), Quiet);
+        const auto Last = std::find_if_not(FHeard.rbegin(), FHeard.rend(), Quiet).base();
+        std::size_t Gap = 0;
+        std::size_t Run = 0;
+        for (auto I = First; I < Last; ++I)
+            Gap = std::max(Gap, Run = Quiet(*I) ? Run + 1 : 0);
+        return Gap;
+    }
+
+    TVoiceMixer FMixer;
+    bool FFading = true;
+    float FGain = 1; // the volume, on both channels
+    std::unique_ptr<TWaveImage> FImage;
+    double FSteepest = 0; // the steepest step of any tone played
+    std::vector<float> FHeard;
+};
+
+TEST(TVoiceMixerTest, NoTransitionStepsHarderThanTheTonesThemselves)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TScene&)> Run;
+    };
+    constexpr double Crest = std::numbers::pi / 2;
+    const TCase Cases[] = {
+        {"start from silence at the crest", [](TScene& T) { T.Play(1000, Crest); T.Pull(2000); }},
+        {"stop at the crest", [](TScene& T) { T.Play(1000); T.Pull(1212); T.Stop(); T.Pull(1000); }},
+        {"replace by a tone in opposite phase",
+         [](TScene& T) { T.Play(1000); T.Pull(1212); T.Play(1500, -Crest); T.Pull(2000); }},
+        {"replace with a stop in between, as a panel does",
+         [](TScene& T) { T.Play(440); T.Pull(1000); T.Stop(); T.Stop(); T.Play(466); T.Pull(2000); }},
+        {"replace again and again before the device reads", [](TScene& T) {
+             T.Play(1000);
+             T.Pull(1000);
+             for (double F : {1100, 1200, 1300, 1400})
+                 T.Play(F, F);
+             T.Pull(2000);
+         }},
+        {"replace during a crossfade", [](TScene& T) {
+             T.Play(1000);
+             for (double F : {2000, 700, 3000}) {
+                 T.Pull(100);
+                 T.Play(F, F);
+             }
+             T.Pull(2000);
+         }},
+        {"the level from nothing to full with a restart, as a level knob does", [](TScene& T) {
+             T.FGain = 0;
+             T.Play(1000);
+             T.Pull(1000);
+             T.Play(1000);
+             T.FGain = 1;
+             T.Pull(2000);
+         }},
+        {"a level change alone", [](TScene& T) { T.Play(1000); T.Pull(1000); T.FGain = 0.1f; T.Pull(1000); }},
+        {"a one-shot tone that ends at its crest",
+         [](TScene& T) { T.Play(1000, Crest, false, 0.05); T.Pull(4000); }},
+        {"a one-shot tone shorter than two fades",
+         [](TScene& T) { T.Play(1000, Crest, false, 0.006); T.Pull(1000); }},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TScene T;
+        Case.Run(T);
+        EXPECT_LE(T.LargestStep(), 2 * T.FSteepest);
+        EXPECT_LE(T.LongestGap(), std::size_t(Rate * 0.003));
+        EXPECT_FALSE(T.FMixer.Audible() && !T.FMixer.Voice().Looped());
+    }
+}
+
+TEST(TVoiceMixerTest, FadesAreShortAndLeaveTheToneItself)
+{
+    TScene T;
+    const std::size_t Fade = T.FMixer.FadeFrames();
+    ASSERT_EQ(Fade, std::size_t(Rate * 0.005));
+    auto Image = [](std::size_t Frame) {
+        return float(std::lround(32767 * Amplitude * std::sin(1.0 + 2 * std::numbers::pi * 1000 * double(Frame) / Rate))) /
+               32768.0f;
+    };
+
+    // In from nothing, then the image as it stands.
+    T.Play(1000, 1.0);
+    T.Pull(1000);
+    EXPECT_EQ(T.FHeard[0], 0.0f);
+    EXPECT_LT(std::abs(T.FHeard[Fade / 2]), 0.6 * std::abs(Image(Fade / 2)));
+    for (std::size_t I = Fade; I < 1000; ++I)
+        ASSERT_FLOAT_EQ(T.FHeard[I], Image(I)) << "frame " << I;
+
+    // Stopped: the tone goes on from where it was, fading, and is silent after the fade.
+    // The image is spoilt at once, so that a read of it would show.
+    T.FMixer.Stop(true);
+    for (int I = 0; I < T.FImage->Frames(); ++I)
+        T.FImage->Put16(TWaveImage::HeaderSize + 2 * std::size_t(I), 0x7FFF);
+    T.Pull(1000);
+    EXPECT_FLOAT_EQ(T.FHeard[1000], Image(1000));
+    for (std::size_t I = 1000; I < 1000 + Fade; ++I)
+        ASSERT_LE(std::abs(T.FHeard[I]), std::abs(Image(I)) + 1e-6f) << "frame " << I;
+    for (std::size_t I = 1000 + Fade; I < 2000; ++I)
+        ASSERT_EQ(T.FHeard[I], 0.0f) << "frame " << I;
+    EXPECT_FALSE(T.FMixer.Audible());
+}
+
+TEST(TVoiceMixerTest, WithoutFadingEveryTransitionIsImmediate)
+{
+    TScene T;
+    T.FFading = false;
+    T.Play(1000, 1.0);
+    T.Pull(1000);
+    const float First = T.FHeard[0];
+    EXPECT_GT(First, 0.4f);
+    T.Play(1000, 1.0, false, 0.01); // 480 frames, ending where the wave happens to be
+    T.Pull(1000);
+    EXPECT_EQ(T.FHeard[1000], First);
+    EXPECT_NE(T.FHeard[1479], 0.0f);
+    EXPECT_EQ(T.FHeard[1480], 0.0f);
+    T.Play(1000, 1.0);
+    T.Pull(100);
+    T.Stop();
+    T.Pull(100);
+    EXPECT_EQ(T.FHeard[2000], First);
+    EXPECT_EQ(T.FHeard[2100], 0.0f);
+    EXPECT_FALSE(T.FMixer.Audible());
+}
+
+} // namespace
