@@ -67,6 +67,11 @@ TEST_F(TLoopedToneTest, FrontPanelKnobsTurnWithoutClicksOrGaps)
     TForm1 Form;
     ShowAtHalfLevel1000Hz(Form);
 
+    // A stream that already runs, as after the panel's first sound: a new stream's first
+    // milliseconds can reach the sink's monitor cut off, however they start.
+    ASSERT_TRUE(TSoundService::Instance().Open(96000));
+    QTest::qWait(300);
+
     // Every step of either knob makes the sound anew, as fast as a hand turns them.
     int Highest = 0;
     int Loudest = 0;
