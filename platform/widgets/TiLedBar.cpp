@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <algorithm>
@@ -19,6 +20,8 @@ constexpr int BevelDepth = 1; // a thin frame: the bars are only 15 pixels wide
 TiLedBar::TiLedBar(QWidget* Parent) : QWidget(Parent)
 {
     setMouseTracking(true);
+    // Every pixel is painted here: what lies behind is never drawn for a repaint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     UpdateSegments();
 }
 
@@ -40,12 +43,16 @@ void TiLedBar::SetPositionMax(double Value)
         Relayout();
 }
 
+// A step repaints only the segments that went on or off, so that a bar running under a
+// fast timer costs next to nothing.
 void TiLedBar::SetPosition(double Value)
 {
-    if (FRange.SetPosition(Value)) {
-        UpdateLitCount();
-        update();
-    }
+    if (!FRange.SetPosition(Value))
+        return;
+    const int Before = FLitCount;
+    UpdateLitCount();
+    if (FLitCount != Before)
+        update(SegmentsArea(std::min(Before, FLitCount), std::max(Before, FLitCount)));
 }
 
 void TiLedBar::SetSectionCount(int Value)
@@ -176,21 +183,34 @@ void TiLedBar::UpdateLitCount()
     FLitCount = std::clamp(Lit, 0, Count);
 }
 
+QRect TiLedBar::SegmentsArea(int From, int To) const
+{
+    QRect Area;
+    for (int Index = From; Index < To; ++Index)
+        Area |= FSegments[Index].Halo;
+    return Area;
+}
+
 void TiLedBar::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
     UpdateSegments();
 }
 
-void TiLedBar::paintEvent(QPaintEvent*)
+void TiLedBar::paintEvent(QPaintEvent* Event)
 {
     QPainter P(this);
     const int Border = TiBevel::Width(FBorderStyle, BevelDepth);
-    P.fillRect(rect().adjusted(Border, Border, -Border, -Border), FBackgroundColor);
-    TiBevel::Draw(P, rect(), FBorderStyle, BevelDepth);
+    const QRect Inside = rect().adjusted(Border, Border, -Border, -Border);
+    const QRect Dirty = Event->rect();
+    P.fillRect(Inside & Dirty, FBackgroundColor);
+    if (!Inside.contains(Dirty))
+        TiBevel::Draw(P, rect(), FBorderStyle, BevelDepth);
 
     for (int Index = 0; Index < SegmentCount(); ++Index) {
         const TSegment& Segment = FSegments[Index];
+        if (!Segment.Halo.intersects(Dirty))
+            continue;
         if (Index >= FLitCount) {
             if (FShowOffSegments)
                 P.fillRect(Segment.Rect, Segment.OffColor);

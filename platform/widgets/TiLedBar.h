@@ -95,6 +95,8 @@ private:
     void UpdateSegments(); // places and colours the segments
     void UpdateLitCount();
     void Relayout();
+    // The area that segments From to To - 1 paint on, lit or not.
+    QRect SegmentsArea(int From, int To) const;
 
     TiOrientation FOrientation = TiOrientation::ioVertical;
     TRange FRange;
@@ -111,7 +113,7 @@ private:
     QColor FBackgroundColor{0x9B, 0x9B, 0x9B};
     TiBevelStyle FBorderStyle = TiBevelStyle::ibsRaised;
 
-    // Geometry, shared by painting and the queries above.
+    // Geometry, shared by painting, the areas a change repaints and the queries above.
     std::vector<TSegment> FSegments;
     int FLitCount = 0;
 };

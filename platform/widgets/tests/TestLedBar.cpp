@@ -1,12 +1,40 @@
 // The LED bar's contracts: the position stays in its range, segments light from the
-// minimum's end in their sections' colours, and pointer moves reach a handler that can
+// minimum's end in their sections' colours, a step repaints only the segments it changed
+// and shows what a whole repaint shows, and pointer moves reach a handler that can
 // rebuild the hint the tooltip then shows.
 
 #include "TiLedBar.h"
 
+#include <QPaintEvent>
+#include <QScreen>
 #include <QToolTip>
 #include <QtTest>
 #include <memory>
+
+namespace {
+
+// Records the areas that the watched widgets repaint.
+class TPaintRecorder : public QObject {
+public:
+    QRegion Painted;
+    int Paints = 0;
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint) {
+            ++Paints;
+            Painted |= static_cast<QPaintEvent*>(Event)->region();
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+    void Clear()
+    {
+        Painted = QRegion();
+        Paints = 0;
+    }
+};
+
+} // namespace
 
 class TestLedBar : public QObject {
     Q_OBJECT
@@ -104,6 +132,68 @@ private slots:
             QCOMPARE(FBar->SegmentColor(Index), Expected[Index]);
         FBar->SetSectionCount(1);
         QCOMPARE(FBar->SegmentColor(9), QColor(Qt::cyan));
+    }
+
+    // A bar on a window runs through its range step by step, as the run indicator does, and
+    // jumps: every step repaints the segments that changed and nothing else, not even the
+    // window behind the bar, and what the screen then shows is what a whole repaint shows.
+    void StepsRepaintOnlyTheChangedSegments_data()
+    {
+        QTest::addColumn<bool>("Vertical");
+        QTest::addColumn<QSize>("Size");
+        QTest::addColumn<int>("SegmentSize");
+        QTest::addColumn<int>("Spacing");
+        QTest::addColumn<int>("Margin");
+        QTest::newRow("run indicator") << false << QSize(211, 35) << 1 << 2 << 1;
+        QTest::newRow("wide run indicator") << false << QSize(500, 35) << 1 << 2 << 1;
+        QTest::newRow("level bar, glow touching the frame") << true << QSize(15, 227) << 3 << 1 << 0;
+    }
+
+    void StepsRepaintOnlyTheChangedSegments()
+    {
+        QFETCH(bool, Vertical);
+        QFETCH(QSize, Size);
+        QFETCH(int, SegmentSize);
+        QFETCH(int, Spacing);
+        QFETCH(int, Margin);
+        FBar.reset();
+        QWidget Window;
+        Window.resize(Size + QSize(20, 20));
+        auto* Bar = new TiLedBar(&Window);
+        Bar->setGeometry(QRect(QPoint(10, 10), Size));
+        Bar->SetOrientation(Vertical ? TiOrientation::ioVertical : TiOrientation::ioHorizontal);
+        Bar->SetBorderStyle(Vertical ? TiBevelStyle::ibsRaised : TiBevelStyle::ibsLowered);
+        Bar->SetSegmentSize(SegmentSize);
+        Bar->SetSegmentSpacing(Spacing);
+        Bar->SetSegmentMargin(Margin);
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window));
+
+        TPaintRecorder OnBar, Behind;
+        Bar->installEventFilter(&OnBar);
+        Window.installEventFilter(&Behind);
+        QList<double> Steps;
+        for (int Position = 1; Position <= 100; ++Position)
+            Steps << Position;
+        Steps << 0 << 37 << 37.2 << 81 << 12 << 100 << 0;
+        for (const double Position : Steps) {
+            const int Before = Bar->LitCount();
+            OnBar.Clear();
+            Bar->SetPosition(Position);
+            QCoreApplication::processEvents();
+            const int Low = std::min(Before, Bar->LitCount()), High = std::max(Before, Bar->LitCount());
+            QRect Changed;
+            for (int Index = Low; Index < High; ++Index)
+                Changed |= Bar->SegmentRect(Index);
+            // Each changed segment with its glow into the gaps beside it, no more.
+            QCOMPARE(OnBar.Paints, High > Low ? 1 : 0);
+            const QRect Allowed = Vertical ? Changed.adjusted(0, -Spacing, 0, Spacing) : Changed.adjusted(-Spacing, 0, Spacing, 0);
+            QVERIFY2(OnBar.Painted.isEmpty() || Allowed.contains(OnBar.Painted.boundingRect()),
+                     qPrintable(QString("at %1 the bar repainted %2").arg(Position).arg(QDebug::toString(OnBar.Painted))));
+            const QImage Shown = Window.screen()->grabWindow(Window.winId()).toImage().copy(Bar->geometry());
+            QCOMPARE(Shown.convertToFormat(QImage::Format_RGB32), Bar->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        }
+        QCOMPARE(Behind.Paints, 0);
     }
 
     void MouseMoveReachesTheHintHandler()

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# What the front panel costs while an endless tone plays: soundgen runs on a private
+# Openbox/Xvfb desktop, the start button is pressed with the real mouse, and the CPU time
+# of soundgen (all its threads) and of the X server over the same stretch is printed as a
+# share of one core. The time is the scheduler's own count in nanoseconds
+# (/proc/PID/task/*/schedstat): utime and stime are sampled at the clock tick, too coarse
+# for a process that wakes briefly a hundred times a second. The sound goes to SDL's dummy
+# driver.
+# Usage: bench/panel-cost.sh [BUILD_DIR] [SECONDS] [RUNS]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-build}
+seconds=${2:-20}
+runs=${3:-3}
+soundgen=$build/bin/soundgen
+[ -x "$soundgen" ] || { echo "panel-cost: no $soundgen; build first" >&2; exit 1; }
+desktop=$here/scripts/desktop-test-server
+dir=$(mktemp -d)
+pid=
+cleanup() {
+  [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
+  "$desktop" stop "$dir/openbox" >/dev/null 2>&1 || true
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+"$desktop" start openbox "$dir/openbox" >/dev/null
+xvfb=$(cat "$dir/openbox/xvfb.pid")
+in_desktop() { "$desktop" run "$dir/openbox" "$@"; }
+
+# Nanoseconds of CPU time a process has used, all its threads.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f", s }'; }
+
+share() { awk -v t="$1" -v s="$2" 'BEGIN { printf "%.2f", 100 * t / 1e9 / s }'; }
+
+measure() {
+  local a0 x0 t0 a1 x1 t1 elapsed
+  a0=$(cpu_ns "$pid") x0=$(cpu_ns "$xvfb") t0=$(date +%s%N)
+  sleep "$seconds"
+  a1=$(cpu_ns "$pid") x1=$(cpu_ns "$xvfb") t1=$(date +%s%N)
+  elapsed=$(awk -v n=$((t1 - t0)) 'BEGIN { print n / 1e9 }')
+  echo "$1: soundgen $(share $((a1 - a0)) "$elapsed") % of a core, Xvfb $(share $((x1 - x0)) "$elapsed") %"
+}
+
+for ((run = 1; run <= runs; run++)); do
+  # Stored choices of the user stay out of it: a settings directory of its own.
+  "$desktop" run "$dir/openbox" env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$dir/config" "$soundgen" >/dev/null 2>&1 &
+  pid=$!
+  win=$(in_desktop timeout 10 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) \
+    || { echo "panel-cost: no window of soundgen appeared" >&2; exit 1; }
+  # The start button, with the pointer then moved off the window so no hover repaints count.
+  in_desktop xdotool mousemove --window "$win" 113 614 sleep 0.1 click 1 sleep 1 mousemove 1000 10 sleep 1
+  # The window grows by the run strip once the endless tone is on.
+  in_desktop xwininfo -id "$win" | grep -q 'Height: 699' || { echo "panel-cost: the tone did not start" >&2; exit 1; }
+  measure "run $run, run strip 211 px"
+  # The extras panel widens the run strip to 500 px: a segment for every step.
+  in_desktop xdotool mousemove --window "$win" 179 31 sleep 0.1 click 1 sleep 1 mousemove 1000 10 sleep 1
+  measure "run $run, run strip 500 px"
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+done
