@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "TSoundOutput.h"
 #include "TToneGen.h"
 
 namespace {
@@ -34,6 +35,8 @@ TPanelMenu::TPanelMenu(TToneGen& ToneGen, QWidget* Parent) : QObject(Parent), FT
     static const TChoice Choices[] = {
         {"Точный синтез", "Synthesis/Precise", false, [](const TToneGen& T) { return T.Precise(); },
          [](TToneGen& T, bool On) { T.SetPrecise(On); }},
+        {"Плавные переходы", "Playback/Fading", true, [](const TToneGen& T) { return T.Output().Fading(); },
+         [](TToneGen& T, bool On) { T.Output().SetFading(On); }},
     };
     for (const TChoice& Choice : Choices)
         AddChoice(Choice);

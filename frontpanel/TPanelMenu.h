@@ -6,9 +6,7 @@
 
 #include <QObject>
 #include <QPoint>
-#include <QString>
 
-class QAction;
 class QMenu;
 class QWidget;
 class TToneGen;
@@ -21,8 +19,6 @@ public:
 
     // Opens the menu with its top left corner at Global, a point on the screen.
     void Popup(QPoint Global);
-
-    QMenu* Menu() const { return FMenu; }
 
 private:
     struct TChoice;

@@ -11,6 +11,7 @@
 #include "TForm1.h"
 #include "TLbButton.h"
 #include "TPanel.h"
+#include "TSoundService.h"
 #include "TToneGen.h"
 
 namespace {
@@ -26,6 +27,7 @@ struct TItem {
 
 const TItem Items[] = {
     {"Точный синтез", "Synthesis/Precise", false, [](TForm1& F) { return F.ToneGen1->Precise(); }},
+    {"Плавные переходы", "Playback/Fading", true, [](TForm1&) { return TSoundService::Instance().Fading(); }},
 };
 
 } // namespace
@@ -38,6 +40,8 @@ class TPanelMenuTest : public QObject {
 
     void StartPanel()
     {
+        // As in a new process, the output fades: a choice not to must come from the settings.
+        TSoundService::Instance().SetFading(true);
         FForm = std::make_unique<TForm1>();
         FForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
