@@ -1,7 +1,8 @@
 // Knob to speaker: how long after a turn of the panel's level knob from 0 to 100 (and after
 // a click on the start button) the tone is heard at the sink of a PulseAudio server, and
 // whether a steady tone drops out while the frequency knob turns. The sink's monitor is
-// read in one-millisecond blocks, each stamped on arrival. Run by bench/play-latency.sh.
+// read in one-millisecond blocks, each stamped on arrival.
+// Run by bench/play-latency.sh.
 
 #include <QApplication>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "TEdit.h"
 #include "TForm1.h"
 #include "TLbButton.h"
 #include "TSoundService.h"
@@ -31,6 +33,7 @@ using namespace std::chrono_literals;
 constexpr int Rate = 96000;
 constexpr int Block = Rate / 1000;
 constexpr float Loud = 0.02f;
+constexpr std::chrono::microseconds BlockTime{1000};
 
 // The monitor of the test sink, as it arrives: the left channel and each block's arrival.
 class TListener {
@@ -57,19 +60,20 @@ public:
         pa_simple_free(FStream);
     }
 
-    // When the first loud frame after Since was played, or nothing after Timeout.
+    // When the first loud frame played after Since was played, or nothing within Timeout.
     std::optional<TClock::time_point> HeardAfter(TClock::time_point Since, std::chrono::milliseconds Timeout)
     {
-        const auto Deadline = TClock::now() + Timeout;
-        for (std::size_t Checked = 0; TClock::now() < Deadline; std::this_thread::sleep_for(1ms)) {
+        const auto Deadline = Since + Timeout;
+        std::size_t Frame = 0;
+        for (; TClock::now() < Deadline + BlockTime * long(Settle + 100); std::this_thread::sleep_for(1ms)) {
             std::lock_guard Lock(FLock);
-            for (; Checked < FArrivals.size(); ++Checked) {
-                if (FArrivals[Checked] < Since)
-                    continue;
-                for (int I = 0; I < Block; ++I)
-                    if (std::abs(FLeft[Checked * Block + I]) > Loud)
-                        return FArrivals[Checked] - std::chrono::microseconds((Block - I) * 1000000LL / Rate);
-            }
+            // Blocks that arrived before Since were played before it.
+            while (Frame / Block < FArrivals.size() && FArrivals[Frame / Block] < Since)
+                Frame += Block;
+            // Each frame waits for the blocks after it, which place it in time.
+            for (; Frame / Block + Settle < FArrivals.size(); ++Frame)
+                if (std::abs(FLeft[Frame]) > Loud && Time(Frame) >= Since)
+                    return Time(Frame);
         }
         return std::nullopt;
     }
@@ -80,18 +84,41 @@ public:
         std::lock_guard Lock(FLock);
         std::size_t Longest = 0;
         std::size_t Run = 0;
-        for (std::size_t B = 0; B < FArrivals.size(); ++B) {
-            if (FArrivals[B] < From || FArrivals[B] > To)
+        for (std::size_t Frame = 0; Frame < FLeft.size(); ++Frame) {
+            if (FArrivals[Frame / Block] < From || FArrivals[Frame / Block] > To)
                 continue;
-            for (int I = 0; I < Block; ++I) {
-                Run = std::abs(FLeft[B * Block + I]) < 0.005f ? Run + 1 : 0;
-                Longest = std::max(Longest, Run);
-            }
+            Run = std::abs(FLeft[Frame]) < 0.005f ? Run + 1 : 0;
+            Longest = std::max(Longest, Run);
         }
         return Longest;
     }
 
+    // An idle sink's monitor delivers nothing for its first moments: waits for a steady flow.
+    void WaitForFlow()
+    {
+        for (;;) {
+            std::this_thread::sleep_for(10ms);
+            std::lock_guard Lock(FLock);
+            if (FLeft.size() >= Rate / 2)
+                return;
+        }
+    }
+
 private:
+    // Blocks after a frame's own that may correct its time: a block read late (this thread
+    // waited for the processor) arrives together with the next ones, which say when it
+    // was really played.
+    static constexpr std::size_t Settle = 300;
+
+    TClock::time_point Time(std::size_t Frame) const
+    {
+        const std::size_t Own = Frame / Block;
+        auto Played = FArrivals[Own];
+        for (std::size_t Next = Own + 1; Next <= Own + Settle && Next < FArrivals.size(); ++Next)
+            Played = std::min(Played, FArrivals[Next] - BlockTime * long(Next - Own));
+        return Played - BlockTime + BlockTime * long(Frame % Block) / Block;
+    }
+
     void Run()
     {
         std::vector<float> Buffer(2 * Block);
@@ -101,9 +128,9 @@ private:
                 break;
             const auto Now = TClock::now();
             std::lock_guard Lock(FLock);
-            FArrivals.push_back(Now);
             for (int I = 0; I < Block; ++I)
                 FLeft.push_back(Buffer[2 * I]);
+            FArrivals.push_back(Now);
         }
     }
 
@@ -111,8 +138,8 @@ private:
     std::thread FThread;
     std::atomic<bool> FDone{false};
     std::mutex FLock;
-    std::vector<TClock::time_point> FArrivals;
     std::vector<float> FLeft;
+    std::vector<TClock::time_point> FArrivals; // of each block
 };
 
 void Report(const char* What, std::vector<double> Ms, int Missed)
@@ -142,8 +169,11 @@ int main(int argc, char** argv)
     const int Trials = argc > 1 ? std::atoi(argv[1]) : 40;
 
     TListener Listener;
+    Listener.WaitForFlow();
     TForm1 Form;
     Form.show();
+    Form.Edit1->setText("1000");
+    Form.BitBtn2Click();
     Form.iKnob2->setFocus();
     QTest::keyClick(Form.iKnob2, Qt::Key_Home); // level 0
     Form.LbButton1Click();
@@ -184,10 +214,13 @@ int main(int argc, char** argv)
         Wait(std::chrono::milliseconds(150 + Jitter(Random)));
     }
 
-    // A steady tone while the frequency knob turns a step every 30 ms for ten seconds.
+    // A steady tone left alone for five seconds, then while the frequency knob turns a
+    // step every 30 ms for ten seconds.
     Form.LbButton1Click();
     Form.iKnob1->setFocus();
     Wait(300ms);
+    const auto Alone = TClock::now();
+    Wait(5000ms);
     const auto From = TClock::now();
     for (int Step = 0; Step < 330; ++Step) {
         QTest::keyClick(Form.iKnob1, Step % 2 ? Qt::Key_PageDown : Qt::Key_PageUp);
@@ -199,8 +232,9 @@ int main(int argc, char** argv)
 
     Report("knob to speaker:", Knob, KnobMissed);
     Report("start to speaker:", Start, StartMissed);
-    std::printf("%-16s longest quiet stretch %.1f ms in %.1f s of tone while the knob turned\n", "dropouts:",
-                Listener.LongestQuiet(From, To) * 1000.0 / Rate,
-                std::chrono::duration<double>(To - From).count());
+    std::printf("%-16s longest quiet stretch %.1f ms in 5 s of a steady tone, %.1f ms in %.1f s while the knob "
+                "turned\n",
+                "dropouts:", Listener.LongestQuiet(Alone, From) * 1000.0 / Rate,
+                Listener.LongestQuiet(From, To) * 1000.0 / Rate, std::chrono::duration<double>(To - From).count());
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <mutex>
 #include <stop_token>
@@ -19,7 +20,15 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 // The device always runs float32 stereo; SDL converts to whatever the output really is.
-constexpr Uint16 DeviceFrames = 1024;
+// Its buffer is the power of two of frames nearest BufferSeconds: SDL holds one back
+// before the server's queue, so it adds to the delay of every change, and a short one
+// also keeps a restart's crossfade from waiting for the next buffer.
+constexpr double BufferSeconds = 0.003;
+
+Uint16 DeviceFrames(int Rate)
+{
+    return Uint16(std::clamp(std::bit_floor(unsigned(Rate * BufferSeconds * 1.5)), 64u, 4096u));
+}
 
 // SDL's drivers to try in turn: the ones SDL_AUDIODRIVER names, in its order, or else
 // every driver SDL offers except the two that play nowhere, which must be asked for. (SDL
@@ -118,7 +127,7 @@ struct TSoundService::TImpl {
         Want.freq = Rate;
         Want.format = AUDIO_F32SYS;
         Want.channels = TVoice::OutputChannels;
-        Want.samples = DeviceFrames;
+        Want.samples = DeviceFrames(Rate);
         Want.callback = Callback;
         Want.userdata = this;
         SDL_AudioSpec Have{};
@@ -211,7 +220,7 @@ struct TSoundService::TImpl {
     // and cut short by an interrupt. False when the sound did not reach its end.
     bool WaitPlayedOut(std::uint32_t Frames, int Rate)
     {
-        const std::uint64_t Ms = 2000 + 1000ull * (Frames + 4ull * DeviceFrames) / Rate;
+        const std::uint64_t Ms = 2000 + 1000ull * (Frames + 4ull * DeviceFrames(Rate)) / Rate;
         const auto Limit = TClock::now() + std::chrono::milliseconds(Ms);
         // Only the deadline needs a timer; the audio thread wakes the wait by itself.
         std::jthread Deadline([this, Limit](std::stop_token Cancel) {

@@ -18,9 +18,10 @@
 class TSoundService final : public TSoundOutput {
 public:
     // The PulseAudio queue (PULSE_LATENCY_MSEC) the programs set unless the user has
-    // chosen one: SDL asks PulseAudio to queue a single buffer of ours (about 10 ms at
-    // 96 kHz), which drops out whenever the audio thread is late.
-    static constexpr const char* PulseLatencyMs = "50";
+    // chosen one: SDL would ask PulseAudio to queue a single buffer of ours (about 3 ms),
+    // which drops out whenever the audio thread is late. 20 ms brings a change to the
+    // speaker in under 20 ms and rides out a busy machine (bench/play-latency.sh).
+    static constexpr const char* PulseLatencyMs = "20";
     static constexpr std::chrono::milliseconds RetryInterval{1000};
 
     static TSoundService& Instance();

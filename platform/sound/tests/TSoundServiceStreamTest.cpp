@@ -161,7 +161,7 @@ TEST_F(TSoundServiceStreamTest, ImageArrivesConvertedScaledAndThenSilence) {
 }
 
 TEST_F(TSoundServiceStreamTest, LoopRepeatsSeamlesslyAndFollowsVolumeAtOnce) {
-    // 1000 frames against 1024-frame buffers: the seams fall inside buffer fills.
+    // 1000 frames against buffers of a power of two: the seams fall inside buffer fills.
     constexpr int Frames = 1000;
     const std::vector<int> Samples = Pattern(Frames * 2, 16);
     const TWaveImage Image(Rate, 16, 2, Samples);
