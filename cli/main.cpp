@@ -35,6 +35,8 @@ int main(int argc, char** argv)
     try {
         TToneGenCommand Command(std::cout, std::cerr);
         Code = Command.Run(std::vector<std::string>(argv + 1, argv + argc), Interrupted);
+        // A sound cut short fades out; the end of a sound is still in the server's queue.
+        TSoundService::Instance().WaitHeard();
     } catch (const std::exception& Error) {
         std::cerr << "tonegen: " << Error.what() << '\n';
     }

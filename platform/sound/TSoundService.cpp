@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <atomic>
 #include <bit>
 #include <condition_variable>
@@ -76,6 +78,7 @@ struct TSoundService::TImpl {
     std::atomic<bool> FPlaying{false};
     std::atomic<std::uint64_t> FBuffers{0};   // buffers filled so far
     std::atomic<std::uint64_t> FEndBuffer{0}; // the buffer that took the last samples
+    std::atomic<std::uint64_t> FLastAudibleBuffer{0}; // the last buffer with anything in it
     std::atomic<bool> FInterrupted{false};
     // A blocking play sleeps on this word; every filled buffer, an interrupt and the
     // deadline change it.
@@ -101,8 +104,11 @@ struct TSoundService::TImpl {
     {
         const std::uint32_t Volume = FVolume.load(std::memory_order_relaxed);
         const bool WasSounding = FMixer.Voice().Sounding();
+        const bool WasAudible = FMixer.Audible();
         FMixer.Read(Out, Frames, float(Volume & 0xFFFF) / 65535.0f, float(Volume >> 16) / 65535.0f);
         const std::uint64_t Buffer = FBuffers.fetch_add(1) + 1;
+        if (WasAudible)
+            FLastAudibleBuffer.store(Buffer);
         if (WasSounding && !FMixer.Voice().Sounding()) {
             FImage.store(nullptr);
             FEndBuffer.store(Buffer);
@@ -215,8 +221,16 @@ struct TSoundService::TImpl {
         SDL_UnlockAudioDevice(FDevice);
     }
 
-    // Waits until the last samples went to the device and two further buffers followed,
-    // so that they were heard. Bounded, so that a stalled device cannot hang the caller,
+    // Buffers that follow a sample before it is heard: two, and the server's queue. SDL
+    // fills a buffer whenever the server has taken one, so counting them counts time.
+    std::uint64_t HeardAfterBuffers() const
+    {
+        const char* Chosen = std::getenv("PULSE_LATENCY_MSEC");
+        const double Queue = std::atoi(Chosen && *Chosen ? Chosen : PulseLatencyMs) / 1000.0;
+        return 2 + std::uint64_t(std::ceil(Queue * FDeviceRate / DeviceFrames(FDeviceRate)));
+    }
+
+    // Waits until the last samples went to the device and were heard. Bounded, so that a stalled device cannot hang the caller,
     // and cut short by an interrupt. False when the sound did not reach its end.
     bool WaitPlayedOut(std::uint32_t Frames, int Rate)
     {
@@ -232,7 +246,7 @@ struct TSoundService::TImpl {
         });
         for (;;) {
             const std::uint32_t Seen = FWake.load();
-            if (!FPlaying.load() && FBuffers.load() >= FEndBuffer.load() + 2)
+            if (!FPlaying.load() && FBuffers.load() >= FEndBuffer.load() + HeardAfterBuffers())
                 return true;
             if (FInterrupted.load())
                 return true;
@@ -293,6 +307,20 @@ bool TSoundService::Fading() const { return FImpl->FFading.load(); }
 std::string TSoundService::Fault() const { return FImpl->Fault(); }
 
 bool TSoundService::Open(int Rate) { return FImpl->Open(Rate); }
+
+void TSoundService::WaitHeard()
+{
+    TImpl& S = *FImpl;
+    const auto Limit = TClock::now() + std::chrono::milliseconds(500);
+    auto Audible = [&S] {
+        SDL_LockAudioDevice(S.FDevice);
+        const bool Sounding = S.FMixer.Audible();
+        SDL_UnlockAudioDevice(S.FDevice);
+        return Sounding || S.FBuffers.load() < S.FLastAudibleBuffer.load() + S.HeardAfterBuffers();
+    };
+    while (S.FDevice != 0 && !S.Lost() && TClock::now() < Limit && Audible())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 void TSoundService::Interrupt()
 {

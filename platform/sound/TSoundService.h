@@ -39,6 +39,10 @@ public:
     // False when there is no output; Fault() says why. With SDL_AUDIODRIVER set, only the
     // drivers it names are tried.
     bool Open(int Rate);
+    // Returns once what was last sent to the device has been heard, a fading stop
+    // included, or after half a second at most: a program that ends closes the device and
+    // would cut it off.
+    void WaitHeard();
     // Safe from any thread (a signal watcher): the program is ending, so a blocking play
     // that waits now, or would wait later, returns at once.
     void Interrupt();

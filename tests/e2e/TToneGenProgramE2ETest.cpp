@@ -3,6 +3,8 @@
 
 #include "TChildProcess.h"
 #include "TPulseServer.h"
+#include "TRecorder.h"
+#include "TRecording.h"
 #include "WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numbers>
+#include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -70,6 +75,50 @@ TEST(ToneGenProgram, ALostServerEndsThePlayWithOneAndSaysSo)
         const std::string Said = Tonegen->ErrorText();
         EXPECT_NE(Said.find("tonegen: sound output lost"), std::string::npos) << Said;
         TPulseServer::Start();
+    }
+}
+
+// A sound that ends where its wave happens to be (1100 Hz for 301 ms) or is cut short by
+// Ctrl-C: by default it fades out, and is heard to its end before tonegen exits; a fade's
+// steps are smaller than the tone's own. Without fading the end is the image's own step.
+TEST(ToneGenProgram, APlayedSoundEndsWithoutAClick)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Args;
+        bool Interrupted;
+        bool Fading;
+    };
+    const TCase Cases[] = {
+        {"one-shot", {"-d", "301", "-p"}, false, true},
+        {"one-shot, --no-fade", {"-d", "301", "-p", "--no-fade"}, false, false},
+        {"loop ended by Ctrl-C", {"-d", "1000", "-p", "--loop"}, true, true},
+    };
+    const double Steepest = 2 * std::numbers::pi * 1100 / TRecorder::Rate;
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TRecorder Recorder(std::string(E2E_OUTPUT_DIR) + "/tonegen_end.wav");
+        Recorder.Start();
+        std::vector<std::string> Args = {TONEGEN_BINARY, "-f", "1100"};
+        Args.insert(Args.end(), Case.Args.begin(), Case.Args.end());
+        TChildProcess Tonegen(Args);
+        if (Case.Interrupted) {
+            std::this_thread::sleep_for(700ms);
+            Tonegen.Signal(SIGINT);
+        }
+        const std::optional<int> Code = Tonegen.Wait(10s);
+        std::this_thread::sleep_for(300ms);
+        Recorder.Stop();
+        ASSERT_EQ(Code, std::optional<int>(0)) << Tonegen.ErrorText();
+
+        const TRecording Rec(Recorder.Path());
+        const std::size_t End = Rec.End();
+        ASSERT_NE(End, TRecording::None) << "nothing was heard";
+        const float Step = Rec.LargestStep(0, End - Rec.Frame(0.02), Rec.Frames());
+        if (Case.Fading)
+            EXPECT_LE(Step, 1.2 * Steepest);
+        else
+            EXPECT_GT(Step, 4 * Steepest);
     }
 }
 
