@@ -168,7 +168,10 @@ int main(int argc, char** argv)
             });
         }
         Form1.show();
-        return Application.exec();
+        const int Code = Application.exec();
+        // The tone stopped on closing fades out before the device closes.
+        TSoundService::Instance().WaitHeard();
+        return Code;
     } catch (const std::exception& Error) {
         std::fprintf(stderr, "soundgen: %s\n", Error.what());
         return 1;

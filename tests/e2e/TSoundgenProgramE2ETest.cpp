@@ -1,8 +1,11 @@
 // The soundgen program as a user runs it, on an X server of its own and the test sound
-// server: an ending signal while a tone plays closes it as its close button does.
+// server: an ending signal while a tone plays closes it as its close button does, and the
+// tone fades out rather than being cut off.
 
 #include "TChildProcess.h"
 #include "TPulseServer.h"
+#include "TRecorder.h"
+#include "TRecording.h"
 #include "WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +14,17 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// The middle of the start button (LbButton1 on Panel3) in the window.
+// The middle of the start button (LbButton1 on Panel3) and of the level knob in the window.
 constexpr const char* StartX = "113";
 constexpr const char* StartY = "614";
+constexpr const char* LevelX = "123";
+constexpr const char* LevelY = "453";
 
 class SoundgenProgram : public ::testing::Test {
 protected:
@@ -61,19 +67,34 @@ TEST_F(SoundgenProgram, EndingSignalsWhileATonePlaysCloseItWithZero)
     for (const auto& [Signal, SignalName] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"},
                                              std::pair{SIGHUP, "SIGHUP"}}) {
         SCOPED_TRACE(SignalName);
+        TRecorder Recorder(std::string(E2E_OUTPUT_DIR) + "/soundgen_end.wav");
+        Recorder.Start();
         TChildProcess Soundgen({SOUNDGEN_BINARY}, {"DISPLAY=" + Display(), "QT_QPA_PLATFORM=xcb"});
         const std::string Window =
             X({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(Soundgen.Pid())});
         ASSERT_FALSE(Window.empty()) << Soundgen.ErrorText();
-        X({"xdotool", "mousemove", "--window", Window.substr(0, Window.find('\n')), StartX, StartY,
-           "click", "1"});
+        const std::string Id = Window.substr(0, Window.find('\n'));
+        // Full level, so that the tone is heard.
+        X({"xdotool", "mousemove", "--window", Id, LevelX, LevelY, "click", "1", "key", "End"});
+        X({"xdotool", "mousemove", "--window", Id, StartX, StartY, "click", "1"});
         ASSERT_TRUE(WaitFor([&] { return TPulseServer::HasStreamOf(Soundgen.Pid()); }, 10s))
             << "no tone from soundgen: " << Soundgen.ErrorText();
 
+        std::this_thread::sleep_for(400ms);
         Soundgen.Signal(Signal);
         const std::optional<int> Code = Soundgen.Wait(5s);
         ASSERT_TRUE(Code.has_value()) << "soundgen did not end";
         EXPECT_EQ(*Code, 0) << Soundgen.ErrorText();
+
+        // The panel's low default tone: its 5 ms fade is a little steeper than the tone
+        // itself, a cut-off end far more.
+        std::this_thread::sleep_for(300ms);
+        Recorder.Stop();
+        const TRecording Rec(Recorder.Path());
+        const std::size_t End = Rec.End();
+        ASSERT_NE(End, TRecording::None) << "nothing was heard";
+        const float Own = Rec.LargestStep(0, End - Rec.Frame(0.3), End - Rec.Frame(0.05));
+        EXPECT_LE(Rec.LargestStep(0, End - Rec.Frame(0.05), Rec.Frames()), 2 * Own);
     }
 }
 
