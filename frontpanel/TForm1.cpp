@@ -164,7 +164,7 @@ void TForm1::FormMouseDown(Qt::MouseButton Button, int X, int Y)
     // The window system's own move comes first: on Wayland it is the only one there is,
     // and it keeps the pressed point under the cursor by itself. Where it is refused the
     // window follows the pointer through FormMouseMove.
-    if (QWindow* Window = windowHandle(); Window && Window->startSystemMove())
+    if (FSystemMove.Start(windowHandle()))
         return;
     FDragging = true;
     FDragX = X;
@@ -179,7 +179,11 @@ void TForm1::FormMouseMove(int X, int Y)
     move(x(), Y + y() - FDragY);
 }
 
-void TForm1::FormMouseUp() { FDragging = false; }
+void TForm1::FormMouseUp()
+{
+    FSystemMove.Released();
+    FDragging = false;
+}
 
 void TForm1::mousePressEvent(QMouseEvent* Event)
 {

@@ -17,6 +17,7 @@
 #include "TComponent.h"
 #include "TForm1Layout.h"
 #include "TReadout.h"
+#include "TSystemMove.h"
 #include "TToneGen.h"
 
 class QImage;
@@ -192,6 +193,7 @@ private:
     // The frequency and level halves of the panel, built once the layout has made their parts.
     std::optional<TReadout> FFrequency;
     std::optional<TReadout> FLevel;
+    TSystemMove FSystemMove;
     bool FDragging = false;
     std::int32_t FDragX = 0;
     std::int32_t FDragY = 0;
