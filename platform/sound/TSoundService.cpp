@@ -24,8 +24,10 @@ using TClock = std::chrono::steady_clock;
 // The device always runs float32 stereo; SDL converts to whatever the output really is.
 // Its buffer is the power of two of frames nearest BufferSeconds: SDL holds one back
 // before the server's queue, so it adds to the delay of every change, and a short one
-// also keeps a restart's crossfade from waiting for the next buffer.
-constexpr double BufferSeconds = 0.003;
+// also keeps a restart's crossfade from waiting for the next buffer. Shorter than this
+// saves no delay that can be heard, wakes the audio thread more often and drops out
+// sooner on a busy machine.
+constexpr double BufferSeconds = 0.006;
 
 Uint16 DeviceFrames(int Rate)
 {

@@ -18,7 +18,7 @@
 class TSoundService final : public TSoundOutput {
 public:
     // The PulseAudio queue (PULSE_LATENCY_MSEC) the programs set unless the user has
-    // chosen one: SDL would ask PulseAudio to queue a single buffer of ours (about 3 ms),
+    // chosen one: SDL would ask PulseAudio to queue a single buffer of ours (about 6 ms),
     // which drops out whenever the audio thread is late. 20 ms brings a change to the
     // speaker in under 20 ms and rides out a busy machine (bench/play-latency.sh).
     static constexpr const char* PulseLatencyMs = "20";
