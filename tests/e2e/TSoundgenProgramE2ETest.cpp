@@ -40,7 +40,16 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(Socket); }, 10s))
             << "Xvfb did not start: " << Server()->ErrorText();
     }
-    static void TearDownTestSuite() { Server().reset(); }
+    // Ended as a user's session ends it, so that it removes its lock and socket; killed
+    // outright, it would leave them behind and every run would take the next display.
+    static void TearDownTestSuite()
+    {
+        if (Server()) {
+            Server()->Signal(SIGTERM);
+            Server()->Wait(5s);
+        }
+        Server().reset();
+    }
 
     static std::string& Display()
     {
