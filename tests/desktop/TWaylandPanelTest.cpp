@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <optional>
 
 #include "TForm1.h"
@@ -30,17 +31,19 @@ std::optional<QImage> CompositorPicture()
 }
 
 // Where Window's picture lies in Screen, pixel for pixel outside Ignored (window
-// coordinates), if it does.
+// coordinates), if it does. The compositor may place a window so that its foot runs off
+// the bottom of the screen; at least its upper half must be in view.
 std::optional<QPoint> Find(const QImage& Screen, const QImage& Window, const QRect& Ignored)
 {
     auto Matches = [&](QPoint At) {
-        for (int Y = 0; Y < Window.height(); ++Y)
+        const int Rows = std::min(Window.height(), Screen.height() - At.y());
+        for (int Y = 0; Y < Rows; ++Y)
             for (int X = 0; X < Window.width(); ++X)
                 if (!Ignored.contains(X, Y) && Screen.pixel(At + QPoint(X, Y)) != Window.pixel(X, Y))
                     return false;
         return true;
     };
-    for (int Y = 0; Y + Window.height() <= Screen.height(); ++Y)
+    for (int Y = 0; Y + (Window.height() + 1) / 2 <= Screen.height(); ++Y)
         for (int X = 0; X + Window.width() <= Screen.width(); ++X)
             if (Screen.pixel(X, Y) == Window.pixel(0, 0) && Matches({X, Y}))
                 return QPoint(X, Y);
