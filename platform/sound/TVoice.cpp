@@ -1,6 +1,7 @@
 #include "TVoice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -78,11 +79,37 @@ bool TVoice::Load(const std::uint8_t* Image, bool Loop)
                 FConvert = Channels == 1 ? ConvertFrames<8, 1> : ConvertFrames<8, 2>;
             else
                 FConvert = Channels == 1 ? ConvertFrames<16, 1> : ConvertFrames<16, 2>;
+            Measure();
             return true;
         }
         Pos += 8 + Size + (Size & 1);
     }
     return false;
+}
+
+void TVoice::Measure()
+{
+    constexpr std::uint32_t Block = 256;
+    float Frames[Block * OutputChannels];
+    float First[OutputChannels];
+    float Last[OutputChannels];
+    for (std::uint32_t Position = 0; Position < FFrames; Position += Block) {
+        const std::uint32_t Count = std::min(Block, FFrames - Position);
+        FConvert(FSamples + std::size_t(Position) * FBlockAlign, Frames, Count, 1.0f, 1.0f);
+        if (Position == 0) {
+            std::copy_n(Frames, OutputChannels, First);
+            std::copy_n(Frames, OutputChannels, Last);
+        }
+        for (std::uint32_t I = 0; I < Count * OutputChannels; ++I) {
+            float& Before = Last[I % OutputChannels];
+            FPeak = std::max(FPeak, std::abs(Frames[I]));
+            FSteepest = std::max(FSteepest, std::abs(Frames[I] - Before));
+            Before = Frames[I];
+        }
+    }
+    if (FLoop)
+        for (int C = 0; C < OutputChannels; ++C)
+            FSteepest = std::max(FSteepest, std::abs(First[C] - Last[C]));
 }
 
 std::uint32_t TVoice::Read(float* Out, std::uint32_t Frames, float GainLeft, float GainRight)

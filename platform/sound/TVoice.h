@@ -1,7 +1,8 @@
 #pragma once
 // One sound as the audio thread reads it: the samples of a PCM WAV image, converted
 // frame by frame into the output's float stereo stream and scaled per channel, once or
-// looped. A plain value: it borrows the image and allocates nothing.
+// looped. A plain value: it borrows the image and allocates nothing. Loading also measures
+// how loud and how steep the sound is, so that its fades can be made no steeper than it.
 
 #include <cstdint>
 
@@ -14,7 +15,7 @@ public:
 
     // Reads the format of Image, staying inside the extent its RIFF header declares. Only
     // PCM of 8 or 16 bits in one or two channels with at least one frame is accepted;
-    // anything else leaves the voice silent and returns false.
+    // anything else leaves the voice silent and returns false. Reads every sample once.
     bool Load(const std::uint8_t* Image, bool Loop);
 
     // Writes up to Frames frames into Out (interleaved left/right) and returns how many it
@@ -29,8 +30,14 @@ public:
     const std::uint8_t* Image() const { return FImage; }
     int Rate() const { return FRate; }
     std::uint32_t Frames() const { return FFrames; }
+    // The largest magnitude of a sample (0..1) and the largest change from one frame to the
+    // next on either channel (0..2), the loop's seam included for a looped voice.
+    float Peak() const { return FPeak; }
+    float Steepest() const { return FSteepest; }
 
 private:
+    void Measure();
+
     using TConvert = void (*)(const std::uint8_t*, float*, std::uint32_t, float, float);
 
     const std::uint8_t* FImage = nullptr;
@@ -41,4 +48,6 @@ private:
     int FBlockAlign = 0;
     int FRate = 0;
     bool FLoop = false;
+    float FPeak = 0;
+    float FSteepest = 0;
 };

@@ -6,13 +6,27 @@
 
 namespace {
 
-constexpr std::uint32_t MaxFadeFrames = std::uint32_t(TVoiceMixer::MaxRate * TVoiceMixer::FadeSeconds);
+constexpr std::uint32_t MostFrames = std::uint32_t(TVoiceMixer::MaxRate * TVoiceMixer::MaxFadeSeconds);
+
+// Gain K frames into a rise of Length frames: a raised cosine, smooth at both ends, and a
+// fade-in and a fade-out side by side always add up to one, so a crossfade neither dips
+// nor swells. Only the frames of a fade pay for the sine.
+float Rise(std::uint32_t K, std::uint32_t Length)
+{
+    const double S = std::sin(std::numbers::pi / 2 * K / Length);
+    return float(S * S);
+}
+
+void Scale(float* Frame, float Gain)
+{
+    Frame[0] *= Gain;
+    Frame[1] *= Gain;
+}
 
 } // namespace
 
 TVoiceMixer::TVoiceMixer()
-    : FRamp(MaxFadeFrames + 1), FTail(MaxFadeFrames * TVoice::OutputChannels),
-      FSpare(MaxFadeFrames * TVoice::OutputChannels)
+    : FTail(MostFrames * TVoice::OutputChannels), FSpare(MostFrames * TVoice::OutputChannels)
 {
     SetRate(48000);
 }
@@ -20,19 +34,29 @@ TVoiceMixer::TVoiceMixer()
 void TVoiceMixer::SetRate(int Rate)
 {
     Reset();
-    FFadeFrames = std::clamp<std::uint32_t>(std::uint32_t(std::lround(Rate * FadeSeconds)), 1, MaxFadeFrames);
-    // A raised cosine: smooth at both ends, and a fade-in and a fade-out side by side
-    // always add up to one, so a crossfade neither dips nor swells.
-    for (std::uint32_t K = 0; K <= FFadeFrames; ++K) {
-        const double S = std::sin(std::numbers::pi / 2 * K / FFadeFrames);
-        FRamp[K] = float(S * S);
-    }
+    FMaxFadeFrames = std::clamp<std::uint32_t>(std::uint32_t(std::lround(Rate * MaxFadeSeconds)), 1, MostFrames);
+    FFadeFrames = std::clamp<std::uint32_t>(std::uint32_t(std::lround(Rate * FadeSeconds)), 1, FMaxFadeFrames);
+    FVoiceFade = FFadeInFrames = FGlide = FFadeFrames;
+}
+
+std::uint32_t TVoiceMixer::FadeFramesOf(const TVoice& Voice) const
+{
+    // A rise over N frames moves by at most pi/2 / N of full scale from one frame to the
+    // next; at a crest of the sound that is all the step there is. A sound with no steps at
+    // all (silence, a constant level) has no steepness to keep under: it gets the shortest.
+    if (Voice.Steepest() <= 0)
+        return FFadeFrames;
+    double Needed = std::ceil(std::numbers::pi / 2 * Voice.Peak() / Voice.Steepest());
+    // A one-shot sound keeps half its length unfaded.
+    if (!Voice.Looped())
+        Needed = std::min(Needed, Voice.Frames() / 2.0);
+    return std::clamp(std::uint32_t(std::min(Needed, double(FMaxFadeFrames))), FFadeFrames, FMaxFadeFrames);
 }
 
 void TVoiceMixer::Reset()
 {
     FVoice = TVoice();
-    FTailFrames = FTailPosition = 0;
+    FTailEnd = FTailPosition = 0;
     FGainLeft = FGainRight = -1;
 }
 
@@ -42,8 +66,16 @@ void TVoiceMixer::Start(const TVoice& Voice, bool Fading)
     if (!Audible())
         FGainLeft = FGainRight = -1; // nothing sounds that a jump of gain could be heard in
     FVoice = Voice;
+    FVoiceFade = FadeFramesOf(Voice);
+    FFadeInFrames = FVoiceFade;
+    if (Audible() && FTailPosition == FTailEnd - FTailFade) {
+        // The cut-off sound has not begun to fade: both take the longer fade together.
+        FFadeInFrames = FTailFade = std::max(FTailFade, FVoiceFade);
+        FTailEnd = FTailPosition + FTailFade;
+    }
+    FGlide = FFadeInFrames;
     FFadeEnd = Fading && !Voice.Looped();
-    FFadeIn = Fading ? 0 : FFadeFrames;
+    FFadeIn = Fading ? 0 : FFadeInFrames;
 }
 
 void TVoiceMixer::Stop(bool Fading)
@@ -55,15 +87,12 @@ void TVoiceMixer::Stop(bool Fading)
     }
     if (!FVoice.Sounding())
         return; // nothing new to cut off; a continuation already fades by itself
-    // Copy what would have come next, then let it fade: the image may go right after this.
-    Mix(FSpare.data(), FFadeFrames);
-    for (std::uint32_t K = 0; K < FFadeFrames; ++K) {
-        FSpare[2 * K] *= FRamp[FFadeFrames - K];
-        FSpare[2 * K + 1] *= FRamp[FFadeFrames - K];
-    }
+    // Copy what would have come next, for the longest fade a successor may ask: the image
+    // may go right after this.
+    Mix(FSpare.data(), FMaxFadeFrames);
     FTail.swap(FSpare);
-    FTailFrames = FFadeFrames;
     FTailPosition = 0;
+    FTailEnd = FTailFade = FGlide = FVoiceFade;
     FVoice = TVoice();
 }
 
@@ -74,23 +103,23 @@ void TVoiceMixer::Mix(float* Out, std::uint32_t Frames)
     std::fill(Out + std::size_t(Written) * 2, Out + std::size_t(Frames) * 2, 0.0f);
 
     // The voice's own fades: in at its start, out over a one-shot voice's last frames.
-    const std::uint32_t FadingIn = std::min(Written, FFadeFrames - std::min(FFadeIn, FFadeFrames));
-    for (std::uint32_t I = 0; I < FadingIn; ++I) {
-        Out[2 * I] *= FRamp[FFadeIn + I];
-        Out[2 * I + 1] *= FRamp[FFadeIn + I];
-    }
+    const std::uint32_t FadingIn = std::min(Written, FFadeInFrames - std::min(FFadeIn, FFadeInFrames));
+    for (std::uint32_t I = 0; I < FadingIn; ++I)
+        Scale(Out + 2 * I, Rise(FFadeIn + I, FFadeInFrames));
     FFadeIn += FadingIn;
-    if (FFadeEnd && Left < Written + FFadeFrames) {
-        for (std::uint32_t I = Left > FFadeFrames ? Left - FFadeFrames : 0; I < Written; ++I) {
-            Out[2 * I] *= FRamp[Left - I];
-            Out[2 * I + 1] *= FRamp[Left - I];
-        }
+    if (FFadeEnd && Left < Written + FVoiceFade) {
+        for (std::uint32_t I = Left > FVoiceFade ? Left - FVoiceFade : 0; I < Written; ++I)
+            Scale(Out + 2 * I, Rise(Left - I, FVoiceFade));
     }
 
-    const std::uint32_t FromTail = std::min(Frames, FTailFrames - FTailPosition);
-    const float* Tail = FTail.data() + std::size_t(FTailPosition) * 2;
-    for (std::uint32_t I = 0; I < 2 * FromTail; ++I)
-        Out[I] += Tail[I];
+    const std::uint32_t FromTail = std::min(Frames, FTailEnd - FTailPosition);
+    const std::uint32_t FadeFrom = FTailEnd - FTailFade;
+    for (std::uint32_t I = 0; I < FromTail; ++I) {
+        const std::uint32_t Position = FTailPosition + I;
+        const float Gain = Position < FadeFrom ? 1.0f : Rise(FTailEnd - Position, FTailFade);
+        Out[2 * I] += FTail[2 * Position] * Gain;
+        Out[2 * I + 1] += FTail[2 * Position + 1] * Gain;
+    }
     FTailPosition += FromTail;
 }
 
@@ -102,7 +131,7 @@ void TVoiceMixer::Read(float* Out, std::uint32_t Frames, float GainLeft, float G
         FGainRight = GainRight;
     }
     // The gain moves by at most full scale over a fade, frame by frame.
-    const float Slew = 1.0f / float(FFadeFrames);
+    const float Slew = 1.0f / float(FGlide);
     for (std::uint32_t I = 0; I < Frames; ++I) {
         FGainLeft += std::clamp(GainLeft - FGainLeft, -Slew, Slew);
         FGainRight += std::clamp(GainRight - FGainRight, -Slew, Slew);

@@ -1,9 +1,13 @@
 #pragma once
-// What the device hears: the voice that plays and, for a few milliseconds after it was
-// stopped or replaced, what it would have played next, fading out. With fading on, a voice
-// fades in from silence, a replaced one crossfades into its successor, and a one-shot voice
-// fades out over its last frames, and a change of gain glides over the same time, so that
-// no transition clicks. The images stay untouched.
+// What the device hears: the voice that plays and, for a while after it was stopped or
+// replaced, what it would have played next, fading out. With fading on, a voice fades in
+// from silence, a replaced one crossfades into its successor, and a one-shot voice fades
+// out over its last frames, and a change of gain glides over the same time, so that no
+// transition clicks. The images stay untouched.
+//
+// A fade lasts FadeSeconds, or longer for a slow sound: long enough that the fade itself
+// is no steeper than the sound's own steepest step, up to MaxFadeSeconds. A crossfade
+// takes the longer of the two sounds' fades.
 //
 // Start and Stop run on the calling thread, Read on the audio thread, never at once (the
 // service holds the device lock for each). After Stop the old image is no longer read: the
@@ -17,13 +21,17 @@
 class TVoiceMixer {
 public:
     static constexpr double FadeSeconds = 0.005;
+    static constexpr double MaxFadeSeconds = 0.25; // a quarter period of a 1 Hz tone
     static constexpr int MaxRate = 384000;
 
     TVoiceMixer();
 
-    // The device rate, which sets the fade's length in frames. Silences everything.
+    // The device rate, which sets the fades' lengths in frames. Silences everything.
     void SetRate(int Rate);
-    int FadeFrames() const { return FFadeFrames; }
+    // The shortest fade, in frames.
+    std::uint32_t FadeFrames() const { return FFadeFrames; }
+    // The fade Voice gets, in frames.
+    std::uint32_t FadeFramesOf(const TVoice& Voice) const;
 
     // Replaces whatever plays by Voice. With Fading, it fades in over the cut-off sound's
     // fade-out, and a one-shot voice fades out at its end.
@@ -40,7 +48,7 @@ public:
 
     const TVoice& Voice() const { return FVoice; }
     // The voice or a fading continuation still sounds.
-    bool Audible() const { return FVoice.Sounding() || FTailPosition < FTailFrames; }
+    bool Audible() const { return FVoice.Sounding() || FTailPosition < FTailEnd; }
 
 private:
     // Frames of the unscaled mix, advancing the voice and the tail.
@@ -50,12 +58,18 @@ private:
     bool FFading = true;          // as the last Start or Stop asked
     float FGainLeft = -1;         // the gains that the last frame was scaled by; below 0
     float FGainRight = -1;        // until a frame has been
-    bool FFadeEnd = false;        // the one-shot voice fades out over its last frames
+    std::uint32_t FFadeFrames = 0; // the shortest fade
+    std::uint32_t FMaxFadeFrames = 0;
+    std::uint32_t FVoiceFade = 0; // the voice's own fade: at its end, and when it is stopped
     std::uint32_t FFadeIn = 0;    // frames of the voice's fade-in played so far
-    std::uint32_t FFadeFrames = 0;
-    std::vector<float> FRamp;     // gain rising from 0 to 1 over FFadeFrames + 1 steps
-    std::vector<float> FTail;     // the fading continuation of a cut-off sound, stereo
+    std::uint32_t FFadeInFrames = 0; // its length: the crossfade's
+    bool FFadeEnd = false;        // the one-shot voice fades out over its last frames
+    std::uint32_t FGlide = 0;     // frames over which the gain may move by full scale
+    // The continuation of a cut-off sound (stereo, at full level), copied for as long as
+    // any fade may last, and how it fades out: from FTailEnd - FTailFade to FTailEnd.
+    std::vector<float> FTail;
     std::vector<float> FSpare;    // where the next continuation is made
-    std::uint32_t FTailFrames = 0;
     std::uint32_t FTailPosition = 0;
+    std::uint32_t FTailFade = 0;
+    std::uint32_t FTailEnd = 0;
 };

@@ -25,8 +25,6 @@ constexpr const char* StartX = "113";
 constexpr const char* StartY = "614";
 constexpr const char* LevelX = "123";
 constexpr const char* LevelY = "453";
-constexpr const char* FrequencyX = "123";
-constexpr const char* FrequencyY = "178";
 
 class SoundgenProgram : public ::testing::Test {
 protected:
@@ -85,12 +83,9 @@ TEST_F(SoundgenProgram, EndingSignalsWhileATonePlaysCloseItWithZero)
             X({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(Soundgen.Pid())});
         ASSERT_FALSE(Window.empty()) << Soundgen.ErrorText();
         const std::string Id = Window.substr(0, Window.find('\n'));
-        // Full level, so that the tone is heard, and 200 Hz (200 page steps of 1 Hz): the
-        // panel's default 20 Hz is so slow that a 5 ms fade at its crest is steeper than
-        // twice the tone's own steepest step.
+        // Full level, so that the tone is heard; the panel's default 20 Hz, whose slow
+        // wave shows a fade that is too short.
         X({"xdotool", "mousemove", "--window", Id, LevelX, LevelY, "click", "1", "key", "End"});
-        X({"xdotool", "mousemove", "--window", Id, FrequencyX, FrequencyY, "click", "1", "key", "Home"});
-        X({"xdotool", "key", "--delay", "2", "--repeat", "200", "Page_Up"});
         X({"xdotool", "mousemove", "--window", Id, StartX, StartY, "click", "1"});
         ASSERT_TRUE(WaitFor([&] { return TPulseServer::HasStreamOf(Soundgen.Pid()); }, 10s))
             << "no tone from soundgen: " << Soundgen.ErrorText();
@@ -101,7 +96,7 @@ TEST_F(SoundgenProgram, EndingSignalsWhileATonePlaysCloseItWithZero)
         ASSERT_TRUE(Code.has_value()) << "soundgen did not end";
         EXPECT_EQ(*Code, 0) << Soundgen.ErrorText();
 
-        // A cut-off end is far steeper than the tone.
+        // A cut-off end, or one faded too fast, is steeper than the tone.
         std::this_thread::sleep_for(300ms);
         Recorder.Stop();
         const TRecording Rec(Recorder.Path());

@@ -41,6 +41,10 @@ protected:
         // The samples exactly as converted; the fades at the edges have a test of their own.
         FSound.SetFading(false);
         ASSERT_TRUE(FSound.Open(Rate));
+        // The last buffers of what played before may still be on their way to the file.
+        const std::size_t Written = StreamFrames();
+        while (StreamFrames() < Written + 4096)
+            std::this_thread::sleep_for(1ms);
         FMark = StreamFrames();
     }
     void TearDown() override {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,26 +20,38 @@ namespace {
 constexpr int Rate = 48000;
 constexpr double Amplitude = 0.5;
 
-// Seconds of a 16-bit mono sine starting at Phase.
-std::unique_ptr<TWaveImage> Tone(double Frequency, double Seconds, double Phase = 0)
+// Seconds of a 16-bit mono sine starting at Phase, and the largest step between its
+// samples.
+struct TTone {
+    std::unique_ptr<TWaveImage> Image;
+    double Steepest = 0;
+};
+
+TTone Tone(int ToneRate, double Frequency, double Seconds, double Phase)
 {
-    std::vector<int> Samples(std::size_t(std::lround(Rate * Seconds)));
-    for (std::size_t I = 0; I < Samples.size(); ++I)
+    std::vector<int> Samples(std::size_t(std::lround(ToneRate * Seconds)));
+    TTone Made;
+    for (std::size_t I = 0; I < Samples.size(); ++I) {
         Samples[I] = int(std::lround(32767 * Amplitude *
-                                     std::sin(Phase + 2 * std::numbers::pi * Frequency * double(I) / Rate)));
-    return std::make_unique<TWaveImage>(Rate, 16, 1, Samples);
+                                     std::sin(Phase + 2 * std::numbers::pi * Frequency * double(I) / ToneRate)));
+        if (I > 0)
+            Made.Steepest = std::max(Made.Steepest, std::abs(Samples[I] - Samples[I - 1]) / 32768.0);
+    }
+    Made.Image = std::make_unique<TWaveImage>(ToneRate, 16, 1, Samples);
+    return Made;
 }
 
 // A mixer, the tones played into it and what the device took from it.
 struct TScene {
-    TScene() { FMixer.SetRate(Rate); }
+    explicit TScene(int SceneRate = Rate) : FRate(SceneRate) { FMixer.SetRate(SceneRate); }
 
     // Starts a tone in place of what plays; the image of a replaced tone is freed at once.
     void Play(double Frequency, double Phase = 0, bool Looped = true, double Seconds = 1.0)
     {
         Stop();
-        FImage = Tone(Frequency, Seconds, Phase);
-        FSteepest = std::max(FSteepest, Amplitude * 2 * std::numbers::pi * Frequency / Rate);
+        TTone Made = Tone(FRate, Frequency, Seconds, Phase);
+        FImage = std::move(Made.Image);
+        FSteepest = std::max(FSteepest, Made.Steepest);
         TVoice Voice;
         ASSERT_TRUE(Voice.Load(FImage->Data(), Looped));
         FMixer.Start(Voice, FFading);
@@ -48,13 +61,15 @@ struct TScene {
         FMixer.Stop(FFading);
         FImage.reset();
     }
-    // What the device takes next, in buffers of 100 frames (left channel; both are alike).
+    // What the device takes next, in buffers of up to 100 frames (left channel; both are
+    // alike).
     void Pull(std::size_t Frames)
     {
         float Buffer[2 * 100];
         for (std::size_t Done = 0; Done < Frames; Done += 100) {
-            FMixer.Read(Buffer, 100, FGain, FGain);
-            for (int I = 0; I < 100; ++I) {
+            const std::uint32_t Count = std::uint32_t(std::min<std::size_t>(100, Frames - Done));
+            FMixer.Read(Buffer, Count, FGain, FGain);
+            for (std::uint32_t I = 0; I < Count; ++I) {
                 EXPECT_EQ(Buffer[2 * I], Buffer[2 * I + 1]);
                 FHeard.push_back(Buffer[2 * I]);
             }
@@ -68,10 +83,12 @@ struct TScene {
             Step = std::max(Step, double(std::abs(FHeard[I] - FHeard[I - 1])));
         return Step;
     }
-    // The longest run of near-silence between the first and the last sound, in frames.
+    // The longest run of near-silence between the first and the last sound, in frames. A
+    // slow tone passes zero slowly: near-silence is what it crosses within 20 frames.
     std::size_t LongestGap() const
     {
-        auto Quiet = [](float X) { return std::abs(X) < 0.005f; };
+        const float Threshold = float(std::min(0.005, 20 * FSteepest));
+        auto Quiet = [Threshold](float X) { return std::abs(X) < Threshold; };
         const auto First = std::find_if_not(FHeard.begin(), FHeard.end(), Quiet);
         const auto Last = std::find_if_not(FHeard.rbegin(), FHeard.rend(), Quiet).base();
         std::size_t Gap = 0;
@@ -81,11 +98,12 @@ struct TScene {
         return Gap;
     }
 
+    int FRate;
     TVoiceMixer FMixer;
     bool FFading = true;
     float FGain = 1; // the volume, on both channels
     std::unique_ptr<TWaveImage> FImage;
-    double FSteepest = 0; // the steepest step of any tone played
+    double FSteepest = 0; // the largest step within any tone played
     std::vector<float> FHeard;
 };
 
@@ -139,6 +157,52 @@ TEST(TVoiceMixerTest, NoTransitionStepsHarderThanTheTonesThemselves)
         EXPECT_LE(T.LargestStep(), 2 * T.FSteepest);
         EXPECT_LE(T.LongestGap(), std::size_t(Rate * 0.003));
         EXPECT_FALSE(T.FMixer.Audible() && !T.FMixer.Voice().Looped());
+    }
+}
+
+TEST(TVoiceMixerTest, SlowTonesFadeNoSteeperThanThemselves)
+{
+    // At a crest the tone itself hardly moves, so there the fade's own slope is all the
+    // step: the worst moment for a slow tone.
+    constexpr double Crest = std::numbers::pi / 2;
+    struct TCase {
+        const char* Name;
+        std::function<void(TScene&, double Frequency, std::size_t Quarter)> Run;
+    };
+    const TCase Cases[] = {
+        {"stop at the crest", [](TScene& T, double F, std::size_t Quarter) {
+             T.Play(F);
+             T.Pull(Quarter);
+             T.Stop();
+         }},
+        {"replace at the crest by the same tone in opposite phase, as a level knob does",
+         [](TScene& T, double F, std::size_t Quarter) {
+             T.Play(F);
+             T.Pull(Quarter);
+             T.Stop();
+             T.Play(F, -Crest);
+         }},
+        {"replace at the crest by the next tone up, as a frequency knob does",
+         [](TScene& T, double F, std::size_t Quarter) {
+             T.Play(F);
+             T.Pull(Quarter);
+             T.Play(F + 1);
+         }},
+        {"a one-shot tone that ends at its crest",
+         [](TScene& T, double F, std::size_t) { T.Play(F, Crest, false, 1.0); }},
+    };
+    for (int SceneRate : {44100, 96000}) {
+        for (double Frequency : {1.0, 5.0, 20.0, 50.0}) {
+            for (const TCase& Case : Cases) {
+                SCOPED_TRACE(std::string(Case.Name) + ", " + std::to_string(int(Frequency)) + " Hz at " +
+                             std::to_string(SceneRate));
+                TScene T(SceneRate);
+                Case.Run(T, Frequency, std::size_t(std::lround(SceneRate / (4 * Frequency))));
+                T.Pull(std::size_t(SceneRate * 1.5));
+                EXPECT_LE(T.LargestStep(), 2 * T.FSteepest);
+                EXPECT_LE(T.LongestGap(), std::size_t(SceneRate * 0.003));
+            }
+        }
     }
 }
 
