@@ -24,6 +24,7 @@
 #include "TPanel.h"
 #include "TPanelMenu.h"
 #include "TRadioButton.h"
+#include "TSoundReplacement.h"
 #include "TSpeedButton.h"
 #include "TStoredForm.h"
 #include "TToneGen.h"
@@ -295,10 +296,19 @@ bool TForm1::EndlessToneOn() const { return !LbButton1->isEnabled(); }
 // with an endless tone on, or unchecked with none); otherwise it only stops.
 void TForm1::StopOrRestart()
 {
-    const bool Restart = CheckBox1->isChecked() == EndlessToneOn();
+    if (CheckBox1->isChecked() == EndlessToneOn())
+        Restart();
+    else
+        ToneGen1->Stop();
+}
+
+// The old sound goes on at the device while the new one is made, so that a slow moment
+// of the machine leaves no gap between them.
+void TForm1::Restart()
+{
+    const TSoundReplacement Replacement(ToneGen1->Output());
     ToneGen1->Stop();
-    if (Restart)
-        ToneGen1->Play();
+    ToneGen1->Play();
 }
 
 void TForm1::iLedBar1MouseMove()
@@ -385,8 +395,7 @@ void TForm1::BitBtn2Click()
     FFrequency->Show(TReadout::TSource::Entry, FCurrentFrequency);
     if (EndlessToneOn()) {
         ToneGen1->SetFrequency(Narrow(FCurrentFrequency));
-        ToneGen1->Stop();
-        ToneGen1->Play();
+        Restart();
     }
 }
 
@@ -397,8 +406,7 @@ void TForm1::BitBtn3Click()
     if (EndlessToneOn()) {
         ToneGen1->SetRightVolume(Narrow(FCurrentLevel));
         ToneGen1->SetLeftVolume(Narrow(FCurrentLevel));
-        ToneGen1->Stop();
-        ToneGen1->Play();
+        Restart();
     }
 }
 

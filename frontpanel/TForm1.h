@@ -181,6 +181,7 @@ private:
     void CopyExtrasToToneGen(bool RedrawPreview);
     void CheckEntry(const TReadout& Half);
     void StopOrRestart();
+    void Restart();
     void ShowWarning(const QString& Text);
     void ApplyRunIndicatorWidth();
     void ShowRunButtons(const TForm1Layout::TRunButtonFaces& Faces);

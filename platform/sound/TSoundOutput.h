@@ -39,6 +39,13 @@ public:
     // another. The images themselves are never changed.
     virtual void SetFading(bool On) = 0;
     virtual bool Fading() const = 0;
+    // Said around a Stop and the PlaySound that follows it when the one only makes way for
+    // the other (see TSoundReplacement): with fading, the device goes on hearing the stopped
+    // sound until the next begins, however long that takes to make, within a bound. Any
+    // other stop fades at once. Stop still returns at once and lets go of the image. Pairs
+    // may nest.
+    virtual void BeginReplacement() = 0;
+    virtual void EndReplacement() = 0;
 
     // Why the output gives no sound: it could not be opened when last asked, or its device
     // has been lost since. Empty while all is well. Asking never opens a device.

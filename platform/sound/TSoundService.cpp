@@ -65,6 +65,7 @@ struct TSoundService::TImpl {
     int FDeviceRate = 0;
     int FDeviceOpenings = 0;
     bool FLooping = false;
+    int FReplacing = 0; // above 0, a stop makes way for the next sound
     std::string FFault;
     TClock::time_point FNextAttempt{};
 
@@ -217,7 +218,7 @@ struct TSoundService::TImpl {
         if (FDevice == 0)
             return;
         SDL_LockAudioDevice(FDevice);
-        FMixer.Stop(FFading.load());
+        FMixer.Stop(FFading.load(), FReplacing > 0);
         FImage.store(nullptr);
         FPlaying.store(false);
         SDL_UnlockAudioDevice(FDevice);
@@ -305,6 +306,18 @@ std::uint32_t TSoundService::Volume() const { return FImpl->FVolume.load(); }
 void TSoundService::SetFading(bool On) { FImpl->FFading.store(On); }
 
 bool TSoundService::Fading() const { return FImpl->FFading.load(); }
+
+void TSoundService::BeginReplacement() { ++FImpl->FReplacing; }
+
+void TSoundService::EndReplacement()
+{
+    TImpl& S = *FImpl;
+    if (--S.FReplacing > 0 || S.FDevice == 0)
+        return;
+    SDL_LockAudioDevice(S.FDevice);
+    S.FMixer.Release();
+    SDL_UnlockAudioDevice(S.FDevice);
+}
 
 std::string TSoundService::Fault() const { return FImpl->Fault(); }
 

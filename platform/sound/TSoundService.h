@@ -33,6 +33,8 @@ public:
     bool HasSeparateVolumes() const override { return true; }
     void SetFading(bool On) override;
     bool Fading() const override;
+    void BeginReplacement() override;
+    void EndReplacement() override;
     std::string Fault() const override;
 
     // Makes sure a device runs at Rate, opening, replacing or reopening one as needed.

@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr std::uint32_t MostFrames = std::uint32_t(TVoiceMixer::MaxRate * TVoiceMixer::MaxFadeSeconds);
+constexpr std::uint32_t MostFadeFrames = std::uint32_t(TVoiceMixer::MaxRate * TVoiceMixer::MaxFadeSeconds);
+constexpr std::uint32_t MostFrames = MostFadeFrames + std::uint32_t(TVoiceMixer::MaxRate * TVoiceMixer::HoldSeconds);
 
 // Gain K frames into a rise of Length frames: a raised cosine, smooth at both ends, and a
 // fade-in and a fade-out side by side always add up to one, so a crossfade neither dips
@@ -34,7 +35,8 @@ TVoiceMixer::TVoiceMixer()
 void TVoiceMixer::SetRate(int Rate)
 {
     Reset();
-    FMaxFadeFrames = std::clamp<std::uint32_t>(std::uint32_t(std::lround(Rate * MaxFadeSeconds)), 1, MostFrames);
+    FMaxFadeFrames = std::clamp<std::uint32_t>(std::uint32_t(std::lround(Rate * MaxFadeSeconds)), 1, MostFadeFrames);
+    FHoldFrames = std::min(std::uint32_t(std::lround(Rate * HoldSeconds)), MostFrames - FMaxFadeFrames);
     FFadeFrames = std::clamp<std::uint32_t>(std::uint32_t(std::lround(Rate * FadeSeconds)), 1, FMaxFadeFrames);
     FVoiceFade = FFadeInFrames = FGlide = FFadeFrames;
 }
@@ -56,7 +58,7 @@ std::uint32_t TVoiceMixer::FadeFramesOf(const TVoice& Voice) const
 void TVoiceMixer::Reset()
 {
     FVoice = TVoice();
-    FTailEnd = FTailPosition = 0;
+    FTailEnd = FTailPosition = FTailFade = 0;
     FGainLeft = FGainRight = -1;
 }
 
@@ -68,8 +70,9 @@ void TVoiceMixer::Start(const TVoice& Voice, bool Fading)
     FVoice = Voice;
     FVoiceFade = FadeFramesOf(Voice);
     FFadeInFrames = FVoiceFade;
-    if (Audible() && FTailPosition == FTailEnd - FTailFade) {
-        // The cut-off sound has not begun to fade: both take the longer fade together.
+    if (Audible() && FTailPosition <= FTailEnd - FTailFade) {
+        // The cut-off sound has not begun to fade: both take the longer fade together, from
+        // here.
         FFadeInFrames = FTailFade = std::max(FTailFade, FVoiceFade);
         FTailEnd = FTailPosition + FTailFade;
     }
@@ -78,22 +81,35 @@ void TVoiceMixer::Start(const TVoice& Voice, bool Fading)
     FFadeIn = Fading ? 0 : FFadeInFrames;
 }
 
-void TVoiceMixer::Stop(bool Fading)
+void TVoiceMixer::Stop(bool Fading, bool Hold)
 {
     FFading = Fading;
     if (!Fading) {
         Reset();
         return;
     }
-    if (!FVoice.Sounding())
-        return; // nothing new to cut off; a continuation already fades by itself
-    // Copy what would have come next, for the longest fade a successor may ask: the image
-    // may go right after this.
-    Mix(FSpare.data(), FMaxFadeFrames);
+    if (!FVoice.Sounding()) {
+        // Nothing new to cut off; a continuation already fades by itself, or it holds for
+        // a replacement, which only a stop that replaces nothing ends.
+        if (!Hold)
+            Release();
+        return;
+    }
+    // Copy what would have come next, for as long as it may hold and the longest fade a
+    // successor may ask: the image may go right after this.
+    const std::uint32_t Held = Hold ? FHoldFrames : 0;
+    Mix(FSpare.data(), Held + FMaxFadeFrames);
     FTail.swap(FSpare);
     FTailPosition = 0;
-    FTailEnd = FTailFade = FGlide = FVoiceFade;
+    FTailFade = FGlide = FVoiceFade;
+    FTailEnd = Held + FTailFade;
     FVoice = TVoice();
+}
+
+void TVoiceMixer::Release()
+{
+    if (FTailPosition < FTailEnd - FTailFade)
+        FTailEnd = FTailPosition + FTailFade;
 }
 
 void TVoiceMixer::Mix(float* Out, std::uint32_t Frames)

@@ -9,6 +9,10 @@
 // is no steeper than the sound's own steepest step, up to MaxFadeSeconds. A crossfade
 // takes the longer of the two sounds' fades.
 //
+// A stop that is the first half of a replacement holds: the continuation goes on at full
+// level, for up to HoldSeconds, until the next Start crossfades from wherever it has got
+// to, so that a successor that takes a while to make leaves no gap.
+//
 // Start and Stop run on the calling thread, Read on the audio thread, never at once (the
 // service holds the device lock for each). After Stop the old image is no longer read: the
 // fading continuation is a copy. All buffers are allocated up front; Read allocates nothing.
@@ -22,6 +26,7 @@ class TVoiceMixer {
 public:
     static constexpr double FadeSeconds = 0.005;
     static constexpr double MaxFadeSeconds = 0.25; // a quarter period of a 1 Hz tone
+    static constexpr double HoldSeconds = 0.1;
     static constexpr int MaxRate = 384000;
 
     TVoiceMixer();
@@ -37,8 +42,11 @@ public:
     // fade-out, and a one-shot voice fades out at its end.
     void Start(const TVoice& Voice, bool Fading);
     // Cuts the voice off. With Fading, what it would have played next fades out; without,
-    // the output falls silent at once.
-    void Stop(bool Fading);
+    // the output falls silent at once. With Hold as well, it first plays on at full level,
+    // until Start or Release or for HoldSeconds at most.
+    void Stop(bool Fading, bool Hold = false);
+    // A held continuation fades out from where it has got to.
+    void Release();
     // Silence at once, for a device that closes.
     void Reset();
 
@@ -60,13 +68,15 @@ private:
     float FGainRight = -1;        // until a frame has been
     std::uint32_t FFadeFrames = 0; // the shortest fade
     std::uint32_t FMaxFadeFrames = 0;
+    std::uint32_t FHoldFrames = 0;
     std::uint32_t FVoiceFade = 0; // the voice's own fade: at its end, and when it is stopped
     std::uint32_t FFadeIn = 0;    // frames of the voice's fade-in played so far
     std::uint32_t FFadeInFrames = 0; // its length: the crossfade's
     bool FFadeEnd = false;        // the one-shot voice fades out over its last frames
     std::uint32_t FGlide = 0;     // frames over which the gain may move by full scale
     // The continuation of a cut-off sound (stereo, at full level), copied for as long as
-    // any fade may last, and how it fades out: from FTailEnd - FTailFade to FTailEnd.
+    // it may be held and any fade may last, and how it fades out: from FTailEnd - FTailFade
+    // to FTailEnd.
     std::vector<float> FTail;
     std::vector<float> FSpare;    // where the next continuation is made
     std::uint32_t FTailPosition = 0;

@@ -35,6 +35,19 @@ void Enter(TEdit* Edit, TSpeedButton* Open, TBitBtn* Apply, const char* Text)
     Click(Apply);
 }
 
+// The start, each change and the stop are no steeper than the tone itself at its highest
+// and loudest, and nothing falls silent on the way.
+void ExpectNoClicksOrGaps(const TRecording& Rec, int Highest, int Loudest)
+{
+    const std::size_t Onset = Rec.Onset();
+    const std::size_t End = Rec.End();
+    ASSERT_NE(Onset, TRecording::None) << "nothing was heard";
+    const double Steepest = Loudest / 100.0 * 2 * std::numbers::pi * Highest / Rec.Rate();
+    for (int Channel : {0, 1})
+        EXPECT_LE(Rec.LargestStep(Channel, 0, Rec.Frames()), 2 * Steepest) << "channel " << Channel;
+    EXPECT_LE(Rec.LongestQuiet(Onset, End), std::size_t(Rec.Frame(0.003)));
+}
+
 // The panel on the screen, with level 50 and 1000 Hz typed in.
 void ShowAtHalfLevel1000Hz(TForm1& Form)
 {
@@ -86,17 +99,35 @@ TEST_F(TLoopedToneTest, FrontPanelKnobsTurnWithoutClicksOrGaps)
         }
     }, [&] { Click(Form.LbButton2); });
     ASSERT_GT(Highest, 1020);
+    ExpectNoClicksOrGaps(*FRec, Highest, Loudest);
+}
 
-    // The start, each change and the stop are no steeper than the tone itself at its
-    // highest and loudest, and nothing falls silent on the way.
-    const TRecording& Rec = *FRec;
-    const std::size_t Onset = Rec.Onset();
-    const std::size_t End = Rec.End();
-    ASSERT_NE(Onset, TRecording::None) << "nothing was heard";
-    const double Steepest = Loudest / 100.0 * 2 * std::numbers::pi * Highest / Rec.Rate();
-    for (int Channel : {0, 1})
-        EXPECT_LE(Rec.LargestStep(Channel, 0, Rec.Frames()), 2 * Steepest) << "channel " << Channel;
-    EXPECT_LE(Rec.LongestQuiet(Onset, End), std::size_t(Rec.Frame(0.003)));
+TEST_F(TLoopedToneTest, FrontPanelKnobRemakesALongTimedToneWithoutAGap)
+{
+    TForm1 Form;
+    ShowAtHalfLevel1000Hz(Form);
+    ASSERT_TRUE(TSoundService::Instance().Open(96000));
+    QTest::qWait(300);
+
+    // A timed tone of 30 seconds: every knob step makes its image anew while it plays,
+    // which takes the panel longer than a fade.
+    Click(Form.SpeedButton5);
+    Click(Form.CheckBox1);
+    Form.Edit3->setFocus();
+    Form.Edit3->selectAll();
+    QTest::keyClicks(Form.Edit3, "30000");
+    int Highest = 0;
+    Record("front_panel_timed_knob", [&] {
+        Click(Form.LbButton1);
+        QTest::qWait(200);
+        for (int Step = 0; Step < 10; ++Step) {
+            QTest::keyClick(Form.iKnob1, Qt::Key_PageUp);
+            Highest = std::max(Highest, Form.CurrentFrequency());
+            QTest::qWait(100);
+        }
+    }, [&] { Click(Form.LbButton2); });
+    ASSERT_EQ(Form.ToneGen1->Duration(), 30000);
+    ExpectNoClicksOrGaps(*FRec, Highest, Form.CurrentLevel());
 }
 
 TEST_F(TLoopedToneTest, FrontPanelShowsWhenTheToneIsNotHeard)

@@ -19,13 +19,15 @@ public:
     std::string Fault() const override { return FFault; }
     void SetFading(bool On) override { FFading = On; }
     bool Fading() const override { return FFading; }
+    void BeginReplacement() override { FCalls.push_back("begin replacement"); }
+    void EndReplacement() override { FCalls.push_back("end replacement"); }
 
     // Set by the test: one volume for both channels, a fault that keeps every sound
     // from starting.
     bool FSeparateVolumes = true;
     std::string FFault;
 
-    // What was asked, in order: "play 13", "stop", "volume 7FFF0000".
+    // What was asked, in order: "play 13", "stop", "volume 7FFF0000", "begin replacement".
     std::vector<std::string> FCalls;
     const std::uint8_t* Playing() const { return FImage; } // the image borrowed, or null
     bool ImageSpoiled() const { return FSpoiled; }

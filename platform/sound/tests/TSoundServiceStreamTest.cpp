@@ -1,6 +1,7 @@
 // What the service hands to the device, read back from SDL's disk driver: the raw
 // float32 stereo stream lands in a file.
 
+#include "TSoundReplacement.h"
 #include "TSoundService.h"
 #include "TWaveImage.h"
 
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -217,6 +220,46 @@ TEST_F(TSoundServiceStreamTest, OneShotSoundFadesInAndOutOverFiveMilliseconds) {
     }
     for (std::size_t I = Frames - 1; I < Stream.size(); ++I)
         ASSERT_EQ(Stream[I].L, 0.0f) << "frame " << I;
+}
+
+TEST_F(TSoundServiceStreamTest, AReplacementSlowToMakeLeavesNoGap) {
+    // The next sound comes 30 ms after the stop, as on a busy machine: a stop that makes
+    // way for it holds the old sound until then; a stop of its own fades at once.
+    const TWaveImage Old = TWaveImage::Sine(Rate, 1, 1000, 1.0, 0.5);
+    const TWaveImage Next = TWaveImage::Sine(Rate, 1, 1500, 1.0, 0.5);
+    const double Steepest = 0.5 * 2 * std::numbers::pi * 1500 / Rate;
+    FSound.SetFading(true);
+    for (const bool Replacing : {true, false}) {
+        SCOPED_TRACE(Replacing ? "replacing" : "stopping");
+        FMark = StreamFrames();
+        ASSERT_TRUE(FSound.PlaySound(Old.Data(), TSoundOutput::Looped));
+        ASSERT_FALSE(SoundFromOnset(Rate / 10).empty());
+        {
+            std::optional<TSoundReplacement> Replacement;
+            if (Replacing)
+                Replacement.emplace(FSound);
+            FSound.Stop();
+            std::this_thread::sleep_for(30ms);
+            ASSERT_TRUE(FSound.PlaySound(Next.Data(), TSoundOutput::Looped));
+        }
+        const std::size_t Changed = StreamFrames() - FOnset;
+        const std::vector<TFrame> Stream = SoundFromOnset(Changed + Rate / 5);
+        FSound.Stop();
+        ASSERT_FALSE(Stream.empty());
+
+        std::size_t Gap = 0;
+        std::size_t Run = 0;
+        float Step = 0;
+        for (std::size_t I = 1; I < Stream.size(); ++I) {
+            Gap = std::max(Gap, Run = std::abs(Stream[I].L) < 0.005f ? Run + 1 : 0);
+            Step = std::max(Step, std::abs(Stream[I].L - Stream[I - 1].L));
+        }
+        EXPECT_LE(Step, 2 * Steepest);
+        if (Replacing)
+            EXPECT_LE(Gap, std::size_t(Rate * 0.003));
+        else
+            EXPECT_GE(Gap, std::size_t(Rate * 0.015));
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,20 @@ struct TTone {
     double Steepest = 0;
 };
 
+// Frame I of a sine starting at Phase, as a 16-bit image holds it and as the device gets it.
+int ToneValue(int ToneRate, double Frequency, double Phase, std::size_t I)
+{
+    return int(std::lround(32767 * Amplitude * std::sin(Phase + 2 * std::numbers::pi * Frequency * double(I) / ToneRate)));
+}
+
+float ToneSample(double Frequency, double Phase, std::size_t I) { return ToneValue(Rate, Frequency, Phase, I) / 32768.0f; }
+
 TTone Tone(int ToneRate, double Frequency, double Seconds, double Phase)
 {
     std::vector<int> Samples(std::size_t(std::lround(ToneRate * Seconds)));
     TTone Made;
     for (std::size_t I = 0; I < Samples.size(); ++I) {
-        Samples[I] = int(std::lround(32767 * Amplitude *
-                                     std::sin(Phase + 2 * std::numbers::pi * Frequency * double(I) / ToneRate)));
+        Samples[I] = ToneValue(ToneRate, Frequency, Phase, I);
         if (I > 0)
             Made.Steepest = std::max(Made.Steepest, std::abs(Samples[I] - Samples[I - 1]) / 32768.0);
     }
@@ -56,9 +64,10 @@ struct TScene {
         ASSERT_TRUE(Voice.Load(FImage->Data(), Looped));
         FMixer.Start(Voice, FFading);
     }
-    void Stop()
+    // A stop; a held one makes way for the next tone, however long that takes to come.
+    void Stop(bool Hold = false)
     {
-        FMixer.Stop(FFading);
+        FMixer.Stop(FFading, Hold);
         FImage.reset();
     }
     // What the device takes next, in buffers of up to 100 frames (left channel; both are
@@ -206,15 +215,68 @@ TEST(TVoiceMixerTest, SlowTonesFadeNoSteeperThanThemselves)
     }
 }
 
+TEST(TVoiceMixerTest, AStopThatMakesWayHoldsTheOldToneUntilTheNext)
+{
+    // The old tone is stopped at its crest, and the next comes Wait seconds later (or
+    // never). A held stop sounds on at full level, for up to HoldSeconds; the tone falls
+    // silent SilentFrom seconds after the stop, or not at all before the next one.
+    struct TCase {
+        const char* Name;
+        bool Held;
+        double Wait;
+        bool Next;
+        std::optional<double> SilentFrom;
+    };
+    const TCase Cases[] = {
+        {"a replacement made slowly, as on a busy machine", true, 0.030, true, std::nullopt},
+        {"a replacement that plays nothing new", true, 0.030, false, 0.035},
+        {"a replacement slower than the hold", true, 0.200, true, 0.105},
+        {"a stop of its own fades at once", false, 0.030, true, 0.005},
+    };
+    constexpr std::size_t StopAt = 1212;
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TScene T;
+        T.Play(1000);
+        T.Pull(StopAt);
+        T.Stop(Case.Held);
+        T.Pull(std::size_t(Rate * Case.Wait));
+        const std::size_t NextAt = T.FHeard.size();
+        if (Case.Next)
+            T.Play(1500, -std::numbers::pi / 2);
+        T.FMixer.Release();
+        T.Pull(std::size_t(Rate * 0.3));
+
+        EXPECT_LE(T.LargestStep(), 2 * T.FSteepest);
+        const std::size_t Held = Case.Held ? std::size_t(Rate * std::min(Case.Wait, TVoiceMixer::HoldSeconds)) : 0;
+        std::size_t Unchanged = StopAt;
+        while (Unchanged < StopAt + Held && T.FHeard[Unchanged] == ToneSample(1000, 0, Unchanged))
+            ++Unchanged;
+        EXPECT_EQ(Unchanged, StopAt + Held) << "the held tone changed there";
+        // One fade after the next tone came, it is all there is.
+        for (std::size_t I = NextAt + T.FMixer.FadeFrames(); Case.Next && I < T.FHeard.size(); ++I) {
+            if (T.FHeard[I] != ToneSample(1500, -std::numbers::pi / 2, I - NextAt)) {
+                ADD_FAILURE() << "the next tone is not alone at frame " << I;
+                break;
+            }
+        }
+        // Silence, unlike a zero of the wave, lasts.
+        const std::vector<float> Millisecond(Rate / 1000, 0.0f);
+        const auto Silent = std::search(T.FHeard.begin() + StopAt, T.FHeard.end(), Millisecond.begin(), Millisecond.end());
+        if (Case.SilentFrom) {
+            EXPECT_EQ(Silent - T.FHeard.begin(), std::ptrdiff_t(StopAt + std::lround(Rate * *Case.SilentFrom)));
+        } else {
+            EXPECT_LE(T.LongestGap(), std::size_t(Rate * 0.003));
+        }
+    }
+}
+
 TEST(TVoiceMixerTest, FadesAreShortAndLeaveTheToneItself)
 {
     TScene T;
     const std::size_t Fade = T.FMixer.FadeFrames();
     ASSERT_EQ(Fade, std::size_t(Rate * 0.005));
-    auto Image = [](std::size_t Frame) {
-        return float(std::lround(32767 * Amplitude * std::sin(1.0 + 2 * std::numbers::pi * 1000 * double(Frame) / Rate))) /
-               32768.0f;
-    };
+    auto Image = [](std::size_t Frame) { return ToneSample(1000, 1.0, Frame); };
 
     // In from nothing, then the image as it stands.
     T.Play(1000, 1.0);
