@@ -49,9 +49,9 @@ std::uint32_t TVoiceMixer::FadeFramesOf(const TVoice& Voice) const
     if (Voice.Steepest() <= 0)
         return FFadeFrames;
     double Needed = std::ceil(std::numbers::pi / 2 * Voice.Peak() / Voice.Steepest());
-    // A one-shot sound keeps half its length unfaded.
+    // A one-shot sound keeps at least half its length unfaded.
     if (!Voice.Looped())
-        Needed = std::min(Needed, Voice.Frames() / 2.0);
+        Needed = std::min(Needed, Voice.Frames() / 4.0);
     return std::clamp(std::uint32_t(std::min(Needed, double(FMaxFadeFrames))), FFadeFrames, FMaxFadeFrames);
 }
 
