@@ -184,7 +184,8 @@ Options are applied in the order given.
   -p, --play                play it and wait until it ends
       --loop                with --play: play it looped until Ctrl-C
       --no-fade             with --play: start and end the sound abruptly (by default
-                            it fades in and out over 5 ms, so that it does not click)
+                            it fades in and out over 5 ms, longer below 50 Hz, so
+                            that it does not click)
       --volume L[,R]        output volume for --play, 0..100 percent (default 100) or
                             decibels of full scale (-6dB is 50)
   -i, --info                print frequency, duration, waveform, bits, rate, channels,
