@@ -463,11 +463,11 @@ void TForm1::ShowRunButtons(const TForm1Layout::TRunButtonFaces& Faces)
     LbButton2->SetColor(QColor::fromRgb(Faces.Stop));
 }
 
+// One step a tick through 0..99, painted within the tick's own wake-up.
 void TForm1::Timer1Timer()
 {
-    iLedBar3->SetPosition(iLedBar3->Position() + 1);
-    if (iLedBar3->Position() == 100)
-        iLedBar3->SetPosition(0);
+    const double Next = iLedBar3->Position() + 1;
+    iLedBar3->StepTo(Next >= iLedBar3->PositionMax() ? iLedBar3->PositionMin() : Next);
     ShowSoundOutput();
 }
 

@@ -4,6 +4,7 @@
 #include "TShade.h"
 
 #include <QCursor>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -43,16 +44,25 @@ void TiLedBar::SetPositionMax(double Value)
         Relayout();
 }
 
+void TiLedBar::SetPosition(double Value) { Move(Value, false); }
+
+void TiLedBar::StepTo(double Value) { Move(Value, true); }
+
 // A step repaints only the segments that went on or off, so that a bar running under a
 // fast timer costs next to nothing.
-void TiLedBar::SetPosition(double Value)
+void TiLedBar::Move(double Value, bool PaintNow)
 {
     if (!FRange.SetPosition(Value))
         return;
     const int Before = FLitCount;
     UpdateLitCount();
-    if (FLitCount != Before)
-        update(SegmentsArea(std::min(Before, FLitCount), std::max(Before, FLitCount)));
+    if (FLitCount == Before)
+        return;
+    const QRect Changed = SegmentsArea(std::min(Before, FLitCount), std::max(Before, FLitCount));
+    if (PaintNow)
+        repaint(Changed);
+    else
+        update(Changed);
 }
 
 void TiLedBar::SetSectionCount(int Value)
@@ -151,6 +161,8 @@ void TiLedBar::UpdateSegments()
     const int Length = Vertical ? Face.height() : Face.width();
     const int Pitch = FSegmentSize + FSegmentSpacing;
     const int Count = Length >= FSegmentSize ? (Length + FSegmentSpacing) / Pitch : 0;
+    const QColor Colors[] = {FSectionColor1, FSectionColor2, FSectionColor3};
+    const QColor Glows[] = {GlowColor(Colors[0]), GlowColor(Colors[1]), GlowColor(Colors[2])};
     // Leftover pixels go to the far end, so the first segment sits at the minimum's end.
     for (int Index = 0; Index < Count; ++Index) {
         const int Offset = Index * Pitch;
@@ -159,11 +171,12 @@ void TiLedBar::UpdateSegments()
                                     : QRect(Face.left() + Offset, Face.top(), FSegmentSize,
                                             Face.height());
         const double Middle = FRange.Min() + FRange.Span() * (Index + 0.5) / Count;
-        QColor Color = FSectionColor1;
+        int Section = 0;
         if (FSectionCount >= 2 && Middle > FSectionEnd1)
-            Color = FSectionColor2;
+            Section = 1;
         if (FSectionCount >= 3 && Middle > FSectionEnd2)
-            Color = FSectionColor3;
+            Section = 2;
+        const QColor& Color = Colors[Section];
         // A segment thick enough gets a bright line along its middle.
         const QRect Halo = Vertical ? Rect.adjusted(0, -1, 0, 1) : Rect.adjusted(-1, 0, 1, 0);
         const int Third = FSegmentSize / 3;
@@ -171,7 +184,7 @@ void TiLedBar::UpdateSegments()
                            : Vertical       ? Rect.adjusted(1, Third, -1, -Third)
                                             : Rect.adjusted(Third, 1, -Third, -1);
         const QColor Off = TShade::Mix(TShade::Dim(Color, 0.55), FBackgroundColor, 0.25);
-        FSegments.push_back({Rect, Halo, Core, Color, Off});
+        FSegments.push_back({Rect, Halo, Core, Color, Off, Glows[Section]});
     }
     UpdateLitCount();
 }
@@ -181,6 +194,23 @@ void TiLedBar::UpdateLitCount()
     const int Count = SegmentCount();
     const int Lit = static_cast<int>(std::floor(FRange.Fraction(FRange.Position()) * Count + 0.5));
     FLitCount = std::clamp(Lit, 0, Count);
+}
+
+// The glow is a translucent shade of the segment's colour. Where it can fall on nothing
+// but the background (gaps of two pixels or more, a margin before the frame), it is
+// painted in the opaque colour that the blend gives there, worked out once by the same
+// blend: a plain fill costs a fraction of a blended one.
+QColor TiLedBar::GlowColor(const QColor& Color) const
+{
+    const QColor Translucent = TShade::WithAlpha(Color, 70);
+    if (FSegmentSpacing < 2 || FSegmentMargin < 1)
+        return Translucent;
+    QImage Dot(1, 1, QImage::Format_ARGB32_Premultiplied);
+    Dot.fill(FBackgroundColor);
+    QPainter P(&Dot);
+    P.fillRect(Dot.rect(), Translucent);
+    P.end();
+    return QColor::fromRgb(Dot.pixel(0, 0));
 }
 
 QRect TiLedBar::SegmentsArea(int From, int To) const
@@ -216,7 +246,7 @@ void TiLedBar::paintEvent(QPaintEvent* Event)
                 P.fillRect(Segment.Rect, Segment.OffColor);
             continue;
         }
-        P.fillRect(Segment.Halo, TShade::WithAlpha(Segment.Color, 70));
+        P.fillRect(Segment.Halo, Segment.Glow);
         P.fillRect(Segment.Rect, Segment.Color);
         if (!Segment.Core.isEmpty())
             P.fillRect(Segment.Core, TShade::Light(Segment.Color, 0.45));

@@ -32,6 +32,10 @@ public:
     void SetPositionMin(double Value);
     void SetPositionMax(double Value);
     void SetPosition(double Value);
+    // Moves the bar as SetPosition does and paints the change before returning: for a bar
+    // that a timer runs, a paint left to the event loop costs every step a second round of
+    // it, with a posted event and system calls of its own.
+    void StepTo(double Value);
 
     int SectionCount() const { return FSectionCount; } // 1 to 3
     double SectionEnd1() const { return FSectionEnd1; }
@@ -90,10 +94,13 @@ private:
         QRect Core; // a lit segment's brightest part; empty on thin segments
         QColor Color;
         QColor OffColor;
+        QColor Glow; // the halo's fill
     };
 
     void UpdateSegments(); // places and colours the segments
     void UpdateLitCount();
+    void Move(double Value, bool PaintNow);
+    QColor GlowColor(const QColor& Color) const;
     void Relayout();
     // The area that segments From to To - 1 paint on, lit or not.
     QRect SegmentsArea(int From, int To) const;

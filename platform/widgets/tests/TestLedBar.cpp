@@ -1,7 +1,8 @@
 // The LED bar's contracts: the position stays in its range, segments light from the
-// minimum's end in their sections' colours, a step repaints only the segments it changed
-// and shows what a whole repaint shows, and pointer moves reach a handler that can
-// rebuild the hint the tooltip then shows.
+// minimum's end in their sections' colours with the same glow whatever their spacing, a
+// step repaints only the segments it changed and shows what a whole repaint shows (a
+// timer's step before it returns), and pointer moves reach a handler that can rebuild the
+// hint the tooltip then shows.
 
 #include "TiLedBar.h"
 
@@ -134,9 +135,40 @@ private slots:
         QCOMPARE(FBar->SegmentColor(9), QColor(Qt::cyan));
     }
 
+    // The glow around a lit segment is the same colour whether it lies in a wide gap or in
+    // a narrow one, in every section.
+    void GlowIsTheSameWhateverTheSpacing_data()
+    {
+        QTest::addColumn<double>("Position");
+        QTest::newRow("first section") << 30.0;
+        QTest::newRow("second section") << 60.0;
+        QTest::newRow("third section") << 90.0;
+    }
+
+    void GlowIsTheSameWhateverTheSpacing()
+    {
+        QFETCH(double, Position);
+        // The glow just past the last lit segment, half-way across the bar.
+        const auto Glow = [&](int Spacing) {
+            TiLedBar Bar;
+            Bar.resize(211, 35);
+            Bar.SetOrientation(TiOrientation::ioHorizontal);
+            Bar.SetBackgroundColor(QColor(0x5C, 0x69, 0x94));
+            Bar.SetSegmentSize(1);
+            Bar.SetSegmentSpacing(Spacing);
+            Bar.SetPosition(Position);
+            const QRect Last = Bar.SegmentRect(Bar.LitCount() - 1);
+            return Bar.grab().toImage().pixelColor(Last.right() + 1, Last.center().y());
+        };
+        const QColor Wide = Glow(2), Narrow = Glow(1);
+        QCOMPARE(Wide, Narrow);
+        QVERIFY(Wide != QColor(0x5C, 0x69, 0x94));
+    }
+
     // A bar on a window runs through its range step by step, as the run indicator does, and
     // jumps: every step repaints the segments that changed and nothing else, not even the
     // window behind the bar, and what the screen then shows is what a whole repaint shows.
+    // A timer's steps (StepTo) are on the screen before they return.
     void StepsRepaintOnlyTheChangedSegments_data()
     {
         QTest::addColumn<bool>("Vertical");
@@ -144,9 +176,11 @@ private slots:
         QTest::addColumn<int>("SegmentSize");
         QTest::addColumn<int>("Spacing");
         QTest::addColumn<int>("Margin");
-        QTest::newRow("run indicator") << false << QSize(211, 35) << 1 << 2 << 1;
-        QTest::newRow("wide run indicator") << false << QSize(500, 35) << 1 << 2 << 1;
-        QTest::newRow("level bar, glow touching the frame") << true << QSize(15, 227) << 3 << 1 << 0;
+        QTest::addColumn<bool>("Timed");
+        QTest::newRow("run indicator") << false << QSize(211, 35) << 1 << 2 << 1 << true;
+        QTest::newRow("wide run indicator") << false << QSize(500, 35) << 1 << 2 << 1 << true;
+        QTest::newRow("run indicator, set") << false << QSize(211, 35) << 1 << 2 << 1 << false;
+        QTest::newRow("level bar, glow touching the frame") << true << QSize(15, 227) << 3 << 1 << 0 << false;
     }
 
     void StepsRepaintOnlyTheChangedSegments()
@@ -156,6 +190,7 @@ private slots:
         QFETCH(int, SegmentSize);
         QFETCH(int, Spacing);
         QFETCH(int, Margin);
+        QFETCH(bool, Timed);
         FBar.reset();
         QWidget Window;
         Window.resize(Size + QSize(20, 20));
@@ -179,8 +214,12 @@ private slots:
         for (const double Position : Steps) {
             const int Before = Bar->LitCount();
             OnBar.Clear();
-            Bar->SetPosition(Position);
-            QCoreApplication::processEvents();
+            if (Timed) {
+                Bar->StepTo(Position);
+            } else {
+                Bar->SetPosition(Position);
+                QCoreApplication::processEvents();
+            }
             const int Low = std::min(Before, Bar->LitCount()), High = std::max(Before, Bar->LitCount());
             QRect Changed;
             for (int Index = Low; Index < High; ++Index)
