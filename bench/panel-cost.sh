@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # What the front panel costs while an endless tone plays: soundgen runs on a private
 # Openbox/Xvfb desktop, the start button is pressed with the real mouse, and the CPU time
-# of soundgen (all its threads) and of the X server over the same stretch is printed as a
-# share of one core. The time is the scheduler's own count in nanoseconds
+# of soundgen (all its threads, and its audio thread alone) and of the X server over the
+# same stretch is printed as a share of one core, then the median and range of the runs
+# with the machine's load average. The time is the scheduler's own count in nanoseconds
 # (/proc/PID/task/*/schedstat): utime and stime are sampled at the clock tick, too coarse
 # for a process that wakes briefly a hundred times a second. The sound goes to SDL's dummy
-# driver.
+# driver. The figures move a good deal with what else the machine does: compare builds
+# by alternating runs.
 # Usage: bench/panel-cost.sh [BUILD_DIR] [SECONDS] [RUNS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,17 +32,32 @@ in_desktop() { "$desktop" run "$dir/openbox" "$@"; }
 
 # Nanoseconds of CPU time a process has used, all its threads.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f", s }'; }
+# The same for its SDL audio thread alone.
+audio_ns() {
+  local task s=0
+  for task in /proc/"$1"/task/*; do
+    case $(cat "$task/comm") in SDLAudio*) s=$((s + $(cut -d' ' -f1 "$task/schedstat"))) ;; esac
+  done
+  echo "$s"
+}
 
 share() { awk -v t="$1" -v s="$2" 'BEGIN { printf "%.2f", 100 * t / 1e9 / s }'; }
 
+# Every run's soundgen share, by strip: "WIDTH SHARE" lines.
+shares=$dir/shares
+
 measure() {
-  local a0 x0 t0 a1 x1 t1 elapsed
-  a0=$(cpu_ns "$pid") x0=$(cpu_ns "$xvfb") t0=$(date +%s%N)
+  local a0 s0 x0 t0 a1 s1 x1 t1 elapsed total
+  a0=$(cpu_ns "$pid") s0=$(audio_ns "$pid") x0=$(cpu_ns "$xvfb") t0=$(date +%s%N)
   sleep "$seconds"
-  a1=$(cpu_ns "$pid") x1=$(cpu_ns "$xvfb") t1=$(date +%s%N)
+  a1=$(cpu_ns "$pid") s1=$(audio_ns "$pid") x1=$(cpu_ns "$xvfb") t1=$(date +%s%N)
   elapsed=$(awk -v n=$((t1 - t0)) 'BEGIN { print n / 1e9 }')
-  echo "$1: soundgen $(share $((a1 - a0)) "$elapsed") % of a core, Xvfb $(share $((x1 - x0)) "$elapsed") %"
+  total=$(share $((a1 - a0)) "$elapsed")
+  echo "$2 $total" >> "$shares"
+  echo "$1: soundgen $total % of a core (audio thread $(share $((s1 - s0)) "$elapsed") %), Xvfb $(share $((x1 - x0)) "$elapsed") %"
 }
+
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 for ((run = 1; run <= runs; run++)); do
   # Stored choices of the user stay out of it: a settings directory of its own.
@@ -52,11 +69,18 @@ for ((run = 1; run <= runs; run++)); do
   in_desktop xdotool mousemove --window "$win" 113 614 sleep 0.1 click 1 sleep 1 mousemove 1000 10 sleep 1
   # The window grows by the run strip once the endless tone is on.
   in_desktop xwininfo -id "$win" | grep -q 'Height: 699' || { echo "panel-cost: the tone did not start" >&2; exit 1; }
-  measure "run $run, run strip 211 px"
+  measure "run $run, run strip 211 px" 211
   # The extras panel widens the run strip to 500 px: a segment for every step.
   in_desktop xdotool mousemove --window "$win" 179 31 sleep 0.1 click 1 sleep 1 mousemove 1000 10 sleep 1
-  measure "run $run, run strip 500 px"
+  measure "run $run, run strip 500 px" 500
   kill -KILL "$pid"
   wait "$pid" 2>/dev/null || true
   pid=
+done
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+for width in 211 500; do
+  awk -v w="$width" '$1 == w { print $2 }' "$shares" | sort -n | awk -v w="$width" '
+    { v[NR] = $1 }
+    END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+          printf "run strip %s px: soundgen median %.2f %% of a core (%.2f to %.2f, %d runs)\n", w, m, v[1], v[NR], NR }'
 done
