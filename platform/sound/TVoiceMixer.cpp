@@ -18,6 +18,11 @@ float Rise(std::uint32_t K, std::uint32_t Length)
     return float(S * S);
 }
 
+float Glide(float From, float To, float Slew)
+{
+    return std::abs(To - From) <= Slew ? To : From + (To > From ? Slew : -Slew);
+}
+
 void Scale(float* Frame, float Gain)
 {
     Frame[0] *= Gain;
@@ -146,11 +151,20 @@ void TVoiceMixer::Read(float* Out, std::uint32_t Frames, float GainLeft, float G
         FGainLeft = GainLeft;
         FGainRight = GainRight;
     }
-    // The gain moves by at most full scale over a fade, frame by frame.
+    // A settled gain is a plain scale: nearly every read of a steady tone.
+    if (FGainLeft == GainLeft && FGainRight == GainRight) {
+        for (std::uint32_t I = 0; I < Frames; ++I) {
+            Out[2 * I] *= GainLeft;
+            Out[2 * I + 1] *= GainRight;
+        }
+        return;
+    }
+    // The gain moves by at most full scale over a fade, frame by frame, and lands on the
+    // target exactly, so that the next read is a plain scale again.
     const float Slew = 1.0f / float(FGlide);
     for (std::uint32_t I = 0; I < Frames; ++I) {
-        FGainLeft += std::clamp(GainLeft - FGainLeft, -Slew, Slew);
-        FGainRight += std::clamp(GainRight - FGainRight, -Slew, Slew);
+        FGainLeft = Glide(FGainLeft, GainLeft, Slew);
+        FGainRight = Glide(FGainRight, GainRight, Slew);
         Out[2 * I] *= FGainLeft;
         Out[2 * I + 1] *= FGainRight;
     }
