@@ -33,7 +33,7 @@ std::optional<std::int32_t> NoteNumber(std::string_view Text)
 
 } // namespace
 
-std::int32_t NoteToFrequency(std::string_view Note, std::int32_t& Octave)
+double NoteToExactFrequency(std::string_view Note, std::int32_t& Octave)
 {
     const std::string S = Rtl::UpperCase(Rtl::Trim(Note));
     std::int32_t WorkOctave = Octave;
@@ -85,8 +85,13 @@ std::int32_t NoteToFrequency(std::string_view Note, std::int32_t& Octave)
     }
 
     Octave = WorkOctave;
-    // Rounded to the nearest hertz, halves upward; compared before the conversion, which
-    // the frequency of a far octave would overflow.
-    const double Rounded = 440.0 * std::pow(2.0, double(N - ReferenceNote) / 12.0) + 0.5;
-    return Rounded >= 20.0 && Rounded < 20001.0 ? static_cast<std::int32_t>(Rounded) : 0;
+    // In range when its nearest hertz is, halves upward; compared before any conversion,
+    // which the frequency of a far octave would overflow.
+    const double Exact = 440.0 * std::pow(2.0, double(N - ReferenceNote) / 12.0);
+    return Exact + 0.5 >= 20.0 && Exact + 0.5 < 20001.0 ? Exact : 0.0;
+}
+
+std::int32_t NoteToFrequency(std::string_view Note, std::int32_t& Octave)
+{
+    return static_cast<std::int32_t>(NoteToExactFrequency(Note, Octave) + 0.5);
 }

@@ -26,20 +26,26 @@ TImageFormat::TImageFormat(TTGResolution Resolution, TTGQuality Quality, bool St
     DataSize = std::int64_t(BytesPerSample) * Duration * N10 / 10 * Channels;
 }
 
-namespace {
-
-// The noise source: a 32-bit linear congruential generator.
-class TNoise {
-public:
-    std::uint32_t Below(std::uint32_t Range)
-    {
-        FSeed = FSeed * 134775813u + 1u;
-        return static_cast<std::uint32_t>((std::uint64_t(FSeed) * Range) >> 32);
+void TNoise::Skip(std::uint64_t Draws)
+{
+    // A draw is the affine map s -> a s + c; Draws of them, by squaring.
+    std::uint32_t A = 134775813u, C = 1u;
+    for (; Draws != 0; Draws >>= 1) {
+        if (Draws & 1)
+            FSeed = FSeed * A + C;
+        C = C * A + C;
+        A = A * A;
     }
+}
 
-private:
-    std::uint32_t FSeed = 1;
-};
+TNoiseDraw::TNoiseDraw(std::int32_t Share, const TImageFormat& Format)
+    : FRange(static_cast<std::uint32_t>(
+          static_cast<std::int64_t>(double(std::int64_t(Share) * Format.SpanFactor) / 100.0 + 1.0))),
+      FLow(double(std::int64_t(Share) * Format.LowFactor) / 100.0), FBias(Format.Bias)
+{
+}
+
+namespace {
 
 // One tone component's contribution to a frame, as it is added to a sample of type T
 // (modulo 2^16 or 2^8: no saturation).
@@ -115,11 +121,10 @@ void MixPeriodic(T* Mix, std::int64_t Frames, const std::vector<T>& Table, doubl
 }
 
 template <typename T>
-void MixNoise(T* Mix, std::int64_t Frames, double Span, double Low, TNoise& Noise, const TImageFormat& Format)
+void MixNoise(T* Mix, std::int64_t Frames, const TNoiseDraw& Draw, TNoise& Noise)
 {
-    const auto Range = static_cast<std::uint32_t>(static_cast<std::int64_t>(Span + 1.0));
     for (std::int64_t F = 0; F < Frames; ++F)
-        Mix[F] = static_cast<T>(Mix[F] + Contribution<T>(Noise.Below(Range) + Low, Format));
+        Mix[F] = static_cast<T>(Mix[F] + Draw(Noise));
 }
 
 // Mixes the parts into the first Frames samples of Data, which hold silence, one sample
@@ -138,7 +143,7 @@ void MixInto(T* Data, std::int64_t Frames, std::span<const TTonePart> Parts, con
         if (Part.Wave <= tgSawtooth)
             MixPeriodic(Data, Frames, PeriodTable<T>(Part.Wave, Span, Low, Spp, Format), Spp);
         else
-            MixNoise(Data, Frames, Span, Low, Noise, Format);
+            MixNoise(Data, Frames, TNoiseDraw(Part.Share, Format), Noise);
     }
     if (Format.Channels == 2)
         for (std::int64_t F = Frames - 1; F >= 0; --F)

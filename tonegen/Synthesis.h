@@ -33,8 +33,40 @@ struct TImageFormat {
 // One tone component as the mix sees it.
 struct TTonePart {
     std::int32_t Share;     // percent of full scale
-    std::int64_t Frequency; // Hz
+    double Frequency;       // Hz; a whole number but in the precise synthesis
     TTGWave Wave;           // any value but the four periodic ones is noise
+};
+
+// The noise source: a 32-bit linear congruential generator, from seed 1.
+class TNoise {
+public:
+    // A number below Range.
+    std::uint32_t Below(std::uint32_t Range)
+    {
+        FSeed = FSeed * 134775813u + 1u;
+        return static_cast<std::uint32_t>((std::uint64_t(FSeed) * Range) >> 32);
+    }
+    // Moves on as Draws draws would.
+    void Skip(std::uint64_t Draws);
+
+private:
+    std::uint32_t FSeed = 1;
+};
+
+// A noise part of Share percent: one frame's value, drawn from a noise source, as it is
+// added to a sample (modulo the sample's range).
+class TNoiseDraw {
+public:
+    TNoiseDraw(std::int32_t Share, const TImageFormat& Format);
+    std::int64_t operator()(TNoise& Noise) const
+    {
+        return static_cast<std::int64_t>(FBias + (Noise.Below(FRange) + FLow)) - static_cast<std::int64_t>(FBias);
+    }
+
+private:
+    std::uint32_t FRange;
+    double FLow;
+    double FBias;
 };
 
 // Writes the mix of Parts, added one after the other without saturation, as the samples

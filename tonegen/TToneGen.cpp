@@ -9,6 +9,7 @@
 #include "NoteNames.h"
 #include "PreciseSynthesis.h"
 #include "TSoundService.h"
+#include "TToneStream.h"
 
 // ---------------------------------------------------------------------------------------
 // Creation and destruction
@@ -57,7 +58,15 @@ std::int16_t TToneGen::CheckRange(std::int16_t Lo, std::int16_t Hi, std::int16_t
 void TToneGen::SetFrequency(std::int16_t Value)
 {
     FFrequency = CheckRange(20, 20000, Value);
+    FExactFrequency = FFrequency;
     FToneChanged = true;
+}
+
+void TToneGen::SetExactFrequency(double Value)
+{
+    const double Limited = std::isnan(Value) ? 20.0 : std::clamp(Value, 20.0, 20000.0);
+    SetFrequency(static_cast<std::int16_t>(Limited + 0.5));
+    FExactFrequency = Limited;
 }
 
 void TToneGen::SetDuration(std::int16_t Value)
@@ -176,6 +185,9 @@ void TToneGen::SetAMWaveform(TTGWave Value)
 
 void TToneGen::SetAMFrequency(float Value)
 {
+    // Selecting an entry writes its own value back, which keeps a note's exact value.
+    if (Value != FAMFrequencies[FAMLevel])
+        FAMExactFrequencies[FAMLevel] = 0;
     FAMFrequency = Value;
     FAMFrequencies[FAMLevel] = Value;
     FToneChanged = true;
@@ -188,6 +200,7 @@ void TToneGen::ResetAM()
         FAMWaveforms[I] = tgSine;
         FAMFrequencies[I] = float(I + 1) / 2.0f;
     }
+    FAMExactFrequencies.fill(0);
     FToneChanged = true;
 }
 
@@ -197,6 +210,7 @@ void TToneGen::SetAMParameter(TTGAMLevel Level, std::int16_t Amplitude, float Fr
         return;
     FAMAmplitudes[Level] = Amplitude;
     FAMFrequencies[Level] = Frequency;
+    FAMExactFrequencies[Level] = 0;
     FAMWaveforms[Level] = Waveform;
     FToneChanged = true;
 }
@@ -204,13 +218,21 @@ void TToneGen::SetAMParameter(TTGAMLevel Level, std::int16_t Amplitude, float Fr
 // ---------------------------------------------------------------------------------------
 // Note names
 
+double TToneGen::AMExactFrequencies(int Index) const
+{
+    const double Exact = FAMExactFrequencies.at(Index);
+    return Exact > 0 ? Exact : double(FAMFrequencies[Index]);
+}
+
 std::int32_t TToneGen::SetNote(std::string_view Note)
 {
     std::int32_t Octave = FNoteOctave;
-    const std::int32_t F = NoteToFrequency(Note, Octave);
+    const double Exact = NoteToExactFrequency(Note, Octave);
+    const auto F = static_cast<std::int32_t>(Exact + 0.5);
     if (F <= 0)
         return 0;
     SetFrequency(static_cast<std::int16_t>(F));
+    FExactFrequency = std::clamp(Exact, 20.0, 20000.0);
     FNoteOctave = Octave;
     FToneChanged = true;
     return F;
@@ -221,13 +243,17 @@ float TToneGen::SetAMNote(TTGAMLevel Level, std::string_view Note)
     if (Level >= AMEntries)
         return 0;
     std::int32_t Octave = FAMOctaves[Level];
-    const std::int32_t F = NoteToFrequency(Note, Octave);
+    double Exact = NoteToExactFrequency(Note, Octave);
+    const auto F = static_cast<std::int32_t>(Exact + 0.5);
     float X = static_cast<float>(F);
     if (F <= 0)
         return 0;
-    if (FAMUseMultiplier)
+    if (FAMUseMultiplier) {
         X = static_cast<float>(double(X) / double(FFrequency));
+        Exact /= FExactFrequency;
+    }
     FAMFrequencies[Level] = X;
+    FAMExactFrequencies[Level] = Exact;
     FAMOctaves[Level] = Octave;
     FToneChanged = true;
     return X;
@@ -252,7 +278,7 @@ std::array<TTonePart, TToneGen::AMEntries + 1> TToneGen::ToneParts(const TImageF
     for (auto A : FAMAmplitudes)
         Total += A;
     std::array<TTonePart, AMEntries + 1> Parts;
-    Parts[0] = {100 - Total, FFrequency, FWaveform};
+    Parts[0] = {100 - Total, double(FFrequency), FWaveform};
     for (int I = 0; I < AMEntries; ++I) {
         std::int32_t Share = FAMAmplitudes[I];
         if (Total > 100)
@@ -264,7 +290,27 @@ std::array<TTonePart, TToneGen::AMEntries + 1> TToneGen::ToneParts(const TImageF
             Frequency = CheckRange(20, 20000, Frequency);
         else if (Frequency > Format.Rate / 2 || Frequency > INT16_MAX)
             Frequency = 0; // beyond half the sample rate or a 16-bit frequency: adds nothing
-        Parts[I + 1] = {Share, Frequency, FAMWaveforms[I]};
+        Parts[I + 1] = {Share, double(Frequency), FAMWaveforms[I]};
+    }
+    return Parts;
+}
+
+// The same parts at their exact frequencies: the base tone's real one, and each entry's
+// exact value, as a multiplier of it or in hertz, untruncated.
+std::array<TTonePart, TToneGen::AMEntries + 1> TToneGen::PreciseToneParts(const TImageFormat& Format) const
+{
+    std::array<TTonePart, AMEntries + 1> Parts = ToneParts(Format);
+    Parts[0].Frequency = FExactFrequency;
+    for (int I = 0; I < AMEntries; ++I) {
+        const double Value = AMExactFrequencies(I);
+        double Frequency = FAMUseMultiplier ? FExactFrequency * Value : Value;
+        if (!std::isfinite(Frequency))
+            Frequency = 0;
+        if (FAMUseMultiplier)
+            Frequency = std::clamp(Frequency, 20.0, 20000.0); // as CheckRange limits, silently
+        else if (Frequency > Format.Rate / 2.0 || Frequency > INT16_MAX)
+            Frequency = 0;
+        Parts[I + 1].Frequency = Frequency;
     }
     return Parts;
 }
@@ -293,7 +339,7 @@ bool TToneGen::GenerateWave(bool WithEnvelope)
     std::memcpy(Block, Header, HeaderSize);
     std::memset(Samples + Format.DataSize, Format.Silence, MarginSize);
     if (FPrecise)
-        MixTonesPrecisely(Samples, Format, ToneParts(Format), FLoop);
+        MixTonesPrecisely(Samples, Format, PreciseToneParts(Format), FLoop);
     else
         MixTones(Samples, Format, ToneParts(Format));
     ++FGenerationCount;
@@ -358,7 +404,12 @@ void TToneGen::PlayWave()
                                 : FAsync ? TSoundOutput::Async | TSoundOutput::Memory
                                          : TSoundOutput::Memory;
     FSoundFault.clear();
-    if (FWaveData && !FOutput.PlaySound(FWaveData, Flags)) {
+    // A precise endless tone is made while it plays, so that it never repeats and the next
+    // one can go on from it; the image stays for the host.
+    const bool Streamed = FPrecise && FLoop && !FEnvelopeApplied;
+    if (FWaveData && !(Streamed ? FOutput.PlayStream(std::make_unique<TToneStream>(PreciseToneParts(ImageFormat()),
+                                                                                   ImageFormat()))
+                                : FOutput.PlaySound(FWaveData, Flags))) {
         FSoundFault = FOutput.Fault();
         if (FSoundFault.empty())
             FSoundFault = "the sound output did not take the sound";

@@ -41,6 +41,11 @@ public:
     // Published properties. Every setter raises its change flag, also for an unchanged value.
     std::int16_t Frequency() const { return FFrequency; }
     void SetFrequency(std::int16_t Value);
+    // The base frequency as the precise synthesis plays it, in hertz: any real number from
+    // 20 to 20000. Writing Frequency sets it to that whole number; writing it limits the
+    // value and sets Frequency to its nearest whole hertz (halves upward).
+    double ExactFrequency() const { return FExactFrequency; }
+    void SetExactFrequency(double Value);
     std::int16_t Duration() const { return FDuration; }
     void SetDuration(std::int16_t Value);
     TTGWave Waveform() const { return FWaveform; }
@@ -89,6 +94,9 @@ public:
     std::int16_t AMAmplitudes(int Index) const { return FAMAmplitudes.at(Index); }
     TTGWave AMWaveforms(int Index) const { return FAMWaveforms.at(Index); }
     float AMFrequencies(int Index) const { return FAMFrequencies.at(Index); }
+    // An entry's frequency value as the precise synthesis takes it: the exact value a note
+    // gave it, until the entry is written otherwise; else its stored value.
+    double AMExactFrequencies(int Index) const;
     std::int32_t AMOctaves(int Index) const { return FAMOctaves.at(Index); }
 
     // Playback and output volume
@@ -143,6 +151,7 @@ private:
     std::int16_t CheckRange(std::int16_t Lo, std::int16_t Hi, std::int16_t Value) const;
     std::int64_t CheckRange(std::int64_t Lo, std::int64_t Hi, std::int64_t Value) const;
     std::array<TTonePart, AMEntries + 1> ToneParts(const TImageFormat& Format) const;
+    std::array<TTonePart, AMEntries + 1> PreciseToneParts(const TImageFormat& Format) const;
     bool GenerateWave(bool WithEnvelope);
     bool LoopNeedsNewImage() const;
     void ReleaseWave();
@@ -186,6 +195,8 @@ private:
     std::array<TTGWave, AMEntries> FAMWaveforms{};
     std::array<float, AMEntries> FAMFrequencies{};
     std::array<std::int32_t, AMEntries> FAMOctaves{};
+    double FExactFrequency = 440;
+    std::array<double, AMEntries> FAMExactFrequencies{}; // 0: none, the stored value holds
     std::uint64_t FGenerationCount = 0;
 
     static inline std::int32_t FInstanceCount = 0;

@@ -146,6 +146,7 @@ void TToneGen::ReadAMArrayData(TMemoryStream& Stream)
         FAMAmplitudes[I] = static_cast<std::int16_t>(Word() & 0xFFFF);
         FAMWaveforms[I] = static_cast<TTGWave>(Word() & 0xFF);
         FAMFrequencies[I] = std::bit_cast<float>(Word());
+        FAMExactFrequencies[I] = 0;
     }
 }
 

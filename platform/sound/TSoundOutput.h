@@ -4,7 +4,10 @@
 // The process's output is TSoundService; tests put a recording stand-in in its place.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "TSoundStream.h"
 
 class TSoundOutput {
 public:
@@ -24,6 +27,11 @@ public:
     // or Stop. A null Image only stops. Returns false when the sound did not start, or a
     // blocking play did not reach its end; Fault() then says why when the output is at fault.
     virtual bool PlaySound(const std::uint8_t* Image, std::uint32_t Flags) = 0;
+    // Ends whatever this output plays, then plays Stream, which it owns from now on, in the
+    // background until the next PlaySound, PlayStream or Stop. A stream that follows
+    // another (after a stop that made way for it, see BeginReplacement) goes on from it
+    // without a dip. Returns false when the sound did not start; Fault() then says why.
+    virtual bool PlayStream(std::unique_ptr<TSoundStream> Stream) = 0;
     // Returns only when the output no longer reads the image that was playing.
     virtual void Stop() = 0;
 

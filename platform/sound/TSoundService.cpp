@@ -73,6 +73,10 @@ struct TSoundService::TImpl {
     // thread only with the device locked, so the callback (which runs with the device lock
     // held) sees it whole.
     TVoiceMixer FMixer;
+    // The stream the mixer reads, and the one it read before, which the next sound may
+    // continue; both are let go on the calling thread only.
+    std::unique_ptr<TSoundStream> FStream;
+    std::unique_ptr<TSoundStream> FStreamBefore;
 
     // Shared with the audio thread, without locks.
     std::atomic<std::uint32_t> FVolume{0xFFFFFFFFu};
@@ -158,6 +162,8 @@ struct TSoundService::TImpl {
         FDevice = 0;
         FDeviceRate = 0;
         FMixer.Reset();
+        FStream.reset();
+        FStreamBefore.reset();
         FImage.store(nullptr);
         FPlaying.store(false);
     }
@@ -222,6 +228,20 @@ struct TSoundService::TImpl {
         FImage.store(nullptr);
         FPlaying.store(false);
         SDL_UnlockAudioDevice(FDevice);
+        if (FStream)
+            FStreamBefore = std::move(FStream);
+    }
+
+    // Hands Voice to the mixer in place of what plays; the stream before is no longer
+    // needed once the mixer has taken up from it.
+    void Start(const TVoice& Voice, const std::uint8_t* Image)
+    {
+        SDL_LockAudioDevice(FDevice);
+        FMixer.Start(Voice, FFading.load());
+        FImage.store(Image);
+        FPlaying.store(true);
+        SDL_UnlockAudioDevice(FDevice);
+        FStreamBefore.reset();
     }
 
     // Buffers that follow a sample before it is heard: two, and the server's queue. SDL
@@ -286,14 +306,25 @@ bool TSoundService::PlaySound(const std::uint8_t* Image, std::uint32_t Flags)
     if (!S.Open(Voice.Rate()))
         return false;
     S.FFault.clear();
-    SDL_LockAudioDevice(S.FDevice);
-    S.FMixer.Start(Voice, S.FFading.load());
-    S.FImage.store(Image);
-    S.FPlaying.store(true);
-    SDL_UnlockAudioDevice(S.FDevice);
+    S.Start(Voice, Image);
     S.FLooping = Looped;
     if ((Flags & Async) == 0 && !Looped)
         return S.WaitPlayedOut(Voice.Frames(), Voice.Rate());
+    return true;
+}
+
+bool TSoundService::PlayStream(std::unique_ptr<TSoundStream> Stream)
+{
+    TImpl& S = *FImpl;
+    S.Stop();
+    if (!Stream || !S.Open(Stream->Rate()))
+        return false;
+    S.FFault.clear();
+    TVoice Voice;
+    Voice.Load(*Stream);
+    S.FStream = std::move(Stream);
+    S.Start(Voice, nullptr);
+    S.FLooping = true;
     return true;
 }
 

@@ -27,6 +27,7 @@ public:
     static TSoundService& Instance();
 
     bool PlaySound(const std::uint8_t* Image, std::uint32_t Flags) override;
+    bool PlayStream(std::unique_ptr<TSoundStream> Stream) override;
     void Stop() override;
     void SetVolume(std::uint32_t Word) override;
     std::uint32_t Volume() const override;

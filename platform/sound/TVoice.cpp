@@ -87,6 +87,16 @@ bool TVoice::Load(const std::uint8_t* Image, bool Loop)
     return false;
 }
 
+void TVoice::Load(TSoundStream& Stream)
+{
+    *this = TVoice();
+    FStream = &Stream;
+    FRate = Stream.Rate();
+    FLoop = true;
+    FPeak = Stream.Peak();
+    FSteepest = Stream.Steepest();
+}
+
 void TVoice::Measure()
 {
     constexpr std::uint32_t Block = 256;
@@ -114,6 +124,15 @@ void TVoice::Measure()
 
 std::uint32_t TVoice::Read(float* Out, std::uint32_t Frames, float GainLeft, float GainRight)
 {
+    if (FStream != nullptr) {
+        FStream->Read(Out, Frames);
+        if (GainLeft != 1.0f || GainRight != 1.0f)
+            for (std::uint32_t I = 0; I < Frames; ++I) {
+                Out[2 * I] *= GainLeft;
+                Out[2 * I + 1] *= GainRight;
+            }
+        return Frames;
+    }
     std::uint32_t Written = 0;
     while (Written < Frames && FSamples != nullptr) {
         const std::uint32_t Count = std::min(Frames - Written, FFrames - FPosition);

@@ -1,10 +1,14 @@
 #pragma once
 // One sound as the audio thread reads it: the samples of a PCM WAV image, converted
 // frame by frame into the output's float stereo stream and scaled per channel, once or
-// looped. A plain value: it borrows the image and allocates nothing. Loading also measures
-// how loud and how steep the sound is, so that its fades can be made no steeper than it.
+// looped; or an endless stream. A plain value: it borrows the image or the stream and
+// allocates nothing. Loading also measures how loud and how steep the sound is, so that
+// its fades can be made no steeper than it.
 
 #include <cstdint>
+#include <limits>
+
+#include "TSoundStream.h"
 
 class TVoice {
 public:
@@ -17,17 +21,25 @@ public:
     // PCM of 8 or 16 bits in one or two channels with at least one frame is accepted;
     // anything else leaves the voice silent and returns false. Reads every sample once.
     bool Load(const std::uint8_t* Image, bool Loop);
+    // An endless stream, which is its own measure.
+    void Load(TSoundStream& Stream);
 
     // Writes up to Frames frames into Out (interleaved left/right) and returns how many it
     // wrote; fewer than asked only when the sound ends on the way. A looped voice starts
     // over at its end, so it never ends. Mono goes to both channels.
     std::uint32_t Read(float* Out, std::uint32_t Frames, float GainLeft, float GainRight);
 
-    bool Sounding() const { return FSamples != nullptr; }
+    bool Sounding() const { return FSamples != nullptr || FStream != nullptr; }
     bool Looped() const { return FLoop; }
     // Frames still to come before a one-shot voice ends.
-    std::uint32_t Remaining() const { return FSamples != nullptr ? FFrames - FPosition : 0; }
+    std::uint32_t Remaining() const
+    {
+        return FStream != nullptr ? std::numeric_limits<std::uint32_t>::max()
+               : FSamples != nullptr ? FFrames - FPosition
+                                     : 0;
+    }
     const std::uint8_t* Image() const { return FImage; }
+    TSoundStream* Stream() const { return FStream; }
     int Rate() const { return FRate; }
     std::uint32_t Frames() const { return FFrames; }
     // The largest magnitude of a sample (0..1) and the largest change from one frame to the
@@ -41,6 +53,7 @@ private:
     using TConvert = void (*)(const std::uint8_t*, float*, std::uint32_t, float, float);
 
     const std::uint8_t* FImage = nullptr;
+    TSoundStream* FStream = nullptr;
     const std::uint8_t* FSamples = nullptr; // null once the sound has ended
     TConvert FConvert = nullptr;
     std::uint32_t FFrames = 0;

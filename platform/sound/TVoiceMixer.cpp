@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -64,6 +65,7 @@ void TVoiceMixer::Reset()
 {
     FVoice = TVoice();
     FTailEnd = FTailPosition = FTailFade = 0;
+    FTailStream = nullptr;
     FGainLeft = FGainRight = -1;
 }
 
@@ -75,7 +77,19 @@ void TVoiceMixer::Start(const TVoice& Voice, bool Fading)
     FVoice = Voice;
     FVoiceFade = FadeFramesOf(Voice);
     FFadeInFrames = FVoiceFade;
-    if (Audible() && FTailPosition <= FTailEnd - FTailFade) {
+    const bool Held = Audible() && FTailPosition <= FTailEnd - FTailFade; // not yet fading
+    // A stream that follows one still heard takes up its phases where the device is; when
+    // nothing but frequencies changed, it simply goes on in its place.
+    TSoundStream* const Before = std::exchange(FTailStream, nullptr);
+    if (Voice.Stream() != nullptr && Before != nullptr && Audible() &&
+        Voice.Stream()->Continue(*Before, std::int64_t(FTailPosition) - std::int64_t(FTailRendered)) && Held) {
+        FTailEnd = FTailPosition = FTailFade = 0;
+        FGlide = FVoiceFade;
+        FFadeEnd = false;
+        FFadeIn = FFadeInFrames;
+        return;
+    }
+    if (Held) {
         // The cut-off sound has not begun to fade: both take the longer fade together, from
         // here.
         FFadeInFrames = FTailFade = std::max(FTailFade, FVoiceFade);
@@ -105,6 +119,8 @@ void TVoiceMixer::Stop(bool Fading, bool Hold)
     const std::uint32_t Held = Hold ? FHoldFrames : 0;
     Mix(FSpare.data(), Held + FMaxFadeFrames);
     FTail.swap(FSpare);
+    FTailStream = FVoice.Stream();
+    FTailRendered = Held + FMaxFadeFrames;
     FTailPosition = 0;
     FTailFade = FGlide = FVoiceFade;
     FTailEnd = Held + FTailFade;

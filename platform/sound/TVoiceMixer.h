@@ -13,9 +13,13 @@
 // level, for up to HoldSeconds, until the next Start crossfades from wherever it has got
 // to, so that a successor that takes a while to make leaves no gap.
 //
+// A stream that starts while another is still heard continues its phases; when only
+// frequencies changed it replaces it at once, with neither a fade nor a crossfade.
+//
 // Start and Stop run on the calling thread, Read on the audio thread, never at once (the
-// service holds the device lock for each). After Stop the old image is no longer read: the
-// fading continuation is a copy. All buffers are allocated up front; Read allocates nothing.
+// service holds the device lock for each). After Stop the old image or stream is no longer
+// read: the fading continuation is a copy. All buffers are allocated up front; Read
+// allocates nothing.
 
 #include "TVoice.h"
 
@@ -82,4 +86,8 @@ private:
     std::uint32_t FTailPosition = 0;
     std::uint32_t FTailFade = 0;
     std::uint32_t FTailEnd = 0;
+    // When the continuation came from a stream: the stream (no longer read, kept alive by
+    // its owner until the next Start) and how many frames were read from it into FTail.
+    TSoundStream* FTailStream = nullptr;
+    std::uint32_t FTailRendered = 0;
 };

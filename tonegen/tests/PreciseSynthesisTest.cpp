@@ -191,30 +191,31 @@ TEST(Precise, PhaseDoesNotDriftOverTheLongestImage)
     EXPECT_LE(Worst, 1);
 }
 
-// The AM entries sound at the frequencies and shares that the default mode gives them.
-TEST(Precise, ComponentsAsTheDefaultModeInterpretsThem)
+// The AM entries sound at the shares that the default mode gives them, at their exact
+// frequencies: a multiple of the base, or hertz with their fraction.
+TEST(Precise, ComponentsAtTheirExactFrequencies)
 {
     struct TCase {
         bool Multiplier;
         float Second, Third, AboveHalfTheRate;
-        int SecondHz, ThirdHz;
+        double SecondHz, ThirdHz;
     };
     for (const TCase& C : {TCase{true, 2.5f, 7.75f, 60.0f, 2500, 7750},
-                           TCase{false, 2500.9f, 7770.2f, 25000.0f, 2500, 7770}}) {
-        TPreciseGen Gen(1000, tgSine, tgLoQ);
+                           TCase{false, 2500.5f, 7770.5f, 25000.0f, 2500.5, 7770.5}}) {
+        // Two seconds hold whole periods of every one, so the fits are independent.
+        TPreciseGen Gen(1000, tgSine, tgLoQ, tg16Bit, 2000);
         Gen.SetAMUseMultiplier(C.Multiplier);
         Gen.SetAMParameter(tgAMLevel1, 30, C.Second, tgSine);
         Gen.SetAMParameter(tgAMLevel2, 20, C.Third, tgSine);
         Gen.SetAMParameter(tgAMLevel3, 10, C.AboveHalfTheRate, tgSine); // 20000 Hz, or nothing
         ASSERT_TRUE(Gen.Prepare());
         TExported E = Export(Gen);
-        // Whole seconds of integer frequencies: the fits are independent of each other.
         std::vector<double> Rest = E.Samples;
         double Total = 0;
         for (const double X : Rest)
             Total += X * X;
-        const std::pair<int, double> Expected[] = {{1000, 0.4}, {C.SecondHz, 0.3}, {C.ThirdHz, 0.2},
-                                                   {20000, C.Multiplier ? 0.1 : 0.0}};
+        const std::pair<double, double> Expected[] = {{1000, 0.4}, {C.SecondHz, 0.3}, {C.ThirdHz, 0.2},
+                                                      {20000, C.Multiplier ? 0.1 : 0.0}};
         for (const auto& [Hz, Share] : Expected) {
             const Measure::TSineFit Fit = Measure::FitSine(Rest, Hz, E.Rate);
             EXPECT_NEAR(Fit.Amplitude / 32767.0, Share, 0.001) << Hz << " Hz, multiplier " << C.Multiplier;

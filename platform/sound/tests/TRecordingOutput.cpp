@@ -14,6 +14,16 @@ bool TRecordingOutput::PlaySound(const std::uint8_t* Image, std::uint32_t Flags)
     return true;
 }
 
+bool TRecordingOutput::PlayStream(std::unique_ptr<TSoundStream> Stream)
+{
+    LetGo();
+    FCalls.push_back("play stream");
+    if (!Stream || !FFault.empty())
+        return false;
+    FStream = std::move(Stream);
+    return true;
+}
+
 void TRecordingOutput::Stop()
 {
     LetGo();
@@ -33,4 +43,5 @@ void TRecordingOutput::LetGo()
     if (FImage != nullptr && std::memcmp(FImage, FHeader.data(), FHeader.size()) != 0)
         FSpoiled = true;
     FImage = nullptr;
+    FStream.reset();
 }

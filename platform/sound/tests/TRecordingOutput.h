@@ -12,6 +12,7 @@
 class TRecordingOutput final : public TSoundOutput {
 public:
     bool PlaySound(const std::uint8_t* Image, std::uint32_t Flags) override;
+    bool PlayStream(std::unique_ptr<TSoundStream> Stream) override;
     void Stop() override;
     void SetVolume(std::uint32_t Word) override;
     std::uint32_t Volume() const override { return FVolume; }
@@ -27,9 +28,10 @@ public:
     bool FSeparateVolumes = true;
     std::string FFault;
 
-    // What was asked, in order: "play 13", "stop", "volume 7FFF0000", "begin replacement".
+    // What was asked, in order: "play 13", "play stream", "stop", "volume 7FFF0000", "begin replacement".
     std::vector<std::string> FCalls;
     const std::uint8_t* Playing() const { return FImage; } // the image borrowed, or null
+    TSoundStream* PlayingStream() const { return FStream.get(); } // the stream playing, or null
     bool ImageSpoiled() const { return FSpoiled; }
 
 private:
@@ -38,6 +40,7 @@ private:
     std::uint32_t FVolume = 0xFFFFFFFF;
     bool FFading = true;
     const std::uint8_t* FImage = nullptr;
+    std::unique_ptr<TSoundStream> FStream;
     std::array<std::uint8_t, 44> FHeader{}; // the borrowed image's header as it came
     bool FSpoiled = false;
 };
