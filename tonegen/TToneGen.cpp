@@ -62,11 +62,15 @@ void TToneGen::SetFrequency(std::int16_t Value)
     FToneChanged = true;
 }
 
+// Frequency stays as it is while it is a nearest whole hertz of the new value (either one,
+// at a tie), so that a host that wrote its own rounding first keeps it.
 void TToneGen::SetExactFrequency(double Value)
 {
     const double Limited = std::isnan(Value) ? 20.0 : std::clamp(Value, 20.0, 20000.0);
-    SetFrequency(static_cast<std::int16_t>(Limited + 0.5));
+    if (std::abs(Limited - FFrequency) > 0.5)
+        FFrequency = static_cast<std::int16_t>(Limited + 0.5);
     FExactFrequency = Limited;
+    FToneChanged = true;
 }
 
 void TToneGen::SetDuration(std::int16_t Value)

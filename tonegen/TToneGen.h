@@ -43,7 +43,8 @@ public:
     void SetFrequency(std::int16_t Value);
     // The base frequency as the precise synthesis plays it, in hertz: any real number from
     // 20 to 20000. Writing Frequency sets it to that whole number; writing it limits the
-    // value and sets Frequency to its nearest whole hertz (halves upward).
+    // value and makes Frequency a nearest whole hertz of it (halves upward, unless Frequency
+    // is the lower neighbour of a tie already). The default synthesis plays Frequency.
     double ExactFrequency() const { return FExactFrequency; }
     void SetExactFrequency(double Value);
     std::int16_t Duration() const { return FDuration; }
