@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -126,7 +127,32 @@ TTGWave Wave(const std::string& Option, const std::string& Text)
     return It->second;
 }
 
-// The default synthesis makes a sine with fewer than three samples a period all silence.
+// A frequency in hertz, fractions allowed.
+double Hertz(const std::string& Option, const std::string& Text)
+{
+    double Value = 0;
+    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || !(Value >= 20 && Value <= 20000))
+        throw EUsage{Option + ": '" + Text + "' is not accepted; expects 20..20000 (fractions too: 1000.5)"};
+    return Value;
+}
+
+// The frequency that is played: whole hertz as -i has always printed them, and the
+// precise synthesis's fraction to a microhertz.
+std::string PlayedFrequency(const TToneGen& Gen)
+{
+    if (!Gen.Precise())
+        return std::to_string(Gen.Frequency());
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%.6f", Gen.ExactFrequency());
+    std::string Hz = Text;
+    Hz.erase(Hz.find_last_not_of('0') + 1);
+    if (Hz.back() == '.')
+        Hz.pop_back();
+    return Hz;
+}
+
+// The classic synthesis makes a sine with fewer than three samples a period all silence.
 // An envelope with no attack, hold or decay and a sustain of 0 silences on purpose.
 bool SilentDespiteShares(const TToneGen& Gen, bool WithEnvelope)
 {
@@ -162,7 +188,7 @@ std::string TToneGenCommand::Usage()
 Makes a tone as a WAV image: exports it, plays it, or describes it.
 Options are applied in the order given.
 
-  -f, --frequency HZ        20..20000 (default 440)
+  -f, --frequency HZ        20..20000, fractions too: 1000.5 (default 440)
   -n, --note NAME           base frequency from a note name (A, c#, O3C#, >G, D-, N60);
                             repeatable, the octave carries over
   -d, --duration TIME       10..32767 ms (default 100): 250, 250ms, 2s or 1.5s
@@ -175,8 +201,9 @@ Options are applied in the order given.
                             multiplier of the base (or Hz after --am-hz), waveform
       --am-hz               AM frequencies in Hz instead of multipliers
       --am-note N:NAME      AM entry N's frequency from a note name
-      --precise             exact frequencies, a pure sine, band-limited square, triangle
-                            and sawtooth (the default keeps the classic period tables)
+      --classic             the classic synthesis on period tables, whole hertz only:
+                            for images that must match earlier ones byte for byte
+      --precise             the precise synthesis, the default (accepted for scripts)
       --envelope A,H,D,S,R  shape with this envelope: attack, hold, decay, release in
                             percent of the length, sustain in percent of full level
       --adsr                shape with the component's current envelope (10,5,20,50,30)
@@ -193,6 +220,14 @@ Options are applied in the order given.
                             error when the image goes to standard output)
   -h, --help                show this help
       --version             show the version
+
+The default synthesis is precise: exact frequencies, fractions of a hertz too, a true
+sine, square, triangle and sawtooth built from their harmonics below half the sample
+rate, and with --play --loop an endless sound that never repeats and never clicks.
+--classic makes the images of the classic period tables byte for byte as before, at
+the cost of their distortion: a 5000 Hz sine at about -20.5 dB THD+N and 440 Hz at
+-41.5 dB (at 96000 Hz), every sine above about 14700 Hz silent at 44100 Hz, and a loop
+that clicks at its seam when the image holds no whole number of periods.
 
 Exit status: 0 done, 1 the export failed or there is no sound output, 2 a bad command line.
 )";
@@ -244,11 +279,16 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             FOut << "tonegen 5.0\n";
             return false;
         } else if (Option == "-f" || Option == "--frequency") {
-            const int Hz = Integer(Option, Value(), 20, 20000);
-            FActions.push_back([Hz](TToneGen& G) { G.SetFrequency(std::int16_t(Hz)); });
+            const std::string Text = Value();
+            const double Hz = Hertz(Option, Text);
+            FActions.push_back([this, Hz, Option, Text](TToneGen& G) {
+                G.SetExactFrequency(Hz);
+                FFraction = Hz == std::floor(Hz) ? std::string() : Option + ": '" + Text + "'";
+            });
         } else if (Option == "-n" || Option == "--note") {
             const std::string Note = Value();
-            FActions.push_back([Note, Option](TToneGen& G) {
+            FActions.push_back([this, Note, Option](TToneGen& G) {
+                FFraction.clear(); // the classic synthesis plays a note's nearest hertz, as it always has
                 if (G.SetNote(Note) == 0)
                     throw EUsage{Option + ": '" + Note + "' is not a note name from 20 to 20000 Hz; expects A..G "
                                  "with # or -, after O0..O9 or < and >, or N0..N114"};
@@ -294,6 +334,8 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             });
         } else if (Option == "--precise") {
             FActions.push_back([](TToneGen& G) { G.SetPrecise(true); });
+        } else if (Option == "--classic") {
+            FActions.push_back([](TToneGen& G) { G.SetPrecise(false); });
         } else if (Option == "--envelope") {
             const std::string Text = Value();
             const std::vector<std::string> Parts = Split(Text, ',');
@@ -349,9 +391,15 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
 int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
 {
     TToneGen Gen(nullptr);
+    // The component's own default stays the classic synthesis, for the forms that store it.
+    Gen.SetPrecise(true);
     try {
         for (const TAction& Action : FActions)
             Action(Gen);
+        // Known only once every option is in: --classic may come before or after -f.
+        if (!Gen.Precise() && !FFraction.empty())
+            throw EUsage{FFraction + " has a fraction of a hertz, and the classic synthesis (--classic) "
+                         "plays whole hertz only"};
     } catch (const EUsage& E) {
         return Fail(ExitUsage, E.Message + " (see tonegen --help)");
     }
@@ -360,15 +408,16 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
     if (!Made)
         return Fail(ExitFailed, "not enough memory for the image");
     if (SilentDespiteShares(Gen, FEnvelope))
-        FErr << "tonegen: the image is silent although a component has a share: the default synthesis "
-                "needs three samples a period (up to 14700 Hz at 44100 Hz); use --precise or --rate 96000\n";
+        FErr << "tonegen: the image is silent although a component has a share: the classic synthesis "
+                "needs three samples a period (up to 14700 Hz at 44100 Hz); leave out --classic or use "
+                "--rate 96000\n";
 
     // Standard output carries the image alone when it is the export's target.
     const bool ToStdout = FOutput == "-";
     if (FInfo) {
         const TImageFormat Format = Gen.ImageFormat();
         std::ostream& Info = ToStdout ? FErr : FOut;
-        Info << "frequency=" << Gen.Frequency() << '\n'
+        Info << "frequency=" << PlayedFrequency(Gen) << '\n'
              << "duration=" << Gen.Duration() << '\n'
              << "waveform=" << WaveName(Gen.Waveform()) << '\n'
              << "bits=" << Format.Bits() << '\n'

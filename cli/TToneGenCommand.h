@@ -40,6 +40,7 @@ private:
     bool FFade = true;
     bool FInfo = false;
     bool FEnvelope = false;
+    std::string FFraction; // the -f option in force when its value has a fraction, as given
     int FLeftVolume = 100;
     int FRightVolume = 100;
     bool FHelp = false;

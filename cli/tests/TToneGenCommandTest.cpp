@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <unistd.h>
 
+#include "SignalMeasures.h"
 #include "TSoundService.h"
+#include "TToneGen.h"
 #include "TToneGenCommand.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +31,30 @@ TResult Tonegen(std::vector<std::string> Args)
     std::atomic<bool> Interrupt{false};
     const int Code = TToneGenCommand(Out, Err).Run(Args, Interrupt);
     return {Code, Out.str(), Err.str()};
+}
+
+// The image a component makes with these settings, as "-o -" writes it.
+std::string Image(bool Precise, const std::function<void(TToneGen&)>& Settings)
+{
+    TToneGen Gen(nullptr);
+    Gen.SetPrecise(Precise);
+    Settings(Gen);
+    EXPECT_TRUE(Gen.Prepare());
+    return {reinterpret_cast<const char*>(Gen.GetDataBuffer()), std::size_t(Gen.WaveDataSize())};
+}
+
+// The 16-bit mono samples of a WAV image.
+std::vector<double> Samples(const std::string& Image)
+{
+    std::uint32_t DataSize = 0;
+    std::memcpy(&DataSize, Image.data() + 40, 4);
+    std::vector<double> Signal(DataSize / 2);
+    for (std::size_t I = 0; I < Signal.size(); ++I) {
+        std::int16_t Sample = 0;
+        std::memcpy(&Sample, Image.data() + 44 + 2 * I, 2);
+        Signal[I] = Sample;
+    }
+    return Signal;
 }
 
 class CommandTest : public ::testing::Test {
@@ -136,17 +166,17 @@ TEST_F(CommandTest, FailedExportExitsWithOne)
 
 TEST_F(CommandTest, ASilentImageNamesTheWaysOut)
 {
-    // The default synthesis has fewer than three samples a period for a 15 kHz sine here.
-    const TResult Silent = Tonegen({"-r", "44100", "-f", "15000", "-o", File("silent.wav")});
+    // The classic synthesis has fewer than three samples a period for a 15 kHz sine here.
+    const TResult Silent = Tonegen({"-r", "44100", "-f", "15000", "--classic", "-o", File("silent.wav")});
     EXPECT_EQ(Silent.Code, 0);
     EXPECT_EQ(std::count(Silent.Err.begin(), Silent.Err.end(), '\n'), 1) << Silent.Err;
-    EXPECT_NE(Silent.Err.find("--precise"), std::string::npos) << Silent.Err;
+    EXPECT_NE(Silent.Err.find("leave out --classic"), std::string::npos) << Silent.Err;
     EXPECT_NE(Silent.Err.find("--rate 96000"), std::string::npos) << Silent.Err;
 
     const std::vector<std::string> Quiet[] = {
-        {"-r", "96000", "-f", "15000"}, {"-r", "44100", "-f", "14700"},
-        {"-r", "44100", "-f", "15000", "--envelope", "0,0,0,0,0"}, // silenced on purpose
-        {"-r", "44100", "-f", "15000", "--precise", "-o", File("precise.wav")}};
+        {"-r", "96000", "-f", "15000", "--classic"}, {"-r", "44100", "-f", "14700", "--classic"},
+        {"-r", "44100", "-f", "15000", "--classic", "--envelope", "0,0,0,0,0"}, // silenced on purpose
+        {"-r", "44100", "-f", "15000", "-o", File("precise.wav")}};
     for (std::vector<std::string> Args : Quiet) {
         Args.push_back("-i");
         EXPECT_EQ(Tonegen(Args).Err, "") << Args[3];
@@ -155,6 +185,103 @@ TEST_F(CommandTest, ASilentImageNamesTheWaysOut)
     const std::string Bytes{std::istreambuf_iterator<char>(In), {}};
     ASSERT_GT(Bytes.size(), 44u);
     EXPECT_TRUE(std::any_of(Bytes.begin() + 44, Bytes.end(), [](char B) { return B != 0; }));
+}
+
+TEST_F(CommandTest, PreciseByDefaultClassicByteForByte)
+{
+    // Each row: the command line, and the settings that make the same image on a component.
+    struct TCase {
+        std::vector<std::string> Args;
+        bool Precise;
+        std::function<void(TToneGen&)> Settings;
+    };
+    const auto Square = [](TToneGen& G) {
+        G.SetFrequency(1000);
+        G.SetWaveform(tgSquare);
+        G.SetQuality(tgLoQ);
+    };
+    const auto Note = [](TToneGen& G) {
+        G.SetNote("O3C#");
+        G.SetStereo(true);
+        G.SetResolution(tg8Bit);
+        G.SetAMParameter(tgAMLevel1, 30, 2, tgTriangle);
+    };
+    const TCase Cases[] = {
+        {{"-f", "1000", "-w", "square", "-r", "44100"}, true, Square},
+        {{"-f", "1000", "-w", "square", "-r", "44100", "--precise"}, true, Square},
+        {{"--classic", "-f", "1000", "-w", "square", "-r", "44100"}, false, Square},
+        {{"-f", "1000", "-w", "square", "-r", "44100", "--classic"}, false, Square},
+        {{"--classic", "-f", "1000", "-w", "square", "-r", "44100", "--precise"}, true, Square},
+        {{"-n", "O3C#", "-s", "-b", "8", "--am", "1:30:2:triangle"}, true, Note},
+        {{"-n", "O3C#", "-s", "-b", "8", "--am", "1:30:2:triangle", "--classic"}, false, Note},
+        {{"--classic", "-f", "15000", "-r", "44100", "-d", "1s"}, false, [](TToneGen& G) {
+             G.SetFrequency(15000);
+             G.SetQuality(tgLoQ);
+             G.SetDuration(1000);
+         }},
+    };
+    for (const TCase& C : Cases) {
+        std::vector<std::string> Args = C.Args;
+        Args.insert(Args.end(), {"-o", "-"});
+        const TResult R = Tonegen(Args);
+        ASSERT_EQ(R.Code, 0) << R.Err;
+        EXPECT_TRUE(R.Out == Image(C.Precise, C.Settings)) << Args[0] << " ... " << C.Args.back();
+        EXPECT_FALSE(R.Out == Image(!C.Precise, C.Settings)) << Args[0] << " ... " << C.Args.back();
+    }
+}
+
+TEST_F(CommandTest, FractionsOfAHertzAreForThePreciseSynthesis)
+{
+    const std::pair<std::vector<std::string>, const char*> Played[] = {
+        {{"-f", "1000.5"}, "frequency=1000.5\n"},
+        {{"-f", "1000.0", "--classic"}, "frequency=1000\n"},
+        {{"-f", "1000.5", "--classic", "--precise"}, "frequency=1000.5\n"},
+        {{"-f", "1000.5", "-n", "O3C#", "--classic"}, "frequency=277\n"}, // a note rounds as it always has
+        {{"-n", "O3C#"}, "frequency=277.182631\n"},
+        {{"-f", "20000"}, "frequency=20000\n"},
+    };
+    for (const auto& [Options, Line] : Played) {
+        std::vector<std::string> Args = Options;
+        Args.push_back("-i");
+        const TResult R = Tonegen(Args);
+        EXPECT_EQ(R.Code, 0) << Line << R.Err;
+        EXPECT_EQ(R.Out.substr(0, R.Out.find('\n') + 1), Line) << R.Err;
+    }
+
+    const std::vector<std::string> Refused[] = {
+        {"-f", "1000.5", "--classic"}, {"--classic", "-f", "1000.5"}, {"-n", "A", "-f", "440.25", "--classic"}};
+    for (std::vector<std::string> Args : Refused) {
+        Args.insert(Args.end(), {"-o", File("never.wav")});
+        const TResult R = Tonegen(Args);
+        EXPECT_EQ(R.Code, TToneGenCommand::ExitUsage) << Args[1];
+        EXPECT_NE(R.Err.find("has a fraction of a hertz, and the classic synthesis (--classic) plays whole hertz "
+                             "only"), std::string::npos) << R.Err;
+        EXPECT_FALSE(fs::exists(File("never.wav")));
+    }
+    EXPECT_NE(Tonegen({"-f", "19.99", "-i"}).Err.find("-f: '19.99' is not accepted; expects 20..20000"),
+              std::string::npos);
+}
+
+// A measurement of the exported samples, as anyone checking the generator would make it.
+TEST_F(CommandTest, ExportsTheAskedFrequencyWithinHalfAMillihertz)
+{
+    const auto NoteHz = [](int N) { return 440.0 * std::pow(2.0, (N - 48) / 12.0); };
+    const std::pair<std::vector<std::string>, double> Cases[] = {
+        {{"-f", "1000.5"}, 1000.5},
+        {{"-f", "440.25"}, 440.25},
+        {{"-n", "N3"}, NoteHz(3)},
+        {{"-n", "O3C#"}, NoteHz(40)}, // four semitones above O3A, 220 Hz
+        {{"-f", "15000.3", "-r", "44100"}, 15000.3},
+    };
+    for (const auto& [Options, Hz] : Cases) {
+        std::vector<std::string> Args = Options;
+        Args.insert(Args.end(), {"-d", "4s", "-o", "-"});
+        const TResult R = Tonegen(Args);
+        ASSERT_EQ(R.Code, 0) << R.Err;
+        const double Rate = Options.back() == "44100" ? 44100 : 96000;
+        const double Measured = Measure::EstimateFrequency(Samples(R.Out), Hz, Rate);
+        EXPECT_NEAR(Measured, Hz, 0.0005) << Options[1];
+    }
 }
 
 TEST_F(CommandTest, PlaysAndReturns)

@@ -143,4 +143,60 @@ inline double NonHarmonicDb(const std::vector<double>& Signal, double Frequency,
     return Db(Other / Total);
 }
 
+// The frequency of the sine in Signal, from a guess within a hertz or so of it: each of
+// Blocks successive blocks gets a least-squares sine fit at the guess, and a straight line
+// through the phases of those fits against time gives how far the guess is off. Three
+// rounds, each from the last one's answer, take it to well below a millihertz.
+inline double EstimateFrequency(const std::vector<double>& Signal, double Guess, double Rate, std::size_t Blocks = 16)
+{
+    const std::size_t Length = Signal.size() / Blocks;
+    double Frequency = Guess;
+    for (int Round = 0; Round < 3; ++Round) {
+        std::vector<double> Times, Phases;
+        for (std::size_t B = 0; B < Blocks; ++B) {
+            // The fit's phase is taken against a sine that started at the first sample, so it
+            // stays put from block to block when the guess is right.
+            double M[3][4] = {};
+            for (std::size_t I = B * Length; I < (B + 1) * Length; ++I) {
+                const double Phase = 2.0 * pi * std::fmod(Frequency * double(I), Rate) / Rate;
+                const double Row[4] = {std::sin(Phase), std::cos(Phase), 1.0, Signal[I]};
+                for (int R = 0; R < 3; ++R)
+                    for (int K = 0; K < 4; ++K)
+                        M[R][K] += Row[R] * Row[K];
+            }
+            for (int P = 0; P < 3; ++P)
+                for (int R = P + 1; R < 3; ++R) {
+                    const double F = M[R][P] / M[P][P];
+                    for (int K = P; K < 4; ++K)
+                        M[R][K] -= F * M[P][K];
+                }
+            double X[3];
+            for (int R = 2; R >= 0; --R) {
+                X[R] = M[R][3];
+                for (int K = R + 1; K < 3; ++K)
+                    X[R] -= M[R][K] * X[K];
+                X[R] /= M[R][R];
+            }
+            double Phase = std::atan2(X[1], X[0]);
+            // Unwrapped: the step from the last block is under half a turn.
+            if (!Phases.empty())
+                Phase += 2.0 * pi * std::round((Phases.back() - Phase) / (2.0 * pi));
+            Times.push_back((double(B * Length) + double(Length - 1) / 2.0) / Rate);
+            Phases.push_back(Phase);
+        }
+        double MeanT = 0, MeanP = 0;
+        for (std::size_t B = 0; B < Blocks; ++B) {
+            MeanT += Times[B] / double(Blocks);
+            MeanP += Phases[B] / double(Blocks);
+        }
+        double Covariance = 0, Variance = 0;
+        for (std::size_t B = 0; B < Blocks; ++B) {
+            Covariance += (Times[B] - MeanT) * (Phases[B] - MeanP);
+            Variance += (Times[B] - MeanT) * (Times[B] - MeanT);
+        }
+        Frequency += Covariance / Variance / (2.0 * pi);
+    }
+    return Frequency;
+}
+
 } // namespace Measure
