@@ -164,6 +164,7 @@ struct TSoundService::TImpl {
         FMixer.Reset();
         FStream.reset();
         FStreamBefore.reset();
+        FSounding = FStopPending = FHolding = false;
         FImage.store(nullptr);
         FPlaying.store(false);
     }
@@ -218,30 +219,74 @@ struct TSoundService::TImpl {
         return FFault;
     }
 
+    // What the mixer was told, as this thread knows it: a voice plays (it may have ended by
+    // itself since); a stop of a playing stream that only makes way for the next sound is
+    // owed to it, to be given together with that sound; it holds a stopped sound for one.
+    bool FSounding = false;
+    bool FStopPending = false;
+    bool FHolding = false;
+
+    // A stop that makes way for the next sound is given to the mixer together with it,
+    // when the voice is a stream (which nobody else frees): a knob step then takes the
+    // device lock once. An image must be let go of now.
     void Stop()
     {
         FLooping = false;
-        if (FDevice == 0)
-            return;
-        SDL_LockAudioDevice(FDevice);
-        FMixer.Stop(FFading.load(), FReplacing > 0);
         FImage.store(nullptr);
         FPlaying.store(false);
+        if (FDevice == 0)
+            return;
+        const bool Hold = FReplacing > 0;
+        if (Hold && (FStopPending || !FSounding))
+            return;
+        if (Hold && FStream) {
+            FStopPending = true;
+            FSounding = false;
+            return;
+        }
+        if (!Hold && !FSounding && !FStopPending && !FHolding)
+            return;
+        SDL_LockAudioDevice(FDevice);
+        FMixer.Stop(FFading.load(), Hold);
         SDL_UnlockAudioDevice(FDevice);
+        FHolding = Hold;
+        FSounding = FStopPending = false;
         if (FStream)
             FStreamBefore = std::move(FStream);
     }
 
-    // Hands Voice to the mixer in place of what plays; the stream before is no longer
-    // needed once the mixer has taken up from it.
-    void Start(const TVoice& Voice, const std::uint8_t* Image)
+    // Hands Voice (of Image, or of Stream) to the mixer in place of what plays, which may
+    // be a stream whose stop is owed; the stream before is no longer needed once the mixer
+    // has taken up from it.
+    void Start(const TVoice& Voice, const std::uint8_t* Image, std::unique_ptr<TSoundStream> Stream = nullptr)
     {
+        if (FStream)
+            FStreamBefore = std::move(FStream);
+        FStream = std::move(Stream);
         SDL_LockAudioDevice(FDevice);
         FMixer.Start(Voice, FFading.load());
         FImage.store(Image);
         FPlaying.store(true);
         SDL_UnlockAudioDevice(FDevice);
+        FSounding = true;
+        FStopPending = FHolding = false;
         FStreamBefore.reset();
+    }
+
+    // A replacement ended: a stop still owed fades now, a held sound fades from here.
+    void EndReplacement()
+    {
+        if (FDevice == 0 || !(FStopPending || FHolding))
+            return;
+        SDL_LockAudioDevice(FDevice);
+        if (FStopPending)
+            FMixer.Stop(FFading.load());
+        else
+            FMixer.Release();
+        SDL_UnlockAudioDevice(FDevice);
+        FStopPending = FHolding = false;
+        if (FStream)
+            FStreamBefore = std::move(FStream);
     }
 
     // Buffers that follow a sample before it is heard: two, and the server's queue. SDL
@@ -322,8 +367,7 @@ bool TSoundService::PlayStream(std::unique_ptr<TSoundStream> Stream)
     S.FFault.clear();
     TVoice Voice;
     Voice.Load(*Stream);
-    S.FStream = std::move(Stream);
-    S.Start(Voice, nullptr);
+    S.Start(Voice, nullptr, std::move(Stream));
     S.FLooping = true;
     return true;
 }
@@ -342,12 +386,8 @@ void TSoundService::BeginReplacement() { ++FImpl->FReplacing; }
 
 void TSoundService::EndReplacement()
 {
-    TImpl& S = *FImpl;
-    if (--S.FReplacing > 0 || S.FDevice == 0)
-        return;
-    SDL_LockAudioDevice(S.FDevice);
-    S.FMixer.Release();
-    SDL_UnlockAudioDevice(S.FDevice);
+    if (--FImpl->FReplacing == 0)
+        FImpl->EndReplacement();
 }
 
 std::string TSoundService::Fault() const { return FImpl->Fault(); }

@@ -71,6 +71,13 @@ void TVoiceMixer::Reset()
 
 void TVoiceMixer::Start(const TVoice& Voice, bool Fading)
 {
+    // A stream that follows one still playing takes up its phases where it is; when only
+    // frequencies changed it takes its place there, as the same tone going on.
+    if (Voice.Stream() != nullptr && FVoice.Stream() != nullptr && Voice.Stream()->Continue(*FVoice.Stream(), 0)) {
+        FVoice = Voice;
+        FGlide = FVoiceFade = FadeFramesOf(Voice);
+        return;
+    }
     Stop(Fading);
     if (!Audible())
         FGainLeft = FGainRight = -1; // nothing sounds that a jump of gain could be heard in

@@ -1,0 +1,243 @@
+// The endless precise tone as a device hears it: made while it plays, it goes on from one
+// setting to the next without a dip, and its noise never comes round again. The device is
+// SDL's disk driver, which writes the float stream it is given to a file in real time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "TRecordingOutput.h"
+#include "TSoundReplacement.h"
+#include "TSoundService.h"
+#include "TToneGen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int Rate = 96000;
+
+std::filesystem::path StreamFile()
+{
+    static const std::filesystem::path Path =
+        std::filesystem::temp_directory_path() / ("tonegen_live_" + std::to_string(getpid()) + ".raw");
+    return Path;
+}
+
+// The left channel of what the device took after Mark frames.
+std::vector<float> Heard(std::size_t Mark)
+{
+    std::ifstream In(StreamFile(), std::ios::binary);
+    In.seekg(static_cast<std::streamoff>(Mark * 2 * sizeof(float)));
+    std::vector<float> Left;
+    for (float Frame[2]; In.read(reinterpret_cast<char*>(Frame), sizeof Frame);)
+        Left.push_back(Frame[0]);
+    return Left;
+}
+
+std::size_t FramesSoFar() { return std::filesystem::file_size(StreamFile()) / (2 * sizeof(float)); }
+
+// The level over time: the largest magnitude within each window of Window frames (a
+// period of the lowest tone or more), a window every quarter of one.
+std::vector<float> Envelope(const std::vector<float>& X, std::size_t From, std::size_t To, std::size_t Window)
+{
+    std::vector<float> Levels;
+    for (std::size_t I = From; I + Window <= To; I += Window / 4) {
+        float Peak = 0;
+        for (std::size_t J = I; J < I + Window; ++J)
+            Peak = std::max(Peak, std::abs(X[J]));
+        Levels.push_back(Peak);
+    }
+    return Levels;
+}
+
+// How far the level falls below its median at its lowest, in dB (0 or less).
+double DeepestDipDb(const std::vector<float>& Levels)
+{
+    std::vector<float> Sorted = Levels;
+    std::nth_element(Sorted.begin(), Sorted.begin() + std::ptrdiff_t(Sorted.size() / 2), Sorted.end());
+    const float Median = Sorted[Sorted.size() / 2];
+    return 20.0 * std::log10(*std::min_element(Levels.begin(), Levels.end()) / Median);
+}
+
+double Correlation(const std::vector<float>& X, std::size_t From, std::size_t Length, std::size_t Lag)
+{
+    double Both = 0, First = 0, Second = 0;
+    for (std::size_t I = From; I < From + Length; ++I) {
+        Both += double(X[I]) * X[I + Lag];
+        First += double(X[I]) * X[I];
+        Second += double(X[I + Lag]) * X[I + Lag];
+    }
+    return Both / std::sqrt(First * Second);
+}
+
+class TLiveToneTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", StreamFile().c_str(), 1);
+    }
+    static void TearDownTestSuite() { std::filesystem::remove(StreamFile()); }
+
+    // An endless precise tone at half level, as the panel plays it.
+    void SetUp() override
+    {
+        FGen.SetPrecise(true);
+        FGen.SetLoop(true);
+        FGen.SetDuration(1000);
+        FGen.SetLeftVolume(50);
+        FGen.SetRightVolume(50);
+        ASSERT_TRUE(TSoundService::Instance().Open(Rate));
+        // What played before may still be on its way to the file.
+        const std::size_t Before = FramesSoFar();
+        while (FramesSoFar() < Before + 4096)
+            std::this_thread::sleep_for(1ms);
+        FMark = FramesSoFar();
+    }
+    void TearDown() override { FGen.Stop(); }
+
+    // Plays, runs Changes, lets it sound for a while and stops; what the device took from
+    // the tone's start (its fade-in left out) to before its stop.
+    std::vector<float> PlayAndChange(const std::function<void()>& Changes)
+    {
+        FGen.Play();
+        std::this_thread::sleep_for(200ms);
+        Changes();
+        std::this_thread::sleep_for(200ms);
+        const std::size_t Until = FramesSoFar();
+        FGen.Stop();
+        std::vector<float> Sound = Heard(FMark);
+        const auto Onset = std::size_t(std::find_if(Sound.begin(), Sound.end(), [](float V) { return V != 0; }) -
+                                       Sound.begin());
+        EXPECT_LT(Onset + Rate / 10, Until - FMark) << "the tone was not heard";
+        return std::vector<float>(Sound.begin() + std::ptrdiff_t(Onset + Rate / 20),
+                                  Sound.begin() + std::ptrdiff_t(Until - FMark));
+    }
+
+    // A knob step as the panel takes it: the old sound goes on while the new one is made.
+    void Step(const std::function<void(TToneGen&)>& Change)
+    {
+        const TSoundReplacement Replacement(FGen.Output());
+        FGen.Stop();
+        Change(FGen);
+        FGen.Play();
+    }
+
+    TToneGen FGen{nullptr};
+    std::size_t FMark = 0;
+};
+
+// Every step of the frequency, in whole hertz or tenths, of a sine or of a triangle, is heard
+// as the same tone going on at the new pitch: its level never dips and it never steps
+// more steeply than itself.
+TEST_F(TLiveToneTest, FrequencyStepsGoOnWithoutADipOrAStep)
+{
+    struct TCase {
+        const char* Name;
+        TTGWave Wave;
+        double From;
+        double Step;
+    };
+    for (const TCase& C : {TCase{"sine, 1 Hz steps", tgSine, 1000, 1.0}, TCase{"sine, 0.1 Hz steps", tgSine, 1000, 0.1},
+                           TCase{"triangle, 3 Hz steps", tgTriangle, 200, 3.0}}) {
+        SCOPED_TRACE(C.Name);
+        FGen.SetWaveform(C.Wave);
+        FGen.SetExactFrequency(C.From);
+        const std::vector<float> Sound = PlayAndChange([&] {
+            for (int K = 1; K <= 20; ++K) {
+                Step([&](TToneGen& G) { G.SetExactFrequency(C.From + K * C.Step); });
+                std::this_thread::sleep_for(25ms);
+            }
+        });
+        const std::vector<float> Levels = Envelope(Sound, 0, Sound.size(), std::size_t(Rate / C.From) + 1);
+        EXPECT_GT(DeepestDipDb(Levels), -1.0);
+
+        // Steepest: the tone's own at its highest pitch, as it sounds before any step.
+        float Own = 0, Largest = 0;
+        for (std::size_t I = 1; I < Sound.size(); ++I) {
+            const float Change = std::abs(Sound[I] - Sound[I - 1]);
+            Largest = std::max(Largest, Change);
+            if (I < std::size_t(Rate / 10))
+                Own = std::max(Own, Change);
+        }
+        EXPECT_LE(Largest, 2 * Own * (C.From + 20 * C.Step) / C.From);
+        SetUp();
+    }
+}
+
+// The endless noise is made as it plays: a second later it has nothing in common with
+// itself, where a looped one-second image would repeat exactly.
+TEST_F(TLiveToneTest, EndlessNoiseNeverRepeats)
+{
+    FGen.SetWaveform(tgNoise);
+    const std::vector<float> Sound = PlayAndChange([] { std::this_thread::sleep_for(2100ms); });
+    ASSERT_GT(Sound.size(), std::size_t(2.1 * Rate));
+    EXPECT_LT(std::abs(Correlation(Sound, 0, Rate, Rate)), 0.05);
+}
+
+// The stream of an endless tone is the precise image of the same sound going on: frame for
+// frame what a device would read from the image, in its sample width.
+TEST(LiveTone, TheStreamIsTheImageGoingOn)
+{
+    struct TCase {
+        const char* Name;
+        double Hz;
+        TTGWave Wave;
+        TTGQuality Quality;
+        TTGResolution Resolution;
+        bool Stereo;
+        std::int16_t NoiseShare; // an AM entry of noise
+    };
+    for (const TCase& C : {TCase{"sine", 440, tgSine, tgHiQ, tg16Bit, false, 0},
+                           TCase{"square, 8-bit stereo", 1000.5, tgSquare, tgLoQ, tg8Bit, true, 0},
+                           TCase{"triangle and noise", 333.3, tgTriangle, tgHiQ, tg16Bit, false, 30}}) {
+        SCOPED_TRACE(C.Name);
+        TRecordingOutput Output;
+        auto Make = [&](TToneGen& G) {
+            G.SetPrecise(true);
+            G.SetExactFrequency(C.Hz);
+            G.SetWaveform(C.Wave);
+            G.SetQuality(C.Quality);
+            G.SetResolution(C.Resolution);
+            G.SetStereo(C.Stereo);
+            G.SetDuration(200);
+            G.SetAMParameter(tgAMLevel1, C.NoiseShare, 1.0f, tgNoise);
+        };
+        TToneGen Image(nullptr, Output);
+        Make(Image);
+        ASSERT_TRUE(Image.Prepare());
+        TToneGen Endless(nullptr, Output);
+        Make(Endless);
+        Endless.SetLoop(true);
+        Endless.Play();
+        ASSERT_NE(Output.PlayingStream(), nullptr);
+
+        const TImageFormat Format = Image.ImageFormat();
+        const std::int64_t Frames = Format.DataSize / Format.BytesPerFrame();
+        std::vector<float> Stream(std::size_t(2 * Frames));
+        Output.PlayingStream()->Read(Stream.data(), std::uint32_t(Frames));
+        const std::uint8_t* Samples = Image.GetDataBuffer() + TToneGen::HeaderSize;
+        int Differ = 0;
+        for (std::int64_t F = 0; F < Frames; ++F) {
+            const std::uint8_t* S = Samples + F * Format.BytesPerFrame();
+            const float V = Format.BytesPerSample == 2 ? float(std::int16_t(S[0] | S[1] << 8)) / 32768.0f
+                                                       : float(int(S[0]) - 128) / 128.0f;
+            Differ += Stream[std::size_t(2 * F)] != V || Stream[std::size_t(2 * F + 1)] != V;
+        }
+        EXPECT_EQ(Differ, 0);
+    }
+}
+
+} // namespace
