@@ -219,6 +219,24 @@ struct TSoundService::TImpl {
         return FFault;
     }
 
+    // The device lock, held while the mixer is changed or asked; the callback runs with it.
+    // Counted, so that a test can see how often a change asks for it.
+    class TDeviceLock {
+    public:
+        explicit TDeviceLock(TImpl& S) : FDevice(S.FDevice)
+        {
+            ++S.FDeviceLocks;
+            SDL_LockAudioDevice(FDevice);
+        }
+        ~TDeviceLock() { SDL_UnlockAudioDevice(FDevice); }
+        TDeviceLock(const TDeviceLock&) = delete;
+        TDeviceLock& operator=(const TDeviceLock&) = delete;
+
+    private:
+        SDL_AudioDeviceID FDevice;
+    };
+    int FDeviceLocks = 0;
+
     // What the mixer was told, as this thread knows it: a voice plays (it may have ended by
     // itself since); a stop of a playing stream that only makes way for the next sound is
     // owed to it, to be given together with that sound; it holds a stopped sound for one.
@@ -246,9 +264,10 @@ struct TSoundService::TImpl {
         }
         if (!Hold && !FSounding && !FStopPending && !FHolding)
             return;
-        SDL_LockAudioDevice(FDevice);
-        FMixer.Stop(FFading.load(), Hold);
-        SDL_UnlockAudioDevice(FDevice);
+        {
+            const TDeviceLock Locked(*this);
+            FMixer.Stop(FFading.load(), Hold);
+        }
         FHolding = Hold;
         FSounding = FStopPending = false;
         if (FStream)
@@ -263,11 +282,12 @@ struct TSoundService::TImpl {
         if (FStream)
             FStreamBefore = std::move(FStream);
         FStream = std::move(Stream);
-        SDL_LockAudioDevice(FDevice);
-        FMixer.Start(Voice, FFading.load());
-        FImage.store(Image);
-        FPlaying.store(true);
-        SDL_UnlockAudioDevice(FDevice);
+        {
+            const TDeviceLock Locked(*this);
+            FMixer.Start(Voice, FFading.load());
+            FImage.store(Image);
+            FPlaying.store(true);
+        }
         FSounding = true;
         FStopPending = FHolding = false;
         FStreamBefore.reset();
@@ -278,12 +298,13 @@ struct TSoundService::TImpl {
     {
         if (FDevice == 0 || !(FStopPending || FHolding))
             return;
-        SDL_LockAudioDevice(FDevice);
-        if (FStopPending)
-            FMixer.Stop(FFading.load());
-        else
-            FMixer.Release();
-        SDL_UnlockAudioDevice(FDevice);
+        {
+            const TDeviceLock Locked(*this);
+            if (FStopPending)
+                FMixer.Stop(FFading.load());
+            else
+                FMixer.Release();
+        }
         FStopPending = FHolding = false;
         if (FStream)
             FStreamBefore = std::move(FStream);
@@ -399,9 +420,10 @@ void TSoundService::WaitHeard()
     TImpl& S = *FImpl;
     const auto Limit = TClock::now() + std::chrono::milliseconds(500);
     auto Audible = [&S] {
-        SDL_LockAudioDevice(S.FDevice);
-        const bool Sounding = S.FMixer.Audible();
-        SDL_UnlockAudioDevice(S.FDevice);
+        const bool Sounding = [&S] {
+            const TImpl::TDeviceLock Locked(S);
+            return S.FMixer.Audible();
+        }();
         return Sounding || S.FBuffers.load() < S.FLastAudibleBuffer.load() + S.HeardAfterBuffers();
     };
     while (S.FDevice != 0 && !S.Lost() && TClock::now() < Limit && Audible())
@@ -425,6 +447,8 @@ const std::uint8_t* TSoundService::CurrentImage() const { return FImpl->FImage.l
 int TSoundService::DeviceRate() const { return FImpl->FDeviceRate; }
 
 int TSoundService::DeviceOpenings() const { return FImpl->FDeviceOpenings; }
+
+int TSoundService::DeviceLocks() const { return FImpl->FDeviceLocks; }
 
 const char* TSoundService::DriverName() const
 {

@@ -56,6 +56,7 @@ public:
     const std::uint8_t* CurrentImage() const; // the image being read, or null
     int DeviceRate() const;            // sample rate the device is open at, 0 if not open
     int DeviceOpenings() const;        // how often a device was opened in this process
+    int DeviceLocks() const;           // how often the calling side took the device lock
     const char* DriverName() const;    // the SDL driver of the open device, or null
 
     ~TSoundService() override;

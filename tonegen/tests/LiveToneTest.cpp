@@ -177,6 +177,22 @@ TEST_F(TLiveToneTest, FrequencyStepsGoOnWithoutADipOrAStep)
     }
 }
 
+// A step of the frequency or of the level takes the device from the audio thread once:
+// the stop that makes way and the next sound reach the mixer together.
+TEST_F(TLiveToneTest, AStepAsksTheDeviceOnce)
+{
+    FGen.Play();
+    for (const auto& Change : {std::function<void(TToneGen&)>([](TToneGen& G) { G.SetExactFrequency(1234.5); }),
+                               std::function<void(TToneGen&)>([](TToneGen& G) {
+                                   G.SetLeftVolume(30);
+                                   G.SetRightVolume(30);
+                               })}) {
+        const int Before = TSoundService::Instance().DeviceLocks();
+        Step(Change);
+        EXPECT_EQ(TSoundService::Instance().DeviceLocks() - Before, 1);
+    }
+}
+
 // The endless noise is made as it plays: a second later it has nothing in common with
 // itself, where a looped one-second image would repeat exactly.
 TEST_F(TLiveToneTest, EndlessNoiseNeverRepeats)
