@@ -53,12 +53,12 @@ TExported Export(const TToneGen& Gen)
 }
 
 struct TPreciseGen : TToneGen {
-    TPreciseGen(int Hz, TTGWave Wave, TTGQuality Quality, TTGResolution Resolution = tg16Bit,
+    TPreciseGen(double Hz, TTGWave Wave, TTGQuality Quality, TTGResolution Resolution = tg16Bit,
                 std::int16_t Duration = 1000)
         : TToneGen(nullptr)
     {
         SetPrecise(true);
-        SetFrequency(std::int16_t(Hz));
+        SetExactFrequency(Hz);
         SetWaveform(Wave);
         SetQuality(Quality);
         SetResolution(Resolution);
@@ -229,11 +229,13 @@ TEST(Precise, ComponentsAtTheirExactFrequencies)
 }
 
 // ---------------------------------------------------------------------------------------
-// Looping: the last frame leads into the first no more steeply than the tone itself moves.
+// Looping: the last frame leads into the first no more steeply than the tone itself moves,
+// and a sine keeps its level through the seam, also when the image holds no whole number
+// of its periods.
 
 struct TLoopCase {
     const char* Name;
-    int Hz;
+    double Hz;
     TTGWave Wave;
     std::int16_t Duration;
     TTGQuality Quality;
@@ -263,10 +265,27 @@ TEST_P(LoopSeamTest, LastFrameLeadsIntoTheFirst)
         InSignal = std::max(InSignal, Step(I));
     EXPECT_LE(Step(N - 1), InSignal) << "the seam";
     EXPECT_GT(InSignal, 0.0);
+
+    if (C.Wave != tgSine || C.AMMultiplier > 0)
+        return;
+    // The level over each period of the last half and on into the start again.
+    const auto Period = std::int64_t(RateOf(C.Quality) / C.Hz) + 1;
+    double Lowest = 1e9, Highest = 0;
+    for (std::int64_t From = N / 2; From < N + N / 4; From += Period / 4) {
+        double Peak = 0;
+        for (std::int64_t I = From; I < From + Period; ++I)
+            Peak = std::max(Peak, std::abs(X[I % N]));
+        Lowest = std::min(Lowest, Peak);
+        Highest = std::max(Highest, Peak);
+    }
+    EXPECT_GT(Measure::Db(Lowest * Lowest / (Highest * Highest)), -1.0) << "a dip at the seam";
 }
 
 INSTANTIATE_TEST_SUITE_P(Precise, LoopSeamTest, ::testing::Values(
     TLoopCase{"WholePeriods", 441, tgSine, 1000, tgHiQ, tg16Bit, false, 0},
+    TLoopCase{"HalfAPeriodOver", 1000.5, tgSine, 1000, tgHiQ, tg16Bit, false, 0},
+    TLoopCase{"Sine207In100ms", 207, tgSine, 100, tgLoQ, tg16Bit, false, 0},
+    TLoopCase{"NoteIn200ms", 32.703195662574829, tgSine, 200, tgHiQ, tg16Bit, false, 0},
     TLoopCase{"Sine440In123ms", 440, tgSine, 123, tgHiQ, tg16Bit, false, 0},
     TLoopCase{"Sine20In1234ms", 20, tgSine, 1234, tgLoQ, tg16Bit, false, 0},
     TLoopCase{"SquareOddDataSize", 441, tgSquare, 17, tgLoQ, tg16Bit, false, 0},
