@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "TRecordingOutput.h"
 #include "TToneGen.h"
 
 namespace {
@@ -51,26 +52,46 @@ void BM_LargestImageWithEnvelope(benchmark::State& State)
 }
 BENCHMARK(BM_LargestImageWithEnvelope)->Unit(benchmark::kMillisecond);
 
-// The precise synthesis of the endless tone's image and of the largest one. At 440 Hz
-// the nine frequencies share a 10 Hz step, so one period of the mix is 9600 frames; at
-// 441 Hz they share only 1 Hz and the period is the whole second, the longest transform.
+// The precise synthesis of the endless tone's image and of the largest one, at a whole
+// and at a fractional frequency: nine oscillators on wave tables, frame by frame.
 void BM_PreciseImage(benchmark::State& State)
 {
     TToneGen Gen(nullptr);
     Configure(Gen, static_cast<std::int16_t>(State.range(0)), true);
     Gen.SetPrecise(true);
-    Gen.SetFrequency(static_cast<std::int16_t>(State.range(1)));
+    Gen.SetExactFrequency(double(State.range(1)) / 10.0);
     for (auto _ : State)
         benchmark::DoNotOptimize(Gen.Prepare());
     State.SetLabel("base + 8 AM entries");
 }
 BENCHMARK(BM_PreciseImage)
-    ->ArgNames({"ms", "Hz"})
-    ->Args({1000, 440})
-    ->Args({1000, 441})
-    ->Args({32767, 440})
-    ->Args({32767, 441})
+    ->ArgNames({"ms", "dHz"})
+    ->Args({1000, 4400})
+    ->Args({1000, 4405})
+    ->Args({32767, 4400})
+    ->Args({32767, 4405})
     ->Unit(benchmark::kMillisecond);
+
+// The endless precise tone, made while it plays: one device buffer of 256 frames at
+// 96 kHz, read on the audio thread. Its real-time factor is 256 / 96000 s over the time.
+void BM_EndlessStream(benchmark::State& State)
+{
+    TRecordingOutput Output;
+    TToneGen Gen(nullptr, Output);
+    Configure(Gen, 1000, State.range(0) == 9);
+    Gen.SetPrecise(true);
+    Gen.SetWaveform(static_cast<TTGWave>(State.range(1)));
+    Gen.SetLoop(true);
+    Gen.Play();
+    TSoundStream& Stream = *Output.PlayingStream();
+    float Buffer[2 * 256];
+    for (auto _ : State) {
+        Stream.Read(Buffer, 256);
+        benchmark::DoNotOptimize(Buffer);
+    }
+    State.SetLabel(State.range(0) == 9 ? "base + 8 AM entries" : "base tone");
+}
+BENCHMARK(BM_EndlessStream)->ArgNames({"parts", "wave"})->Args({1, tgSine})->Args({1, tgSquare})->Args({1, tgNoise})->Args({9, tgSine});
 
 void BM_Noise(benchmark::State& State)
 {
