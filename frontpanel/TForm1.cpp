@@ -18,6 +18,7 @@
 #include "TBitBtn.h"
 #include "TEdit.h"
 #include "TForm1Layout.h"
+#include "TGroupBox.h"
 #include "TImage.h"
 #include "TLbButton.h"
 #include "TMessageDialog.h"
@@ -105,14 +106,19 @@ std::function<void()> TForm1::Handler(void (TForm1::*Method)())
 
 void TForm1::ConnectHandlers()
 {
-    connect(Panel1, &TPanel::MouseDown, this, &TForm1::Panel1MouseDown);
-    connect(Panel1, &TPanel::MouseMove, this, [this](Qt::MouseButtons, int X, int Y) { Panel1MouseMove(X, Y); });
-    connect(Panel1, &TPanel::MouseUp, this, &TForm1::Panel1MouseUp);
-    // The right button on the background opens the panel's menu, unless a drag is on.
-    connect(Panel1, &TPanel::MouseDown, this, [this](Qt::MouseButton Button, int X, int Y) {
-        if (Button == Qt::RightButton && !FDragging)
-            FPanelMenu->Popup(Panel1->mapToGlobal(QPoint(X, Y)));
-    });
+    // Every panel and group box is bare background where no control covers it, as Panel1
+    // is: the grey faces look alike, so a press on any of them drags the window and the
+    // right button opens the panel's menu. Group boxes keep the left button to themselves,
+    // so they are watched instead.
+    for (TPanel* Area : findChildren<TPanel*>()) {
+        connect(Area, &TPanel::MouseDown, this,
+                [this, Area](Qt::MouseButton Button, int X, int Y) { BackgroundMouseDown(Area, Button, {X, Y}); });
+        connect(Area, &TPanel::MouseMove, this,
+                [this, Area](Qt::MouseButtons, int X, int Y) { BackgroundMouseMove(Area, {X, Y}); });
+        connect(Area, &TPanel::MouseUp, this, &TForm1::Panel1MouseUp);
+    }
+    for (TGroupBox* Area : findChildren<TGroupBox*>())
+        Area->installEventFilter(this);
     connect(SpeedButton1, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton1Click));
     connect(SpeedButton2, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton2Click));
     connect(SpeedButton4, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton4Click));
@@ -198,6 +204,57 @@ void TForm1::mouseMoveEvent(QMouseEvent* Event)
 
 void TForm1::mouseReleaseEvent(QMouseEvent*) { FormMouseUp(); }
 
+// A press reaches a background area also when a control under it lets it through (a button
+// takes only the left button, a disabled box none); it is still the control's. Only a
+// caption lies on the background as if printed on it.
+bool TForm1::IsBare(QWidget* Area, QPoint At)
+{
+    QWidget* Under = Area->childAt(At);
+    return !Under || qobject_cast<QLabel*>(Under);
+}
+
+// Panel1 lies over the whole window, so a point of any background area becomes one of
+// Panel1's and goes to its handlers. The right button opens the menu, unless a drag is on.
+void TForm1::BackgroundMouseDown(QWidget* Area, Qt::MouseButton Button, QPoint At)
+{
+    if (!IsBare(Area, At))
+        return;
+    const QPoint OnPanel1 = Area->mapTo(Panel1, At);
+    Panel1MouseDown(Button, OnPanel1.x(), OnPanel1.y());
+    if (Button == Qt::RightButton && !FDragging)
+        FPanelMenu->Popup(Area->mapToGlobal(At));
+}
+
+void TForm1::BackgroundMouseMove(QWidget* Area, QPoint At)
+{
+    const QPoint OnPanel1 = Area->mapTo(Panel1, At);
+    Panel1MouseMove(OnPanel1.x(), OnPanel1.y());
+}
+
+bool TForm1::eventFilter(QObject* Watched, QEvent* Event)
+{
+    auto* Area = qobject_cast<TGroupBox*>(Watched);
+    if (!Area)
+        return TCentredWindow::eventFilter(Watched, Event);
+    const auto* Mouse = static_cast<QMouseEvent*>(Event);
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (!IsBare(Area, Mouse->position().toPoint()))
+            return false;
+        BackgroundMouseDown(Area, Mouse->button(), Mouse->position().toPoint());
+        return true;
+    case QEvent::MouseMove:
+        BackgroundMouseMove(Area, Mouse->position().toPoint());
+        return true;
+    case QEvent::MouseButtonRelease:
+        Panel1MouseUp();
+        return true;
+    default:
+        return TCentredWindow::eventFilter(Watched, Event);
+    }
+}
+
 void TForm1::SpeedButton1Click() { close(); }
 
 void TForm1::SpeedButton2Click() { showMinimized(); }
@@ -240,20 +297,47 @@ void TForm1::closeEvent(QCloseEvent*) { ToneGen1->Stop(); }
 // ---------------------------------------------------------------------------------------
 // Frequency and level knobs
 
+// A step that leaves the sound as it is (in the classic synthesis, a tenth of a hertz that
+// rounds to the same whole one) neither stops nor restarts it: ToneGen1 keeps its image, and
+// the listener hears no fade for nothing.
 void TForm1::iKnob1PositionChangeUser()
 {
-    FCurrentFrequency = FFrequency->Show(TReadout::TSource::Knob, iKnob1->Position());
-    ToneGen1->SetFrequency(Narrow(FCurrentFrequency));
+    const double Position = iKnob1->Position();
+    FCurrentFrequency = FFrequency->Show(TReadout::TSource::Knob, Position);
+    FCurrentExactFrequency = Position;
+    CopyFrequencyToToneGen();
     CopyExtrasToToneGen(false);
-    StopOrRestart();
+    if (ToneGen1->ToneChanged())
+        StopOrRestart();
 }
 
 void TForm1::iKnob2PositionChangeUser()
 {
     FCurrentLevel = FLevel->Show(TReadout::TSource::Knob, iKnob2->Position());
-    ToneGen1->SetRightVolume(Narrow(FCurrentLevel));
-    ToneGen1->SetLeftVolume(Narrow(FCurrentLevel));
+    const std::int16_t Level = Narrow(FCurrentLevel);
+    if (ToneGen1->LeftVolume() == Level && ToneGen1->RightVolume() == Level && !ToneGen1->ToneChanged())
+        return;
+    ToneGen1->SetRightVolume(Level);
+    ToneGen1->SetLeftVolume(Level);
     StopOrRestart();
+}
+
+// The frequency the panel shows goes to ToneGen1 as a whole number; the precise synthesis
+// also takes the exact value it was rounded from, so that the knob's tenths are heard.
+// Nothing is written when ToneGen1 already holds it: every setter marks the tone as
+// changed, and an unchanged tone keeps its image.
+void TForm1::CopyFrequencyToToneGen()
+{
+    // The generator's own limits, so that what it holds compares with what it would take.
+    constexpr std::int16_t Lowest = 20, Highest = 20000;
+    const std::int16_t Rounded = std::clamp(Narrow(FCurrentFrequency), Lowest, Highest);
+    const bool Precise = ToneGen1->Precise();
+    const double Exact = std::clamp(FCurrentExactFrequency, double(Lowest), double(Highest));
+    if (ToneGen1->Frequency() == Rounded && (!Precise || ToneGen1->ExactFrequency() == Exact))
+        return;
+    ToneGen1->SetFrequency(Rounded);
+    if (Precise)
+        ToneGen1->SetExactFrequency(Exact);
 }
 
 // The waveform buttons, in their order on the panel, which is not that of TTGWave.
@@ -268,24 +352,26 @@ std::array<TForm1::TWaveButton, 5> TForm1::WaveButtons() const
     }};
 }
 
-// The waveform, sample width and output mode chosen on the extras panel go to ToneGen1;
-// the start button also redraws the preview of the waveform.
+// The waveform, sample width and output mode chosen on the extras panel go to ToneGen1,
+// each only when it differs (see CopyFrequencyToToneGen); the start button also redraws the
+// preview of the waveform.
 void TForm1::CopyExtrasToToneGen(bool RedrawPreview)
 {
     for (const TWaveButton& W : WaveButtons()) {
         if (W.Button->isChecked()) {
-            ToneGen1->SetWaveform(W.Wave);
+            if (ToneGen1->Waveform() != W.Wave)
+                ToneGen1->SetWaveform(W.Wave);
             if (RedrawPreview)
                 (this->*W.Preview)();
         }
     }
-    if (RadioButton6->isChecked())
-        ToneGen1->SetResolution(tg8Bit);
-    if (RadioButton7->isChecked())
-        ToneGen1->SetResolution(tg16Bit);
-    if (RadioButton8->isChecked())
+    const bool Checked = RadioButton6->isChecked() || RadioButton7->isChecked();
+    const TTGResolution Resolution = RadioButton6->isChecked() ? tg8Bit : tg16Bit;
+    if (Checked && ToneGen1->Resolution() != Resolution)
+        ToneGen1->SetResolution(Resolution);
+    if (RadioButton8->isChecked() && ToneGen1->Stereo())
         ToneGen1->SetStereo(false);
-    if (RadioButton9->isChecked())
+    if (RadioButton9->isChecked() && !ToneGen1->Stereo())
         ToneGen1->SetStereo(true);
 }
 
@@ -360,6 +446,7 @@ void TForm1::ComboBox1Change()
         else
             iKnob1->SetPosition(Band.Lo);
         FCurrentFrequency = static_cast<std::int32_t>(Rtl::Round(iKnob1->PositionMin()));
+        FCurrentExactFrequency = FCurrentFrequency;
     }
 }
 
@@ -392,10 +479,12 @@ void TForm1::BitBtn2Click()
 {
     FFrequency->RestoreWholeRange();
     FCurrentFrequency = Rtl::StrToInt(Edit1->text().toStdString());
+    FCurrentExactFrequency = FCurrentFrequency;
     FFrequency->Show(TReadout::TSource::Entry, FCurrentFrequency);
     if (EndlessToneOn()) {
-        ToneGen1->SetFrequency(Narrow(FCurrentFrequency));
-        Restart();
+        CopyFrequencyToToneGen();
+        if (ToneGen1->ToneChanged())
+            Restart();
     }
 }
 
@@ -403,9 +492,11 @@ void TForm1::BitBtn3Click()
 {
     FCurrentLevel = Rtl::StrToInt(Edit2->text().toStdString());
     FLevel->Show(TReadout::TSource::Entry, FCurrentLevel);
-    if (EndlessToneOn()) {
-        ToneGen1->SetRightVolume(Narrow(FCurrentLevel));
-        ToneGen1->SetLeftVolume(Narrow(FCurrentLevel));
+    const std::int16_t Level = Narrow(FCurrentLevel);
+    if (EndlessToneOn() && (ToneGen1->LeftVolume() != Level || ToneGen1->RightVolume() != Level ||
+                            ToneGen1->ToneChanged())) {
+        ToneGen1->SetRightVolume(Level);
+        ToneGen1->SetLeftVolume(Level);
         Restart();
     }
 }
@@ -428,7 +519,7 @@ void TForm1::LbButton1Click()
         ToneGen1->SetLoop(false);
         LbButton2->setEnabled(true);
     }
-    ToneGen1->SetFrequency(Narrow(FCurrentFrequency));
+    CopyFrequencyToToneGen();
     ToneGen1->SetRightVolume(Narrow(FCurrentLevel));
     ToneGen1->SetLeftVolume(Narrow(FCurrentLevel));
     ToneGen1->Play();

@@ -168,6 +168,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     std::function<void()> Handler(void (TForm1::*Method)());
@@ -178,7 +179,11 @@ private:
         void (TForm1::*Preview)();
     };
     std::array<TWaveButton, 5> WaveButtons() const;
+    static bool IsBare(QWidget* Area, QPoint At);
+    void BackgroundMouseDown(QWidget* Area, Qt::MouseButton Button, QPoint At);
+    void BackgroundMouseMove(QWidget* Area, QPoint At);
     void CopyExtrasToToneGen(bool RedrawPreview);
+    void CopyFrequencyToToneGen();
     void CheckEntry(const TReadout& Half);
     void StopOrRestart();
     void Restart();
@@ -200,6 +205,7 @@ private:
     std::int32_t FDragY = 0;
     std::int32_t FCurrentLevel = 0;
     std::int32_t FCurrentFrequency = 0;
+    double FCurrentExactFrequency = 0; // what FCurrentFrequency was rounded from
     std::set<QWidget*> FOutOfView; // controls taken out of the tab chain by the window's edge
     QWidget* FAboutWindow = nullptr;
     std::string FSoundFault; // why the tone is not heard, in the sound output's words

@@ -20,11 +20,12 @@ std::unique_ptr<QSettings> Stored()
 } // namespace
 
 // One checkable item: its caption, its key in the settings, its value while none is stored,
-// and where it takes effect.
+// its tip, and where it takes effect.
 struct TPanelMenu::TChoice {
     const char* Caption;
     const char* Key;
     bool Default;
+    const char* Hint;
     bool (*Get)(const TToneGen&);
     void (*Set)(TToneGen&, bool);
 };
@@ -32,10 +33,21 @@ struct TPanelMenu::TChoice {
 TPanelMenu::TPanelMenu(TToneGen& ToneGen, QWidget* Parent) : QObject(Parent), FToneGen(ToneGen), FMenu(new QMenu(Parent))
 {
     FMenu->setObjectName("PanelMenu");
+    FMenu->setToolTipsVisible(true);
+    // The panel plays what its knob shows, clean and without dips; the classic tables are
+    // kept for those who need the very samples of earlier versions, so the tip says what
+    // turning them back on costs.
     static const TChoice Choices[] = {
-        {"Точный синтез", "Synthesis/Precise", false, [](const TToneGen& T) { return T.Precise(); },
-         [](TToneGen& T, bool On) { T.SetPrecise(On); }},
-        {"Плавные переходы", "Playback/Fading", true, [](const TToneGen& T) { return T.Output().Fading(); },
+        {"Точный синтез", "Synthesis/Precise", true,
+         "Частота точно как на регуляторе, чистая синусоида,\n"
+         "шаги регулятора без провалов звука.\n"
+         "Выключите, только если звук должен байт в байт\n"
+         "совпадать с прежними версиями. Без точного синтеза\n"
+         "синусоида искажена (5000 Гц — около −20 дБ THD+N),\n"
+         "частота только в целых герцах, а на каждом шаге\n"
+         "регулятора звук проваливается.",
+         [](const TToneGen& T) { return T.Precise(); }, [](TToneGen& T, bool On) { T.SetPrecise(On); }},
+        {"Плавные переходы", "Playback/Fading", true, nullptr, [](const TToneGen& T) { return T.Output().Fading(); },
          [](TToneGen& T, bool On) { T.Output().SetFading(On); }},
     };
     for (const TChoice& Choice : Choices)
@@ -45,10 +57,13 @@ TPanelMenu::TPanelMenu(TToneGen& ToneGen, QWidget* Parent) : QObject(Parent), FT
 void TPanelMenu::AddChoice(const TChoice& Choice)
 {
     const bool On = Stored()->value(Choice.Key, Choice.Default).toBool();
-    // Only a stored change touches the component: a default panel starts as it always did.
+    // A choice the component already holds is left alone: its setter would mark the tone as
+    // changed and have the first start make its image anew for nothing.
     if (Choice.Get(FToneGen) != On)
         Choice.Set(FToneGen, On);
     QAction* Item = FMenu->addAction(QString::fromUtf8(Choice.Caption));
+    if (Choice.Hint)
+        Item->setToolTip(QString::fromUtf8(Choice.Hint));
     Item->setCheckable(true);
     Item->setChecked(On);
     connect(Item, &QAction::toggled, this, [this, &Choice](bool Checked) {

@@ -125,12 +125,109 @@ private slots:
             Click(Form->CheckBox1);
         const bool StartEnabled = Form->LbButton1->isEnabled();
         const int Height = Form->height();
+        Form->iKnob1->SetPosition(1000); // a step from here changes the tone
         Key(Form->iKnob1, Qt::Key_PageUp);
         QCOMPARE(Sound().IsPlaying(), PlaysAfterKnob);
         QCOMPARE(Form->LbButton1->isEnabled(), StartEnabled); // buttons and window keep their state
         QCOMPARE(Form->height(), Height);
+        // An endless precise tone is made while it plays; any other sound is the image.
+        const bool Streamed = Form->ToneGen1->Precise() && Form->ToneGen1->Loop();
         if (PlaysAfterKnob)
-            QCOMPARE(Sound().CurrentImage(), Form->ToneGen1->GetDataBuffer());
+            QCOMPARE(Sound().CurrentImage(), Streamed ? nullptr : Form->ToneGen1->GetDataBuffer());
+    }
+
+    // In the precise synthesis the generator plays the knob where it stands, tenths and
+    // all; the panel shows whole hertz either way, and the entry box gives whole ones.
+    void KnobPlaysItsExactPosition_data()
+    {
+        QTest::addColumn<bool>("Precise");
+        QTest::newRow("precise") << true;
+        QTest::newRow("classic") << false;
+    }
+
+    void KnobPlaysItsExactPosition()
+    {
+        QFETCH(bool, Precise);
+        Form->ToneGen1->SetPrecise(Precise);
+        Form->iKnob1->SetPosition(999);
+        Key(Form->iKnob1, Qt::Key_PageUp);
+        Key(Form->iKnob1, Qt::Key_Right, 3);
+        QCOMPARE(Form->CurrentFrequency(), 1000);
+        QCOMPARE(Form->ToneGen1->Frequency(), 1000);
+        QCOMPARE(Form->ToneGen1->ExactFrequency(), Precise ? 1000.3 : 1000.0);
+        Key(Form->iKnob1, Qt::Key_Right, 3);
+        QCOMPARE(Form->CurrentFrequency(), 1001);
+        QCOMPARE(Form->iSevenSegmentAnalog1->Value(), 1001.0);
+        QCOMPARE(Form->Edit1->text(), QString("1001"));
+        Form->iLedBar1MouseMove(); // as the mouse passing over the bar would
+        QCOMPARE(Form->iLedBar1->toolTip(), QString("Частота сигнала 1001 Гц."));
+        QCOMPARE(Form->ToneGen1->Frequency(), 1001);
+        QCOMPARE(Form->ToneGen1->ExactFrequency(), Precise ? 1000.6 : 1001.0);
+
+        // The start button gives the generator the same, whatever it held before.
+        Form->ToneGen1->SetFrequency(440);
+        Click(Form->LbButton1);
+        QCOMPARE(Form->ToneGen1->Frequency(), 1001);
+        QCOMPARE(Form->ToneGen1->ExactFrequency(), Precise ? 1000.6 : 1001.0);
+
+        // A typed frequency is a whole one, and the knob's tenths are gone with it.
+        Click(Form->SpeedButton6);
+        Type(Form->Edit1, "2000");
+        Click(Form->BitBtn2);
+        QCOMPARE(Form->ToneGen1->ExactFrequency(), 2000.0);
+        Click(Form->LbButton2);
+        Click(Form->LbButton1);
+        QCOMPARE(Form->ToneGen1->ExactFrequency(), 2000.0);
+    }
+
+    // A step that makes the same sound as the one playing leaves it alone: no new image
+    // while the endless tone plays, and no stop once its box is unchecked. Each row turns
+    // a knob one step up from From with the tone on, then back down with the box unchecked.
+    void UnchangedSoundIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("Precise");
+        QTest::addColumn<bool>("Level");
+        QTest::addColumn<double>("From");
+        QTest::addColumn<Qt::Key>("Step");
+        QTest::addColumn<bool>("Changes");
+        QTest::newRow("classic, a tenth within the hertz") << false << false << 1000.0 << Qt::Key_Right << false;
+        QTest::newRow("classic, a tenth across the hertz") << false << false << 1000.5 << Qt::Key_Right << true;
+        QTest::newRow("classic, a hertz") << false << false << 1000.0 << Qt::Key_PageUp << true;
+        QTest::newRow("precise, a tenth") << true << false << 1000.0 << Qt::Key_Right << true;
+        QTest::newRow("precise, below the lowest tone") << true << false << 5.0 << Qt::Key_PageUp << false;
+        QTest::newRow("level, a tenth within the step") << true << true << 40.0 << Qt::Key_Right << false;
+        QTest::newRow("level, a tenth across the step") << true << true << 40.5 << Qt::Key_Right << true;
+    }
+
+    void UnchangedSoundIsLeftAlone()
+    {
+        QFETCH(bool, Precise);
+        QFETCH(bool, Level);
+        QFETCH(double, From);
+        QFETCH(Qt::Key, Step);
+        QFETCH(bool, Changes);
+        const Qt::Key Back = Step == Qt::Key_Right ? Qt::Key_Left : Qt::Key_PageDown;
+        TiKnob* Knob = Level ? Form->iKnob2 : Form->iKnob1;
+        Form->ToneGen1->SetPrecise(Precise);
+        Form->iKnob1->SetPosition(1000);
+        Key(Form->iKnob1, Qt::Key_PageUp); // a tone above the generator's lowest
+        Knob->SetPosition(From - 1);
+        Key(Knob, Qt::Key_PageUp);
+        Click(Form->SpeedButton5);
+        Click(Form->LbButton1);
+        QVERIFY(Sound().IsPlaying());
+
+        const auto Generations = Form->ToneGen1->GenerationCount();
+        const std::uint32_t Volume = Sound().Volume();
+        Key(Knob, Step);
+        QCOMPARE(Form->ToneGen1->GenerationCount(), Generations + (Changes && !Level ? 1 : 0));
+        QCOMPARE(Sound().Volume() != Volume, Changes && Level);
+        QVERIFY(Sound().IsPlaying());
+
+        Click(Form->CheckBox1);
+        Key(Knob, Back);
+        QCOMPARE(Sound().IsPlaying(), !Changes);
+        QCOMPARE(Form->ToneGen1->GenerationCount(), Generations + (Changes && !Level ? 1 : 0));
     }
 
     void LevelKnobWhilePlayingReplaysWithTheNewVolume()

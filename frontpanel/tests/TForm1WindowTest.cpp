@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QMenu>
 #include <QScreen>
 #include <QtTest>
 #include <memory>
@@ -152,7 +153,7 @@ private slots:
     }
 
     // Presses go where the platform puts them: to the control under the point, which
-    // keeps them; only Panel1's bare background drags. Local is a point of the control
+    // keeps them; only bare background drags. Local is a point of the control
     // that nothing covers (null: its centre).
     void OnlyTheBackgroundDrags_data()
     {
@@ -169,7 +170,8 @@ private slots:
         QTest::newRow("preview image") << "Image2" << QPoint() << false;
         QTest::newRow("bevel edge") << "Bevel3" << QPoint(1, 1) << false;
         QTest::newRow("run indicator") << "iLedBar3" << QPoint() << false;
-        QTest::newRow("title strip") << "Panel4" << QPoint(2, 2) << false;
+        QTest::newRow("title strip") << "Panel4" << QPoint(2, 2) << true;
+        QTest::newRow("radio button") << "RadioButton3" << QPoint(5, 5) << false;
     }
 
     void OnlyTheBackgroundDrags()
@@ -194,6 +196,65 @@ private slots:
         QTest::mouseMove(Window, At + Delta);
         QTest::mouseRelease(Window, Qt::LeftButton, {}, Window->mapFromGlobal(Cursor)); // where the cursor stayed
         QCOMPARE(FForm->pos(), Drags ? Start + Delta : Start);
+    }
+
+    // Every bare area of the panel, in either half, on the extras panel and in the strips,
+    // is background: a left press drags the window from there, a right click opens the
+    // panel's menu where it was clicked. Local is a point of the area that nothing covers.
+    void BareAreasDragAndOpenTheMenu_data()
+    {
+        QTest::addColumn<QString>("Area");
+        QTest::addColumn<QPoint>("Local");
+        QTest::newRow("outer frame") << "Panel1" << QPoint(4, 300);
+        QTest::newRow("title strip") << "Panel4" << QPoint(2, 2);
+        QTest::newRow("frequency half") << "Panel2" << QPoint(3, 150);
+        QTest::newRow("level half") << "Panel2" << QPoint(240, 510);
+        QTest::newRow("start strip") << "Panel3" << QPoint(3, 27);
+        QTest::newRow("extras panel") << "Panel6" << QPoint(5, 20);
+        QTest::newRow("waveform box") << "GroupBox1" << QPoint(240, 40);
+        QTest::newRow("waveform box caption") << "GroupBox1" << QPoint(30, 4);
+        QTest::newRow("preview frame") << "Panel7" << QPoint(2, 60);
+        QTest::newRow("quality box") << "GroupBox2" << QPoint(130, 35);
+        QTest::newRow("output box") << "GroupBox3" << QPoint(130, 40);
+        QTest::newRow("duration box") << "GroupBox4" << QPoint(10, 100);
+        QTest::newRow("duration caption") << "Label1" << QPoint(10, 8);
+    }
+
+    void BareAreasDragAndOpenTheMenu()
+    {
+        QFETCH(QString, Area);
+        QFETCH(QPoint, Local);
+        FForm->resize(580, 699); // every area in view
+        FForm->move(200, 150);
+        QWidget* W = Surface(Area);
+        QVERIFY(W);
+        const QPoint At = W->mapTo(FForm.get(), Local);
+        QCOMPARE(FForm->childAt(At), W);
+        QWindow* Window = FForm->windowHandle();
+
+        const QPoint Start = FForm->pos(), Delta(-20, 15);
+        QTest::mousePress(Window, Qt::LeftButton, {}, At);
+        QVERIFY(FForm->Dragging());
+        const QPoint Cursor = Window->mapToGlobal(At + Delta);
+        QTest::mouseMove(Window, At + Delta);
+        QTest::mouseRelease(Window, Qt::LeftButton, {}, Window->mapFromGlobal(Cursor));
+        QVERIFY(!FForm->Dragging());
+        QCOMPARE(FForm->pos(), Start + Delta);
+
+        const QPoint Global = Window->mapToGlobal(At);
+        QTest::mousePress(Window, Qt::RightButton, {}, At);
+        QTest::mouseRelease(Window, Qt::RightButton, {}, At);
+        QVERIFY(!FForm->Dragging());
+        auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(Menu);
+        QCOMPARE(Menu->objectName(), QString("PanelMenu"));
+        QVERIFY(QTest::qWaitForWindowExposed(Menu));
+        // Where it was clicked, unless the screen's edge pushed it back.
+        const QRect Screen = Menu->screen()->availableGeometry();
+        if (Screen.contains(QRect(Global, Menu->size())))
+            QCOMPARE(Menu->pos(), Global);
+        Menu->close();
+        QCOMPARE(FForm->pos(), Start + Delta);
     }
 
     void MinimizeButton()

@@ -1,5 +1,5 @@
 // The panel's context menu, driven with real right-clicks: it opens on the bare background
-// only, its checkable items reach the tone generator and the sound output, and the choices
+// only (which areas those are: TForm1WindowTest), its checkable items reach the tone generator and the sound output, and the choices
 // are kept in the user's settings and come back with the next start of the panel.
 
 #include <QMenu>
@@ -26,7 +26,7 @@ struct TItem {
 };
 
 const TItem Items[] = {
-    {"Точный синтез", "Synthesis/Precise", false, [](TForm1& F) { return F.ToneGen1->Precise(); }},
+    {"Точный синтез", "Synthesis/Precise", true, [](TForm1& F) { return F.ToneGen1->Precise(); }},
     {"Плавные переходы", "Playback/Fading", true, [](TForm1&) { return TSoundService::Instance().Fading(); }},
 };
 
@@ -154,10 +154,25 @@ private slots:
     void PreciseReachesTheNextTone()
     {
         FForm->LbButton1Click();
-        QVERIFY(!FForm->ToneGen1->Precise());
-        Pick("Точный синтез");
         QVERIFY(FForm->ToneGen1->Precise());
+        Pick("Точный синтез");
+        QVERIFY(!FForm->ToneGen1->Precise());
         QVERIFY(!FForm->LbButton1->isEnabled()); // the endless tone is still on
+    }
+
+    // The precise synthesis's tip tells what turning it off is for and what it costs; the
+    // menu shows tips at all only when told to.
+    void PreciseItemSaysWhatTheClassicSynthesisCosts()
+    {
+        RightClick(Background);
+        QMenu* Menu = OpenMenu();
+        QVERIFY(Menu);
+        QVERIFY(Menu->toolTipsVisible());
+        const QString Tip = Item(Menu, "Точный синтез")->toolTip();
+        for (const char* Words : {"байт в байт", "5000 Гц", "THD+N", "целых герцах", "проваливается"})
+            QVERIFY2(Tip.contains(QString::fromUtf8(Words)), Words);
+        for (const QString& Line : Tip.split('\n'))
+            QVERIFY2(Line.size() <= 60, qPrintable(Line)); // a tip of a readable width
     }
 
     // Right presses on the controls keep going to them: no menu. Local is a point of the
@@ -170,9 +185,8 @@ private slots:
                                  "iSevenSegmentAnalog1", "iLabel3", "Image1", "Image2", "iLedBar3"})
             QTest::newRow(Name) << Name << QPoint();
         QTest::newRow("bevel edge") << "Bevel3" << QPoint(1, 1);
-        QTest::newRow("title strip") << "Panel4" << QPoint(2, 2);
-        QTest::newRow("control panel face") << "Panel2" << QPoint(3, 150);
         QTest::newRow("radio button") << "RadioButton3" << QPoint(5, 5);
+        QTest::newRow("check box") << "CheckBox1" << QPoint(5, 5);
     }
 
     void ControlsKeepTheirRightClicks()
