@@ -117,9 +117,20 @@ void TVoice::Measure()
             Before = Frames[I];
         }
     }
-    if (FLoop)
-        for (int C = 0; C < OutputChannels; ++C)
-            FSteepest = std::max(FSteepest, std::abs(First[C] - Last[C]));
+    if (!FLoop)
+        return;
+    for (int C = 0; C < OutputChannels; ++C)
+        FSteepest = std::max(FSteepest, std::abs(First[C] - Last[C]));
+    // FNV-1a over the format and the samples: a looped image that is made again the same
+    // goes on where the one before was instead of starting over.
+    std::uint64_t Hash = 14695981039346656037ull;
+    auto Add = [&Hash](std::uint64_t Byte) { Hash = (Hash ^ Byte) * 1099511628211ull; };
+    for (const std::uint64_t Word : {std::uint64_t(FRate), std::uint64_t(FBlockAlign), reinterpret_cast<std::uint64_t>(FConvert)})
+        Add(Word);
+    const std::uint8_t* const End = FSamples + std::size_t(FFrames) * FBlockAlign;
+    for (const std::uint8_t* P = FSamples; P < End; ++P)
+        Add(*P);
+    FIdentity = Hash | 1; // never 0
 }
 
 std::uint32_t TVoice::Read(float* Out, std::uint32_t Frames, float GainLeft, float GainRight)

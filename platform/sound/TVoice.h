@@ -46,6 +46,12 @@ public:
     // next on either channel (0..2), the loop's seam included for a looped voice.
     float Peak() const { return FPeak; }
     float Steepest() const { return FSteepest; }
+    // A looped image's format and samples in one number, the same for the same sound
+    // wherever it lies; 0 for anything else.
+    std::uint64_t Identity() const { return FIdentity; }
+    std::uint32_t Position() const { return FPosition; }
+    // Goes on at frame Frame of the image (taken modulo its length).
+    void Seek(std::uint64_t Frame) { FPosition = FFrames != 0 ? std::uint32_t(Frame % FFrames) : 0; }
 
 private:
     void Measure();
@@ -63,4 +69,5 @@ private:
     bool FLoop = false;
     float FPeak = 0;
     float FSteepest = 0;
+    std::uint64_t FIdentity = 0;
 };

@@ -66,6 +66,7 @@ void TVoiceMixer::Reset()
     FVoice = TVoice();
     FTailEnd = FTailPosition = FTailFade = 0;
     FTailStream = nullptr;
+    FTailIdentity = 0;
     FGainLeft = FGainRight = -1;
 }
 
@@ -85,11 +86,19 @@ void TVoiceMixer::Start(const TVoice& Voice, bool Fading)
     FVoiceFade = FadeFramesOf(Voice);
     FFadeInFrames = FVoiceFade;
     const bool Held = Audible() && FTailPosition <= FTailEnd - FTailFade; // not yet fading
-    // A stream that follows one still heard takes up its phases where the device is; when
-    // nothing but frequencies changed, it simply goes on in its place.
+    // What follows a sound still heard may go on from it: a stream takes up the phases of
+    // the stream before, and the same looped image again goes on from where it was. When
+    // nothing but frequencies changed, it simply takes the old one's place.
     TSoundStream* const Before = std::exchange(FTailStream, nullptr);
-    if (Voice.Stream() != nullptr && Before != nullptr && Audible() &&
-        Voice.Stream()->Continue(*Before, std::int64_t(FTailPosition) - std::int64_t(FTailRendered)) && Held) {
+    const std::uint64_t SameImage = std::exchange(FTailIdentity, 0);
+    bool GoesOn = false;
+    if (Voice.Stream() != nullptr && Before != nullptr && Audible()) {
+        GoesOn = Voice.Stream()->Continue(*Before, std::int64_t(FTailPosition) - std::int64_t(FTailRendered)) && Held;
+    } else if (SameImage != 0 && SameImage == Voice.Identity() && Held) {
+        FVoice.Seek(std::uint64_t(FTailStart) + FTailPosition);
+        GoesOn = true;
+    }
+    if (GoesOn) {
         FTailEnd = FTailPosition = FTailFade = 0;
         FGlide = FVoiceFade;
         FFadeEnd = false;
@@ -124,6 +133,8 @@ void TVoiceMixer::Stop(bool Fading, bool Hold)
     // Copy what would have come next, for as long as it may hold and the longest fade a
     // successor may ask: the image may go right after this.
     const std::uint32_t Held = Hold ? FHoldFrames : 0;
+    FTailIdentity = FVoice.Identity();
+    FTailStart = FVoice.Position();
     Mix(FSpare.data(), Held + FMaxFadeFrames);
     FTail.swap(FSpare);
     FTailStream = FVoice.Stream();

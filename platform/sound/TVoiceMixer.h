@@ -14,7 +14,9 @@
 // to, so that a successor that takes a while to make leaves no gap.
 //
 // A stream that starts while another is still heard continues its phases; when only
-// frequencies changed it replaces it at once, with neither a fade nor a crossfade.
+// frequencies changed it replaces it at once, with neither a fade nor a crossfade. The same
+// looped image started again while it is still heard (a new volume, say) goes on from
+// where it was.
 //
 // Start and Stop run on the calling thread, Read on the audio thread, never at once (the
 // service holds the device lock for each). After Stop the old image or stream is no longer
@@ -90,4 +92,7 @@ private:
     // its owner until the next Start) and how many frames were read from it into FTail.
     TSoundStream* FTailStream = nullptr;
     std::uint32_t FTailRendered = 0;
+    // When it came from a looped image: the image's identity and where it was cut off.
+    std::uint64_t FTailIdentity = 0;
+    std::uint32_t FTailStart = 0;
 };

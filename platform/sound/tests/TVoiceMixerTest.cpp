@@ -323,3 +323,31 @@ TEST(TVoiceMixerTest, WithoutFadingEveryTransitionIsImmediate)
 }
 
 } // namespace
+
+// The same looped image started again while it is heard, as after a change of level or a
+// step that makes the same sound, goes on from where it was, at its new level: the tone
+// neither restarts nor dips.
+TEST(TVoiceMixerTest, TheSameLoopedImageAgainGoesOn)
+{
+    for (const bool Held : {false, true}) {
+        SCOPED_TRACE(Held ? "a held stop in between" : "a plain stop in between");
+        TScene T;
+        T.Play(1000);
+        T.Pull(1234);
+        T.Stop(Held);
+        T.FGain = 0.5f;
+        T.Play(1000); // the same tone, made anew
+        T.Pull(2000);
+        // Every frame after the fade-in is the one tone going on, its level gliding to a half.
+        const std::uint32_t Glide = T.FMixer.FadeFrames();
+        for (std::size_t I = Glide; I < T.FHeard.size(); ++I) {
+            const float Tone = ToneSample(1000, 0, I);
+            if (I < 1234)
+                EXPECT_EQ(T.FHeard[I], Tone) << I;
+            else if (I >= 1234 + Glide)
+                EXPECT_FLOAT_EQ(T.FHeard[I], Tone * 0.5f) << I;
+            else
+                EXPECT_NEAR(T.FHeard[I], Tone, std::abs(Tone) * 0.5f + 1e-6f) << I;
+        }
+    }
+}
