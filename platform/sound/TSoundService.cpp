@@ -12,7 +12,6 @@
 #include <bit>
 #include <condition_variable>
 #include <mutex>
-#include <stop_token>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -87,9 +86,13 @@ struct TSoundService::TImpl {
     std::atomic<std::uint64_t> FEndBuffer{0}; // the buffer that took the last samples
     std::atomic<std::uint64_t> FLastAudibleBuffer{0}; // the last buffer with anything in it
     std::atomic<bool> FInterrupted{false};
-    // A blocking play sleeps on this word; every filled buffer, an interrupt and the
-    // deadline change it.
+    // A blocking play sleeps on this; every filled buffer and an interrupt wake it. The
+    // audio thread notifies without the lock, so a wake-up can be missed: the sleeper
+    // looks again after WakeCheck at the latest.
     std::atomic<std::uint32_t> FWake{0};
+    std::mutex FWakeLock;
+    std::condition_variable FWakeUp;
+    static constexpr std::chrono::milliseconds WakeCheck{100};
 
     TImpl()
     {
@@ -127,7 +130,7 @@ struct TSoundService::TImpl {
     void Wake()
     {
         FWake.fetch_add(1);
-        FWake.notify_all();
+        FWakeUp.notify_all();
     }
 
     // A device that SDL has given up on: its server or hardware went away. (The device is
@@ -319,20 +322,15 @@ struct TSoundService::TImpl {
         return 2 + std::uint64_t(std::ceil(Queue * FDeviceRate / DeviceFrames(FDeviceRate)));
     }
 
-    // Waits until the last samples went to the device and were heard. Bounded, so that a stalled device cannot hang the caller,
-    // and cut short by an interrupt. False when the sound did not reach its end.
-    bool WaitPlayedOut(std::uint32_t Frames, int Rate)
+    // Waits until the last samples went to the device and were heard, however late that
+    // is, or until the device stops taking samples: no buffer for StallTimeout, which no
+    // scheduling delay of a busy machine explains. Cut short by an interrupt. False when the
+    // sound did not reach its end.
+    bool WaitPlayedOut()
     {
-        const std::uint64_t Ms = 2000 + 1000ull * (Frames + 4ull * DeviceFrames(Rate)) / Rate;
-        const auto Limit = TClock::now() + std::chrono::milliseconds(Ms);
-        // Only the deadline needs a timer; the audio thread wakes the wait by itself.
-        std::jthread Deadline([this, Limit](std::stop_token Cancel) {
-            std::mutex Lock;
-            std::condition_variable_any Never;
-            std::unique_lock<std::mutex> Hold(Lock);
-            Never.wait_until(Hold, Cancel, Limit, [] { return false; });
-            Wake();
-        });
+        std::uint64_t Taken = FBuffers.load();
+        auto LastTaken = TClock::now();
+        std::unique_lock<std::mutex> Hold(FWakeLock);
         for (;;) {
             const std::uint32_t Seen = FWake.load();
             if (!FPlaying.load() && FBuffers.load() >= FEndBuffer.load() + HeardAfterBuffers())
@@ -341,11 +339,15 @@ struct TSoundService::TImpl {
                 return true;
             if (Lost())
                 return false;
-            if (TClock::now() >= Limit) {
-                FFault = "sound output stalled: the device stopped taking samples";
+            if (const std::uint64_t Now = FBuffers.load(); Now != Taken) {
+                Taken = Now;
+                LastTaken = TClock::now();
+            } else if (TClock::now() - LastTaken >= StallTimeout) {
+                FFault = "sound output stalled: the device took no samples for " +
+                         std::to_string(StallTimeout.count()) + " s";
                 return false;
             }
-            FWake.wait(Seen);
+            FWakeUp.wait_for(Hold, WakeCheck, [&] { return FWake.load() != Seen; });
         }
     }
 };
@@ -375,7 +377,7 @@ bool TSoundService::PlaySound(const std::uint8_t* Image, std::uint32_t Flags)
     S.Start(Voice, Image);
     S.FLooping = Looped;
     if ((Flags & Async) == 0 && !Looped)
-        return S.WaitPlayedOut(Voice.Frames(), Voice.Rate());
+        return S.WaitPlayedOut();
     return true;
 }
 

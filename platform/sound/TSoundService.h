@@ -23,6 +23,8 @@ public:
     // speaker in under 20 ms and rides out a busy machine (bench/play-latency.sh).
     static constexpr const char* PulseLatencyMs = "20";
     static constexpr std::chrono::milliseconds RetryInterval{1000};
+    // A blocking play ends with a fault when the device has taken no samples for this long.
+    static constexpr std::chrono::seconds StallTimeout{4};
 
     static TSoundService& Instance();
 
