@@ -32,7 +32,7 @@ class TVoiceMixer {
 public:
     static constexpr double FadeSeconds = 0.005;
     static constexpr double MaxFadeSeconds = 0.25; // a quarter period of a 1 Hz tone
-    static constexpr double HoldSeconds = 0.1;
+    static constexpr double HoldSeconds = 1.0; // a remake of a long image on a busy machine takes 0.1 s
     static constexpr int MaxRate = 384000;
 
     TVoiceMixer();

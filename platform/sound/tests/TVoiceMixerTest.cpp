@@ -230,7 +230,7 @@ TEST(TVoiceMixerTest, AStopThatMakesWayHoldsTheOldToneUntilTheNext)
     const TCase Cases[] = {
         {"a replacement made slowly, as on a busy machine", true, 0.030, true, std::nullopt},
         {"a replacement that plays nothing new", true, 0.030, false, 0.035},
-        {"a replacement slower than the hold", true, 0.200, true, 0.105},
+        {"a replacement slower than the hold", true, 1.100, true, 1.005},
         {"a stop of its own fades at once", false, 0.030, true, 0.005},
     };
     constexpr std::size_t StopAt = 1212;
