@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -86,6 +89,7 @@ struct TSoundService::TImpl {
     std::atomic<std::uint64_t> FEndBuffer{0}; // the buffer that took the last samples
     std::atomic<std::uint64_t> FLastAudibleBuffer{0}; // the last buffer with anything in it
     std::atomic<bool> FInterrupted{false};
+    std::atomic<pthread_t> FAudioThread{}; // the thread that fills the buffers, once it has
     // A blocking play sleeps on this; every filled buffer and an interrupt wake it. The
     // audio thread notifies without the lock, so a wake-up can be missed: the sleeper
     // looks again after WakeCheck at the latest.
@@ -98,6 +102,11 @@ struct TSoundService::TImpl {
     {
         // Ending signals belong to the program, not to the sound library.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The audio thread runs under real-time scheduling where the system allows it (as
+        // root, or through rtkit on a desktop): a busy machine then delays it by
+        // microseconds, not by the tens of milliseconds that drop a buffer. Its work per
+        // buffer is a few microseconds, far inside rtkit's CPU budget.
+        SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
     }
 
     ~TImpl() { CloseDriver(); }
@@ -112,6 +121,8 @@ struct TSoundService::TImpl {
     // The audio thread: copy, scale and mix, count the buffer, wake a blocking play.
     void Fill(float* Out, std::uint32_t Frames)
     {
+        if (FAudioThread.load(std::memory_order_relaxed) == pthread_t{})
+            BecomeRealTime();
         const std::uint32_t Volume = FVolume.load(std::memory_order_relaxed);
         const bool WasSounding = FMixer.Voice().Sounding();
         const bool WasAudible = FMixer.Audible();
@@ -125,6 +136,20 @@ struct TSoundService::TImpl {
             FPlaying.store(false);
         }
         Wake();
+    }
+
+    // Once, on the audio thread's first buffer: real-time round-robin scheduling, where the
+    // process may ask for it (SDL asks rtkit on a desktop; as root it does not get there).
+    void BecomeRealTime()
+    {
+        const pthread_t Self = pthread_self();
+        int Policy = SCHED_OTHER;
+        sched_param Param{};
+        if (pthread_getschedparam(Self, &Policy, &Param) == 0 && (Policy & ~SCHED_RESET_ON_FORK) == SCHED_OTHER) {
+            Param.sched_priority = std::min(10, sched_get_priority_max(SCHED_RR));
+            pthread_setschedparam(Self, SCHED_RR | SCHED_RESET_ON_FORK, &Param);
+        }
+        FAudioThread.store(Self, std::memory_order_relaxed);
     }
 
     void Wake()
@@ -164,6 +189,7 @@ struct TSoundService::TImpl {
             SDL_CloseAudioDevice(FDevice);
         FDevice = 0;
         FDeviceRate = 0;
+        FAudioThread.store(pthread_t{}); // a new device has a thread of its own
         FMixer.Reset();
         FStream.reset();
         FStreamBefore.reset();
@@ -451,6 +477,16 @@ int TSoundService::DeviceRate() const { return FImpl->FDeviceRate; }
 int TSoundService::DeviceOpenings() const { return FImpl->FDeviceOpenings; }
 
 int TSoundService::DeviceLocks() const { return FImpl->FDeviceLocks; }
+
+bool TSoundService::AudioThreadRealTime() const
+{
+    const pthread_t Thread = FImpl->FAudioThread.load();
+    int Policy = SCHED_OTHER;
+    sched_param Param{};
+    return Thread != pthread_t{} && pthread_getschedparam(Thread, &Policy, &Param) == 0 &&
+           (Policy & ~SCHED_RESET_ON_FORK) != SCHED_OTHER && (Policy & ~SCHED_RESET_ON_FORK) != SCHED_BATCH &&
+           (Policy & ~SCHED_RESET_ON_FORK) != SCHED_IDLE;
+}
 
 const char* TSoundService::DriverName() const
 {

@@ -59,6 +59,7 @@ public:
     int DeviceRate() const;            // sample rate the device is open at, 0 if not open
     int DeviceOpenings() const;        // how often a device was opened in this process
     int DeviceLocks() const;           // how often the calling side took the device lock
+    bool AudioThreadRealTime() const;  // the audio thread has run, under real-time scheduling
     const char* DriverName() const;    // the SDL driver of the open device, or null
 
     ~TSoundService() override;

@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -163,6 +164,19 @@ TEST_F(TSoundServiceTest, VolumeWordIsStoredWhole) {
     ASSERT_TRUE(FSound.PlaySound(Image.Data(), TSoundOutput::Looped));
     FSound.SetVolume(0x1234ABCD);
     EXPECT_EQ(FSound.Volume(), 0x1234ABCDu);
+}
+
+} // namespace
+
+namespace {
+
+// Where the process may schedule in real time (as root here), the audio thread does.
+TEST_F(TSoundServiceTest, TheAudioThreadRunsInRealTimeWhereAllowed) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "real-time scheduling needs root or rtkit here";
+    ASSERT_TRUE(FSound.PlaySound(Tone(0.2).Data(), TSoundOutput::Once));
+    ASSERT_TRUE(WaitUntil([&] { return !FSound.IsPlaying(); }));
+    EXPECT_TRUE(FSound.AudioThreadRealTime());
 }
 
 } // namespace
