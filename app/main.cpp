@@ -122,7 +122,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    setenv("PULSE_LATENCY_MSEC", TSoundService::PulseLatencyMs, 0);
+    TSoundService::UseBuffering(TSoundService::Responsive);
     const int SignalFd = EndingSignals();
 
     // What escapes start-up (a stored form that cannot be read, for example) ends the

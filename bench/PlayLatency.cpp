@@ -163,7 +163,7 @@ void Wait(std::chrono::milliseconds Time)
 int main(int argc, char** argv)
 {
     // As the panel's program does.
-    setenv("PULSE_LATENCY_MSEC", TSoundService::PulseLatencyMs, 0);
+    TSoundService::UseBuffering(TSoundService::Responsive);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication Application(argc, argv);
     const int Trials = argc > 1 ? std::atoi(argv[1]) : 40;

@@ -13,7 +13,9 @@
 
 int main(int argc, char** argv)
 {
-    setenv("PULSE_LATENCY_MSEC", TSoundService::PulseLatencyMs, 0);
+    // Nobody waits on a change here: sound queued well ahead keeps playing through a
+    // busy moment of the machine.
+    TSoundService::UseBuffering(TSoundService::Steady);
 
     // Ctrl-C, kill and a closed terminal end the program as the end of the sound does:
     // sound stopped, exit 0. The signals are blocked before any thread starts, so every

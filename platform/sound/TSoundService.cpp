@@ -23,17 +23,15 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// The device always runs float32 stereo; SDL converts to whatever the output really is.
-// Its buffer is the power of two of frames nearest BufferSeconds: SDL holds one back
-// before the server's queue, so it adds to the delay of every change, and a short one
-// also keeps a restart's crossfade from waiting for the next buffer. Shorter than this
-// saves no delay that can be heard, wakes the audio thread more often and drops out
-// sooner on a busy machine.
-constexpr double BufferSeconds = 0.006;
+// The buffering of the devices opened from now on (see TSoundService::TBuffering).
+TSoundService::TBuffering Buffering = TSoundService::Responsive;
 
+// The device always runs float32 stereo; SDL converts to whatever the output really is.
+// Its buffer is the power of two of frames nearest the buffering's length: SDL holds one
+// back before the server's queue, so it adds to the delay of every change.
 Uint16 DeviceFrames(int Rate)
 {
-    return Uint16(std::clamp(std::bit_floor(unsigned(Rate * BufferSeconds * 1.5)), 64u, 4096u));
+    return Uint16(std::clamp(std::bit_floor(unsigned(Rate * Buffering.BufferSeconds * 1.5)), 64u, 4096u));
 }
 
 // SDL's drivers to try in turn: the ones SDL_AUDIODRIVER names, in its order, or else
@@ -344,7 +342,7 @@ struct TSoundService::TImpl {
     std::uint64_t HeardAfterBuffers() const
     {
         const char* Chosen = std::getenv("PULSE_LATENCY_MSEC");
-        const double Queue = std::atoi(Chosen && *Chosen ? Chosen : PulseLatencyMs) / 1000.0;
+        const double Queue = std::atoi(Chosen && *Chosen ? Chosen : Buffering.PulseLatencyMs) / 1000.0;
         return 2 + std::uint64_t(std::ceil(Queue * FDeviceRate / DeviceFrames(FDeviceRate)));
     }
 
@@ -385,6 +383,12 @@ TSoundService& TSoundService::Instance()
 }
 
 TSoundService::TSoundService() : FImpl(std::make_unique<TImpl>()) {}
+
+void TSoundService::UseBuffering(const TBuffering& Chosen)
+{
+    Buffering = Chosen;
+    setenv("PULSE_LATENCY_MSEC", Chosen.PulseLatencyMs, 0);
+}
 
 TSoundService::~TSoundService() = default;
 

@@ -17,11 +17,22 @@
 
 class TSoundService final : public TSoundOutput {
 public:
-    // The PulseAudio queue (PULSE_LATENCY_MSEC) the programs set unless the user has
-    // chosen one: SDL would ask PulseAudio to queue a single buffer of ours (about 6 ms),
-    // which drops out whenever the audio thread is late. 20 ms brings a change to the
-    // speaker in under 20 ms and rides out a busy machine (bench/play-latency.sh).
-    static constexpr const char* PulseLatencyMs = "20";
+    // How much sound waits between the mixer and the speaker: the device's buffers and the
+    // PulseAudio queue (PULSE_LATENCY_MSEC, unless the user has chosen one; SDL alone would
+    // ask PulseAudio to queue a single buffer, which drops out whenever the audio thread is
+    // late).
+    struct TBuffering {
+        double BufferSeconds;
+        const char* PulseLatencyMs;
+    };
+    // For a panel whose user waits for every change: about 6 ms buffers and a 20 ms queue
+    // bring a knob turn to the speaker in under 20 ms (bench/play-latency.sh).
+    static constexpr TBuffering Responsive{0.006, "20"};
+    // For a player nobody waits on: about 40 ms buffers and a 200 ms queue ride out a
+    // starved process and wake the audio thread and the server far less often.
+    static constexpr TBuffering Steady{0.04, "200"};
+    // Chooses the buffering of the devices opened from now on; before the first sound.
+    static void UseBuffering(const TBuffering& Chosen);
     static constexpr std::chrono::milliseconds RetryInterval{1000};
     // A blocking play ends with a fault when the device has taken no samples for this long.
     static constexpr std::chrono::seconds StallTimeout{4};
