@@ -1,11 +1,13 @@
 // The front panel through the sound service and a real PulseAudio server: a level and a
-// frequency typed in, an endless tone started and stopped with the buttons; and what the
-// panel shows while that server is away.
+// frequency typed in, an endless tone started and stopped with the buttons, the knobs
+// turned while it plays, endless noise; and what the panel shows while that server is away.
 
 #include <QApplication>
 #include <QTest>
 #include <QToolTip>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <numbers>
 #include <thread>
@@ -15,6 +17,7 @@
 #include "TForm1.h"
 #include "TLbButton.h"
 #include "TLoopedToneTest.h"
+#include "TRadioButton.h"
 #include "TPulseServer.h"
 #include "TSoundService.h"
 #include "TSpeedButton.h"
@@ -128,6 +131,95 @@ TEST_F(TLoopedToneTest, FrontPanelKnobRemakesALongTimedToneWithoutAGap)
     }, [&] { Click(Form.LbButton2); });
     ASSERT_EQ(Form.ToneGen1->Duration(), 30000);
     ExpectNoClicksOrGaps(*FRec, Highest, Form.CurrentLevel());
+}
+
+// The envelope of each channel over [From, To) never falls by more than MaxDip dB below the
+// span's median level.
+void ExpectNoDips(const TRecording& Rec, std::size_t From, std::size_t To, double MaxDip)
+{
+    for (int Channel : {0, 1}) {
+        const TRecording::TDip Dip = Rec.DeepestDip(Channel, From, To);
+        std::printf("[ measured ] channel %d: deepest dip %.3f dB at %.3f s\n", Channel, Dip.Decibels,
+                    Rec.Seconds(Dip.Frame));
+        EXPECT_GT(Dip.Decibels, -MaxDip) << "channel " << Channel << " at " << Rec.Seconds(Dip.Frame) << " s";
+    }
+}
+
+// The figures ExpectNoClicksOrGaps holds to, for the record.
+void PrintStepsAndGaps(const TRecording& Rec, int Highest, int Loudest)
+{
+    const double Steepest = Loudest / 100.0 * 2 * std::numbers::pi * Highest / Rec.Rate();
+    const float Step = std::max(Rec.LargestStep(0, 0, Rec.Frames()), Rec.LargestStep(1, 0, Rec.Frames()));
+    std::printf("[ measured ] largest step %.2f x the tone's own, longest gap %.2f ms\n", Step / Steepest,
+                1000.0 * Rec.Seconds(Rec.LongestQuiet(Rec.Onset(), Rec.End())));
+}
+
+// Whole-hertz steps with the page key and tenth-hertz steps with the arrow key, as a hand
+// tunes in a tone: the tone goes on at each new pitch without a dip, a click or a gap, and
+// the tenths are heard.
+TEST_F(TLoopedToneTest, FrontPanelTunesWithoutDips)
+{
+    TForm1 Form;
+    ShowAtHalfLevel1000Hz(Form);
+    ASSERT_TRUE(TSoundService::Instance().Open(96000));
+    QTest::qWait(300);
+
+    constexpr int WholeSteps = 20;
+    constexpr int TenthSteps = 23;
+    Record("front_panel_tuning", [&] {
+        Click(Form.LbButton1);
+        QTest::qWait(200);
+        for (int Step = 0; Step < WholeSteps; ++Step) {
+            QTest::keyClick(Form.iKnob1, Qt::Key_PageUp);
+            QTest::qWait(40);
+        }
+        for (int Step = 0; Step < TenthSteps; ++Step) {
+            QTest::keyClick(Form.iKnob1, Qt::Key_Right);
+            QTest::qWait(40);
+        }
+    }, [&] { Click(Form.LbButton2); });
+    std::printf("[ measured ] %s synthesis\n", Form.ToneGen1->Precise() ? "precise" : "classic");
+    const double Tuned = 1000 + WholeSteps + TenthSteps * 0.1;
+    ASSERT_EQ(Form.CurrentFrequency(), 1022); // the panel shows the whole hertz
+
+    const TRecording& Rec = *FRec;
+    const std::size_t Onset = Rec.Onset();
+    const std::size_t End = Rec.End();
+    ASSERT_NE(Onset, TRecording::None) << "nothing was heard";
+    ASSERT_GT(End - Onset, Rec.Frame(4.0));
+    ExpectNoDips(Rec, Onset + Rec.Frame(0.05), End - Rec.Frame(0.05), 1.0);
+    PrintStepsAndGaps(Rec, int(Tuned) + 1, 50);
+    ExpectNoClicksOrGaps(Rec, int(Tuned) + 1, 50);
+    // The steps are over well before the last three seconds.
+    for (int Channel : {0, 1}) {
+        const double Heard = Rec.Frequency(Channel, End - Rec.Frame(3.0), End - Rec.Frame(0.1));
+        std::printf("[ measured ] channel %d: %.3f Hz after the steps\n", Channel, Heard);
+        EXPECT_NEAR(Heard, Tuned, 0.05) << "channel " << Channel;
+    }
+}
+
+// The endless noise is made while it plays: a second later it is other noise.
+TEST_F(TLoopedToneTest, FrontPanelNoiseNeverRepeats)
+{
+    TForm1 Form;
+    ShowAtHalfLevel1000Hz(Form);
+    Click(Form.SpeedButton5);
+    Click(Form.RadioButton5);
+    ASSERT_TRUE(Form.RadioButton5->isChecked());
+    ASSERT_TRUE(TSoundService::Instance().Open(96000));
+    QTest::qWait(300);
+
+    Record("front_panel_noise", [&] { Click(Form.LbButton1); }, [&] { Click(Form.LbButton2); });
+    std::printf("[ measured ] %s synthesis\n", Form.ToneGen1->Precise() ? "precise" : "classic");
+    const TRecording& Rec = *FRec;
+    const std::size_t Onset = Rec.Onset();
+    ASSERT_NE(Onset, TRecording::None) << "nothing was heard";
+    ASSERT_GT(Rec.End() - Onset, Rec.Frame(2.8));
+    for (int Channel : {0, 1}) {
+        const double Alike = Rec.Correlation(Channel, Onset + Rec.Frame(0.2), Onset + Rec.Frame(1.7), Rec.Frame(1.0));
+        std::printf("[ measured ] channel %d: correlation with itself 1 s later %.4f\n", Channel, Alike);
+        EXPECT_LT(std::abs(Alike), 0.05) << "channel " << Channel;
+    }
 }
 
 TEST_F(TLoopedToneTest, FrontPanelShowsWhenTheToneIsNotHeard)

@@ -42,6 +42,23 @@ public:
     // No sample on either channel in [From, To) exceeds Threshold.
     bool IsSilent(std::size_t From, std::size_t To, float Threshold = 1e-4f) const;
 
+    // The magnitude of the analytic signal (the sound with its Hilbert transform as the
+    // imaginary part) over [From, To), each frame averaged with those within Smoothing
+    // seconds around it: the level as the ear follows it, without the tone's own ripple.
+    // Two tones that cancel in a crossfade show here even where no sample steps.
+    std::vector<double> Envelope(int Channel, std::size_t From, std::size_t To,
+                                 double Smoothing = 0.001) const;
+    // The lowest point of the envelope over [From, To) in dB against the span's median
+    // level (0 or less), and where it is.
+    struct TDip {
+        double Decibels;
+        std::size_t Frame;
+    };
+    TDip DeepestDip(int Channel, std::size_t From, std::size_t To, double Smoothing = 0.001) const;
+    // The normalized correlation of [From, To) with the same length Lag frames later: 1 for
+    // a sound that repeats itself after Lag, about 0 for noise that does not.
+    double Correlation(int Channel, std::size_t From, std::size_t To, std::size_t Lag) const;
+
 private:
     int FRate = 0;
     std::vector<float> FSamples[2];

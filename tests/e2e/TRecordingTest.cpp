@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -128,6 +131,123 @@ TEST(TRecordingTest, MeasuresAToneAndFindsItsGap) {
         EXPECT_FALSE(Rec.IsSilent(Rec.End() - 10, Rec.Frames()));
     }
     std::filesystem::remove(Path);
+}
+
+// A file of one signal on both channels, removed again when the test ends.
+class TSignalFile {
+public:
+    explicit TSignalFile(const std::vector<float>& Mono)
+        : FPath((std::filesystem::temp_directory_path() /
+                 ("recording_signal_" + std::to_string(getpid()) + ".wav"))
+                    .string()) {
+        std::vector<float> Frames;
+        for (float Value : Mono) {
+            Frames.push_back(Value);
+            Frames.push_back(Value);
+        }
+        WriteWave(FPath, Frames, true);
+    }
+    ~TSignalFile() { std::filesystem::remove(FPath); }
+    const std::string& Path() const { return FPath; }
+
+private:
+    std::string FPath;
+};
+
+// Two seconds at half scale; the sound changes at one second.
+constexpr std::size_t Change = Rate;
+
+std::vector<float> Signal(const std::function<double(std::size_t)>& At) {
+    std::vector<float> Mono(2 * Rate);
+    for (std::size_t I = 0; I < Mono.size(); ++I)
+        Mono[I] = static_cast<float>(0.5 * At(I));
+    return Mono;
+}
+
+double Sine(double Frequency, std::size_t Frame, double Phase = 0) {
+    return std::sin(2 * std::numbers::pi * Frequency * double(Frame) / Rate + Phase);
+}
+
+// A 5 ms raised-cosine crossfade from Old to New around the change.
+double Crossfade(std::size_t Frame, double Old, double New) {
+    const double Length = Rate * 0.005;
+    const double T = std::clamp((double(Frame) - double(Change)) / Length + 0.5, 0.0, 1.0);
+    const double Gain = 0.5 - 0.5 * std::cos(std::numbers::pi * T);
+    return (1 - Gain) * Old + Gain * New;
+}
+
+TEST(TRecordingTest, EnvelopeDipsOnlyWhereTonesCancel) {
+    struct TCase {
+        const char* Name;
+        std::function<double(std::size_t)> At;
+        double Above;    // the deepest dip lies between these, in dB
+        double Below;
+    };
+    const TCase Cases[] = {
+        {"steady tone", [](std::size_t I) { return Sine(1000, I); }, -0.05, 0.01},
+        // A phase-continuous step from 1000 to 1001 Hz: the same tone goes on.
+        {"frequency step, phase kept",
+         [](std::size_t I) {
+             const double Turned = 2 * std::numbers::pi * 1000 * double(Change) / Rate;
+             return I < Change ? Sine(1000, I) : Sine(1001, I - Change, Turned);
+         },
+         -0.05, 0.01},
+        {"crossfade, phase kept",
+         [](std::size_t I) { return Crossfade(I, Sine(1000, I), Sine(1001, I)); }, -0.05, 0.01},
+        // The same tone restarted in opposite phase: the two cancel halfway through.
+        {"crossfade, opposite phase",
+         [](std::size_t I) { return Crossfade(I, Sine(1000, I), -Sine(1000, I)); }, -60, -15},
+        {"crossfade, a quarter period apart",
+         [](std::size_t I) {
+             return Crossfade(I, Sine(1000, I), Sine(1000, I, std::numbers::pi / 2));
+         },
+         -3.5, -2.5},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const TSignalFile File(Signal(Case.At));
+        const TRecording Rec(File.Path());
+        const std::size_t From = Rate / 10;
+        const std::size_t To = Rec.Frames() - Rate / 10;
+        const std::vector<double> Level = Rec.Envelope(0, From, To);
+        ASSERT_EQ(Level.size(), To - From);
+        EXPECT_NEAR(Level[Rate / 2], 0.5, 0.001); // a steady stretch: the tone's amplitude
+        const TRecording::TDip Dip = Rec.DeepestDip(1, From, To);
+        EXPECT_GT(Dip.Decibels, Case.Above);
+        EXPECT_LT(Dip.Decibels, Case.Below);
+        if (Case.Below < -1) {
+            EXPECT_NEAR(double(Dip.Frame), double(Change), Rate * 0.001);
+        }
+    }
+}
+
+TEST(TRecordingTest, CorrelationFindsNoiseThatRepeats) {
+    std::mt19937 Random(20261216);
+    std::uniform_real_distribution<double> Uniform(-1, 1);
+    std::vector<double> Noise(2 * Rate);
+    for (double& Value : Noise)
+        Value = Uniform(Random);
+    struct TCase {
+        const char* Name;
+        std::function<double(std::size_t)> At;
+        double Expected;
+        double Tolerance;
+    };
+    const TCase Cases[] = {
+        {"noise looped every second", [&](std::size_t I) { return Noise[I % Rate]; }, 1.0, 1e-6},
+        {"fresh noise", [&](std::size_t I) { return Noise[I]; }, 0.0, 0.02},
+        {"fresh noise, opposite sign a second later",
+         [&](std::size_t I) { return I < Rate ? Noise[I] : -Noise[I - Rate]; }, -1.0, 1e-6},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const TSignalFile File(Signal(Case.At));
+        const TRecording Rec(File.Path());
+        EXPECT_NEAR(Rec.Correlation(0, Rate / 10, Rate * 9 / 10, Rate), Case.Expected, Case.Tolerance);
+    }
+    // Too late a span for its lag has nothing to compare.
+    const TSignalFile File(Signal([&](std::size_t I) { return Noise[I]; }));
+    EXPECT_EQ(TRecording(File.Path()).Correlation(0, Rate * 3 / 2, 2 * Rate, Rate), 0.0);
 }
 
 TEST(TRecordingTest, RejectsWhatItCannotRead) {
