@@ -408,16 +408,23 @@ void TToneGen::PlayWave()
                                 : FAsync ? TSoundOutput::Async | TSoundOutput::Memory
                                          : TSoundOutput::Memory;
     FSoundFault.clear();
-    // A precise endless tone is made while it plays, so that it never repeats and the next
-    // one can go on from it; the image stays for the host.
+    // A precise endless tone is made while it plays, at the device's own rate so that
+    // nothing converts it on the way, never repeating, and the next one can go on from it;
+    // the image stays for the host.
     const bool Streamed = FPrecise && FLoop && !FEnvelopeApplied;
-    if (FWaveData && !(Streamed ? FOutput.PlayStream(std::make_unique<TToneStream>(PreciseToneParts(ImageFormat()),
-                                                                                   ImageFormat()))
-                                : FOutput.PlaySound(FWaveData, Flags))) {
+    if (FWaveData && !(Streamed ? FOutput.PlayStream(MakeStream()) : FOutput.PlaySound(FWaveData, Flags))) {
         FSoundFault = FOutput.Fault();
         if (FSoundFault.empty())
             FSoundFault = "the sound output did not take the sound";
     }
+}
+
+std::unique_ptr<TToneStream> TToneGen::MakeStream() const
+{
+    TImageFormat Format = ImageFormat();
+    if (const int Native = FOutput.NativeRate(); Native > 0)
+        Format.Rate = Native;
+    return std::make_unique<TToneStream>(PreciseToneParts(Format), Format);
 }
 
 void TToneGen::Stop()

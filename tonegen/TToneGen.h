@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -20,6 +21,7 @@
 class TFiler;
 class TMemoryStream;
 class TSoundOutput;
+class TToneStream;
 
 class TToneGen : public TComponent {
 public:
@@ -157,6 +159,7 @@ private:
     bool LoopNeedsNewImage() const;
     void ReleaseWave();
     void PlayWave();
+    std::unique_ptr<TToneStream> MakeStream() const;
     void ApplyVolume() const;
     std::uint32_t ReadDeviceVolume() const;
 

@@ -55,6 +55,10 @@ public:
     virtual void BeginReplacement() = 0;
     virtual void EndReplacement() = 0;
 
+    // The rate its device runs at by itself (a sound server's sink rate), at which a sound
+    // reaches the speaker without being converted on the way; 0 when it cannot be told.
+    virtual int NativeRate() = 0;
+
     // Why the output gives no sound: it could not be opened when last asked, or its device
     // has been lost since. Empty while all is well. Asking never opens a device.
     virtual std::string Fault() const = 0;

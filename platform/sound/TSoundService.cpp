@@ -64,6 +64,7 @@ struct TSoundService::TImpl {
     SDL_AudioDeviceID FDevice = 0;
     int FDeviceRate = 0;
     int FDeviceOpenings = 0;
+    int FNativeRate = -1; // not yet asked
     bool FLooping = false;
     int FReplacing = 0; // above 0, a stop makes way for the next sound
     std::string FFault;
@@ -199,9 +200,30 @@ struct TSoundService::TImpl {
     void CloseDriver()
     {
         CloseDevice();
+        FNativeRate = -1;
         if (FDriverUp)
             SDL_AudioQuit();
         FDriverUp = false;
+    }
+
+    // The rate the default device runs at by itself, asked of the driver once it is up;
+    // a driver is started if none runs (and no recent attempt failed).
+    int NativeRate()
+    {
+        if (!FDriverUp && TClock::now() >= FNextAttempt) {
+            const TQuietStderr Quiet;
+            for (const std::string& Driver : Drivers()) {
+                if (SDL_AudioInit(Driver.c_str()) == 0) {
+                    FDriverUp = true;
+                    break;
+                }
+            }
+        }
+        if (FDriverUp && FNativeRate < 0) {
+            SDL_AudioSpec Spec{};
+            FNativeRate = SDL_GetDefaultAudioInfo(nullptr, &Spec, 0) == 0 && Spec.freq >= 8000 ? Spec.freq : 0;
+        }
+        return std::max(FNativeRate, 0);
     }
 
     bool Open(int Rate)
@@ -446,6 +468,8 @@ void TSoundService::EndReplacement()
 std::string TSoundService::Fault() const { return FImpl->Fault(); }
 
 bool TSoundService::Open(int Rate) { return FImpl->Open(Rate); }
+
+int TSoundService::NativeRate() { return FImpl->NativeRate(); }
 
 void TSoundService::WaitHeard()
 {

@@ -50,6 +50,7 @@ public:
     void BeginReplacement() override;
     void EndReplacement() override;
     std::string Fault() const override;
+    int NativeRate() override;
 
     // Makes sure a device runs at Rate, opening, replacing or reopening one as needed.
     // False when there is no output; Fault() says why. With SDL_AUDIODRIVER set, only the

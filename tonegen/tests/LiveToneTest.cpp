@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "SignalMeasures.h"
 #include "TRecordingOutput.h"
 #include "TSoundReplacement.h"
 #include "TSoundService.h"
@@ -253,6 +254,38 @@ TEST(LiveTone, TheStreamIsTheImageGoingOn)
             Differ += Stream[std::size_t(2 * F)] != V || Stream[std::size_t(2 * F + 1)] != V;
         }
         EXPECT_EQ(Differ, 0);
+    }
+}
+
+// An endless tone is made at the rate its device runs at, whatever rate its image has, so
+// that nothing converts it on the way: as exact and as pure there as in the image.
+TEST(LiveTone, TheStreamIsMadeAtTheDevicesOwnRate)
+{
+    struct TCase {
+        TTGQuality Quality;
+        int DeviceRate;
+    };
+    for (const TCase& C : {TCase{tgLoQ, 48000}, TCase{tgHiQ, 44100}, TCase{tgLoQ, 0}}) {
+        SCOPED_TRACE(C.DeviceRate);
+        TRecordingOutput Output;
+        Output.FNativeRate = C.DeviceRate;
+        TToneGen Gen(nullptr, Output);
+        Gen.SetPrecise(true);
+        Gen.SetQuality(C.Quality);
+        Gen.SetExactFrequency(1000.5);
+        Gen.SetLoop(true);
+        Gen.Play();
+        TSoundStream& Stream = *Output.PlayingStream();
+        const int Rate = C.DeviceRate > 0 ? C.DeviceRate : Gen.ImageFormat().Rate;
+        EXPECT_EQ(Stream.Rate(), Rate);
+
+        std::vector<float> Frames(2 * std::size_t(Rate));
+        Stream.Read(Frames.data(), std::uint32_t(Rate));
+        std::vector<double> Left;
+        for (std::size_t I = 0; I < Frames.size(); I += 2)
+            Left.push_back(Frames[I] * 32768.0);
+        EXPECT_NEAR(Measure::EstimateFrequency(Left, 1000.5, Rate), 1000.5, 0.0005);
+        EXPECT_LT(Measure::ThdPlusNoiseDb(Left, 1000.5, Rate), -95.0);
     }
 }
 

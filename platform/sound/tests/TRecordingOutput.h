@@ -18,15 +18,17 @@ public:
     std::uint32_t Volume() const override { return FVolume; }
     bool HasSeparateVolumes() const override { return FSeparateVolumes; }
     std::string Fault() const override { return FFault; }
+    int NativeRate() override { return FNativeRate; }
     void SetFading(bool On) override { FFading = On; }
     bool Fading() const override { return FFading; }
     void BeginReplacement() override { FCalls.push_back("begin replacement"); }
     void EndReplacement() override { FCalls.push_back("end replacement"); }
 
     // Set by the test: one volume for both channels, a fault that keeps every sound
-    // from starting.
+    // from starting, the device's own rate.
     bool FSeparateVolumes = true;
     std::string FFault;
+    int FNativeRate = 0;
 
     // What was asked, in order: "play 13", "play stream", "stop", "volume 7FFF0000", "begin replacement".
     std::vector<std::string> FCalls;
