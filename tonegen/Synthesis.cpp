@@ -23,7 +23,17 @@ TImageFormat::TImageFormat(TTGResolution Resolution, TTGQuality Quality, bool St
     const int N10 = Quality == tgHiQ ? 960 : 441; // frames in 10 ms
     Rate = 100 * N10;
     Channels = Stereo ? 2 : 1;
+    this->Duration = Duration;
     DataSize = std::int64_t(BytesPerSample) * Duration * N10 / 10 * Channels;
+}
+
+TImageFormat TImageFormat::AtRate(int OtherRate) const
+{
+    TImageFormat Format = *this;
+    Format.Rate = OtherRate;
+    // As for the two rates of the component: 10 ms hold a hundredth of the rate.
+    Format.DataSize = std::int64_t(BytesPerSample) * Duration * OtherRate / 1000 * Channels;
+    return Format;
 }
 
 void TNoise::Skip(std::uint64_t Draws)

@@ -20,9 +20,12 @@ struct TImageFormat {
     int LowFactor;        // negative peak at share 100
     int Rate;             // frames a second
     int Channels;
+    std::int16_t Duration; // milliseconds
     std::int64_t DataSize; // bytes; with 16-bit samples at 44100 Hz it can be odd
 
     TImageFormat(TTGResolution Resolution, TTGQuality Quality, bool Stereo, std::int16_t Duration);
+    // The same sound at another rate: as long, in as many channels and bits.
+    TImageFormat AtRate(int OtherRate) const;
 
     int Bits() const { return 8 * BytesPerSample; }
     int BytesPerFrame() const { return BytesPerSample * Channels; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Conversions.h"
 #include "FileReplace.h"
@@ -268,6 +269,7 @@ float TToneGen::SetAMNote(TTGAMLevel Level, std::string_view Note)
 
 void TToneGen::ReleaseWave()
 {
+    FreeImage(std::exchange(FPlaybackData, nullptr));
     FreeImage(FWaveData);
     FWaveData = nullptr;
     FWaveDataSize = 0;
@@ -412,11 +414,39 @@ void TToneGen::PlayWave()
     // nothing converts it on the way, never repeating, and the next one can go on from it;
     // the image stays for the host.
     const bool Streamed = FPrecise && FLoop && !FEnvelopeApplied;
-    if (FWaveData && !(Streamed ? FOutput.PlayStream(MakeStream()) : FOutput.PlaySound(FWaveData, Flags))) {
+    if (FWaveData && !(Streamed ? FOutput.PlayStream(MakeStream()) : FOutput.PlaySound(PlaybackImage(), Flags))) {
         FSoundFault = FOutput.Fault();
         if (FSoundFault.empty())
             FSoundFault = "the sound output did not take the sound";
     }
+}
+
+// The image the output is given: the image itself, or for the precise synthesis the same
+// sound made at the rate the device runs at, so that nothing converts it on the way. Made
+// once per image and rate; the output lets go of it before it is made anew.
+const std::uint8_t* TToneGen::PlaybackImage()
+{
+    const TImageFormat Format = ImageFormat();
+    const int Native = FPrecise ? FOutput.NativeRate() : 0;
+    if (Native <= 0 || Native == Format.Rate)
+        return FWaveData;
+    if (FPlaybackData != nullptr && FPlaybackRate == Native && FPlaybackGeneration == FGenerationCount)
+        return FPlaybackData;
+    FreeImage(std::exchange(FPlaybackData, nullptr));
+    const TImageFormat At = Format.AtRate(Native);
+    std::uint8_t* Block = AllocateImage(std::size_t(HeaderSize + At.DataSize + MarginSize));
+    if (Block == nullptr)
+        return FWaveData; // the server converts it, as it would any other
+    WriteWaveHeader(Block, std::uint32_t(At.Channels), std::uint32_t(At.Bits()), std::uint32_t(Native),
+                    static_cast<std::uint32_t>(At.DataSize));
+    std::uint8_t* Samples = Block + HeaderSize;
+    std::memset(Samples + At.DataSize, At.Silence, MarginSize);
+    MixTonesPrecisely(Samples, At, PreciseToneParts(At), FImageLooped);
+    if (FEnvelopeApplied)
+        ApplyEnvelope(Samples, At, {FAttack, FHold, FDecay, FSustain, FRelease});
+    FPlaybackRate = Native;
+    FPlaybackGeneration = FGenerationCount;
+    return FPlaybackData = Block;
 }
 
 std::unique_ptr<TToneStream> TToneGen::MakeStream() const

@@ -160,6 +160,7 @@ private:
     void ReleaseWave();
     void PlayWave();
     std::unique_ptr<TToneStream> MakeStream() const;
+    const std::uint8_t* PlaybackImage();
     void ApplyVolume() const;
     std::uint32_t ReadDeviceVolume() const;
 
@@ -202,6 +203,10 @@ private:
     double FExactFrequency = 440;
     std::array<double, AMEntries> FAMExactFrequencies{}; // 0: none, the stored value holds
     std::uint64_t FGenerationCount = 0;
+    // The image as the output plays it at its device's own rate, when that differs.
+    std::uint8_t* FPlaybackData = nullptr;
+    int FPlaybackRate = 0;
+    std::uint64_t FPlaybackGeneration = 0;
 
     static inline std::int32_t FInstanceCount = 0;
     static inline std::uint32_t FSavedVolume = 0;

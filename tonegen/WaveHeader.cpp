@@ -25,10 +25,12 @@ void Put32(std::uint8_t* At, std::uint32_t Value)
 void WriteWaveHeader(bool Stereo, bool Is16Bit, bool HighQuality, std::uint8_t* Header,
                      std::uint32_t DataSize)
 {
-    const std::uint32_t Channels = Stereo ? 2 : 1;
-    const std::uint32_t Bits = Is16Bit ? 16 : 8;
-    const std::uint32_t Rate = HighQuality ? 96000 : 44100;
+    WriteWaveHeader(Header, Stereo ? 2 : 1, Is16Bit ? 16 : 8, HighQuality ? 96000 : 44100, DataSize);
+}
 
+void WriteWaveHeader(std::uint8_t* Header, std::uint32_t Channels, std::uint32_t Bits, std::uint32_t Rate,
+                     std::uint32_t DataSize)
+{
     PutTag(Header + 0, "RIFF");
     Put32(Header + 4, DataSize + 36);
     PutTag(Header + 8, "WAVE");

@@ -22,6 +22,7 @@
 #include "TSoundReplacement.h"
 #include "TSoundService.h"
 #include "TToneGen.h"
+#include "ToneGenTesting.h"
 
 namespace {
 
@@ -257,35 +258,55 @@ TEST(LiveTone, TheStreamIsTheImageGoingOn)
     }
 }
 
-// An endless tone is made at the rate its device runs at, whatever rate its image has, so
-// that nothing converts it on the way: as exact and as pure there as in the image.
-TEST(LiveTone, TheStreamIsMadeAtTheDevicesOwnRate)
+// A precise sound is made at the rate its device runs at, whatever rate its image has, so
+// that nothing converts it on the way: as exact and as pure there as in the image. An
+// endless tone is a stream at that rate, a sound played once an image at that rate; the
+// classic synthesis plays its own image.
+TEST(LiveTone, APreciseSoundIsMadeAtTheDevicesOwnRate)
 {
     struct TCase {
         TTGQuality Quality;
         int DeviceRate;
+        bool Loop;
+        bool Precise;
     };
-    for (const TCase& C : {TCase{tgLoQ, 48000}, TCase{tgHiQ, 44100}, TCase{tgLoQ, 0}}) {
-        SCOPED_TRACE(C.DeviceRate);
+    for (const TCase& C : {TCase{tgLoQ, 48000, true, true}, TCase{tgHiQ, 44100, true, true},
+                           TCase{tgLoQ, 0, true, true}, TCase{tgLoQ, 48000, false, true},
+                           TCase{tgHiQ, 48000, false, true}, TCase{tgLoQ, 48000, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << C.DeviceRate << (C.Loop ? " Hz, endless" : " Hz, once")
+                                          << (C.Precise ? "" : ", classic"));
         TRecordingOutput Output;
         Output.FNativeRate = C.DeviceRate;
         TToneGen Gen(nullptr, Output);
-        Gen.SetPrecise(true);
+        Gen.SetPrecise(C.Precise);
         Gen.SetQuality(C.Quality);
-        Gen.SetExactFrequency(1000.5);
-        Gen.SetLoop(true);
+        Gen.SetExactFrequency(C.Precise ? 1000.5 : 1000);
+        Gen.SetDuration(1000);
+        Gen.SetLoop(C.Loop);
         Gen.Play();
-        TSoundStream& Stream = *Output.PlayingStream();
-        const int Rate = C.DeviceRate > 0 ? C.DeviceRate : Gen.ImageFormat().Rate;
-        EXPECT_EQ(Stream.Rate(), Rate);
+        const int Rate = C.DeviceRate > 0 && C.Precise ? C.DeviceRate : Gen.ImageFormat().Rate;
 
-        std::vector<float> Frames(2 * std::size_t(Rate));
-        Stream.Read(Frames.data(), std::uint32_t(Rate));
         std::vector<double> Left;
-        for (std::size_t I = 0; I < Frames.size(); I += 2)
-            Left.push_back(Frames[I] * 32768.0);
-        EXPECT_NEAR(Measure::EstimateFrequency(Left, 1000.5, Rate), 1000.5, 0.0005);
-        EXPECT_LT(Measure::ThdPlusNoiseDb(Left, 1000.5, Rate), -95.0);
+        if (C.Loop) {
+            TSoundStream& Stream = *Output.PlayingStream();
+            EXPECT_EQ(Stream.Rate(), Rate);
+            std::vector<float> Frames(2 * std::size_t(Rate));
+            Stream.Read(Frames.data(), std::uint32_t(Rate));
+            for (std::size_t I = 0; I < Frames.size(); I += 2)
+                Left.push_back(Frames[I] * 32768.0);
+        } else {
+            const std::uint8_t* Image = Output.Playing();
+            ASSERT_NE(Image, nullptr);
+            EXPECT_EQ(Testing::Word32(Image + 24), std::uint32_t(Rate));
+            ASSERT_EQ(Testing::Word32(Image + 40), std::uint32_t(2 * Rate));
+            for (int I = 0; I < Rate; ++I)
+                Left.push_back(std::int16_t(Testing::Word16(Image + TToneGen::HeaderSize + 2 * I)));
+        }
+        const double Hz = Gen.ExactFrequency();
+        EXPECT_NEAR(Measure::EstimateFrequency(Left, Hz, Rate), Hz, 0.0005);
+        if (C.Precise) {
+            EXPECT_LT(Measure::ThdPlusNoiseDb(Left, Hz, Rate), -95.0);
+        }
     }
 }
 
