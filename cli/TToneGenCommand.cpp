@@ -446,8 +446,9 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
             Gen.PlayADSR();
         else
             Gen.Play();
+        // Ctrl-C ends the rest at once; a lost output is looked for once a second.
         while (FLoop && !Interrupt && Gen.SoundFault().empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            Gen.Output().Rest(std::chrono::seconds(1));
         // A sound cut off by the user ends well; one the output lost or never started does not.
         const std::string Fault = Interrupt ? std::string() : Gen.SoundFault();
         Gen.Stop();

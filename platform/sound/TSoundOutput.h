@@ -3,6 +3,7 @@
 // once or looped, blocking or in the background; stop it; and a per-channel output volume.
 // The process's output is TSoundService; tests put a recording stand-in in its place.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +55,10 @@ public:
     // may nest.
     virtual void BeginReplacement() = 0;
     virtual void EndReplacement() = 0;
+
+    // Waits for Limit, or less when the program is ending (a sound that plays on is being
+    // cut short): for a player that has nothing to do but listen for its end.
+    virtual void Rest(std::chrono::milliseconds Limit) = 0;
 
     // The rate its device runs at by itself (a sound server's sink rate), at which a sound
     // reaches the speaker without being converted on the way; 0 when it cannot be told.

@@ -96,6 +96,8 @@ struct TSoundService::TImpl {
     std::mutex FWakeLock;
     std::condition_variable FWakeUp;
     static constexpr std::chrono::milliseconds WakeCheck{100};
+    std::mutex FInterruptLock;
+    std::condition_variable FInterruptedUp;
 
     TImpl()
     {
@@ -490,6 +492,14 @@ void TSoundService::Interrupt()
 {
     FImpl->FInterrupted.store(true);
     FImpl->Wake();
+    FImpl->FInterruptedUp.notify_all();
+}
+
+// Woken by an interrupt alone, not by every buffer as a blocking play is.
+void TSoundService::Rest(std::chrono::milliseconds Limit)
+{
+    std::unique_lock<std::mutex> Hold(FImpl->FInterruptLock);
+    FImpl->FInterruptedUp.wait_for(Hold, Limit, [this] { return FImpl->FInterrupted.load(); });
 }
 
 bool TSoundService::IsOpen() const { return FImpl->FDevice != 0 && !FImpl->Lost(); }

@@ -51,6 +51,7 @@ public:
     void EndReplacement() override;
     std::string Fault() const override;
     int NativeRate() override;
+    void Rest(std::chrono::milliseconds Limit) override;
 
     // Makes sure a device runs at Rate, opening, replacing or reopening one as needed.
     // False when there is no output; Fault() says why. With SDL_AUDIODRIVER set, only the
@@ -61,7 +62,7 @@ public:
     // would cut it off.
     void WaitHeard();
     // Safe from any thread (a signal watcher): the program is ending, so a blocking play
-    // that waits now, or would wait later, returns at once.
+    // or a rest that waits now, or would wait later, returns at once.
     void Interrupt();
 
     bool IsOpen() const;               // a device is open and has not been lost

@@ -19,6 +19,7 @@ public:
     bool HasSeparateVolumes() const override { return FSeparateVolumes; }
     std::string Fault() const override { return FFault; }
     int NativeRate() override { return FNativeRate; }
+    void Rest(std::chrono::milliseconds) override {}
     void SetFading(bool On) override { FFading = On; }
     bool Fading() const override { return FFading; }
     void BeginReplacement() override { FCalls.push_back("begin replacement"); }
