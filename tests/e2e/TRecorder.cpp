@@ -8,13 +8,13 @@
 
 namespace {
 
-// Audio counts as flowing once this much has arrived after the header.
-constexpr std::uintmax_t FlowingBytes = TRecorder::Rate * 2 * 4 / 4; // a quarter second
+// Audio counts as flowing once a quarter second has arrived after the header.
+std::uintmax_t FlowingBytes(int Rate) { return std::uintmax_t(Rate) * 2 * 4 / 4; }
 
 } // namespace
 
-TRecorder::TRecorder(std::string Path, std::string Device)
-    : FPath(std::move(Path)), FDevice(std::move(Device)) {}
+TRecorder::TRecorder(std::string Path, std::string Device, int SampleRate)
+    : FPath(std::move(Path)), FDevice(std::move(Device)), FSampleRate(SampleRate) {}
 
 TRecorder::~TRecorder() { Stop(); }
 
@@ -23,12 +23,12 @@ void TRecorder::Start() {
     std::filesystem::remove(FPath);
     FChild = std::make_unique<TChildProcess>(std::vector<std::string>{
         "parecord", "--device=" + FDevice, "--file-format=wav", "--format=float32le",
-        "--rate=" + std::to_string(Rate), "--channels=2", "--latency-msec=10", FPath});
+        "--rate=" + std::to_string(FSampleRate), "--channels=2", "--latency-msec=10", FPath});
     const auto Deadline = std::chrono::steady_clock::now() + 15s;
     for (;;) {
         std::error_code Error;
         const std::uintmax_t Size = std::filesystem::file_size(FPath, Error);
-        if (!Error && Size > FlowingBytes)
+        if (!Error && Size > FlowingBytes(FSampleRate))
             return;
         if (!FChild->Running()) {
             FChild.reset();

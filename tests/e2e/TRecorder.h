@@ -1,6 +1,7 @@
 #pragma once
 // Records a PulseAudio source to a WAV file with parecord, run as a child process. The
-// server is the one PULSE_SERVER names; the format is that of the test sink.
+// server is the one PULSE_SERVER names; the format is that of the test sink, or another
+// sink's rate when its monitor is recorded.
 
 #include "TChildProcess.h"
 
@@ -9,7 +10,7 @@
 
 class TRecorder {
 public:
-    explicit TRecorder(std::string Path, std::string Device = "test_sink.monitor");
+    explicit TRecorder(std::string Path, std::string Device = "test_sink.monitor", int SampleRate = Rate);
     ~TRecorder();
 
     TRecorder(const TRecorder&) = delete;
@@ -28,5 +29,6 @@ public:
 private:
     std::string FPath;
     std::string FDevice;
+    int FSampleRate;
     std::unique_ptr<TChildProcess> FChild;
 };
