@@ -236,16 +236,17 @@ bool TForm1::eventFilter(QObject* Watched, QEvent* Event)
     auto* Area = qobject_cast<TGroupBox*>(Watched);
     if (!Area)
         return TCentredWindow::eventFilter(Watched, Event);
-    const auto* Mouse = static_cast<QMouseEvent*>(Event);
+    // Only a mouse event is one.
+    auto At = [Event] { return static_cast<QMouseEvent*>(Event)->position().toPoint(); };
     switch (Event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (!IsBare(Area, Mouse->position().toPoint()))
+        if (!IsBare(Area, At()))
             return false;
-        BackgroundMouseDown(Area, Mouse->button(), Mouse->position().toPoint());
+        BackgroundMouseDown(Area, static_cast<QMouseEvent*>(Event)->button(), At());
         return true;
     case QEvent::MouseMove:
-        BackgroundMouseMove(Area, Mouse->position().toPoint());
+        BackgroundMouseMove(Area, At());
         return true;
     case QEvent::MouseButtonRelease:
         Panel1MouseUp();
