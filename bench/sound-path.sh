@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# tonegen's sound path through a real PulseAudio server of its own, beside sox through the
+# same server in the same run:
+#  - load: a 6 s play of 1000 Hz under stress-ng (4 busy loops, 2 memory thrashers, 1 disk
+#    writer), ROUNDS rounds each; the sound lost in gaps at the sink, summed, and the exit
+#    codes;
+#  - purity: a precise 1000 Hz and 19000 Hz sine exported (tonegen's 96000 Hz and 44100 Hz,
+#    16 bit), played once and endlessly by tonegen and the 96000 Hz file played by sox (as
+#    it is, and converted to the sink's rate by sox), into null sinks of 44100, 48000 and
+#    96000 Hz; THD+N and level of what each sink's monitor received, beside the files' own;
+#  - cost: an endless 1000 Hz tone into the 48000 Hz sink for SECONDS; CPU (utime + stime,
+#    as a share of one core, and the scheduler's nanoseconds) and voluntary context
+#    switches a second, of the player and of the server; the panel too when soundgen is
+#    built (on a private Openbox desktop, its start button pressed).
+# Each program keeps its own buffering: PULSE_LATENCY_MSEC is unset.
+# Usage: bench/sound-path.sh [BUILD_DIR] [ROUNDS] [SECONDS]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-build}
+rounds=${2:-3}
+seconds=${3:-20}
+tonegen=$build/bin/tonegen
+soundgen=$build/bin/soundgen
+measure=$build/bench/sound_path_measure
+for tool in "$tonegen" "$measure"; do
+  [ -x "$tool" ] || { echo "sound-path: no $tool; build tonegen_cli and sound_path_measure first" >&2; exit 1; }
+done
+for tool in stress-ng sox parecord pactl; do
+  command -v "$tool" >/dev/null || { echo "sound-path: no $tool (scripts/install-deps)" >&2; exit 1; }
+done
+
+dir=$(mktemp -d)
+pulse=$dir/pulse
+export PULSE_SERVER=unix:$pulse/run/native PULSE_CLIENTCONFIG=$pulse/client.conf SDL_AUDIODRIVER=pulseaudio
+unset PULSE_LATENCY_MSEC
+load= rec= player= desktop_up=
+cleanup() {
+  [ -z "$player" ] || kill -KILL "$player" 2>/dev/null || true
+  [ -z "$rec" ] || kill -INT "$rec" 2>/dev/null || true
+  [ -z "$load" ] || { kill -INT -- "-$load" 2>/dev/null; sleep 1; kill -KILL -- "-$load" 2>/dev/null; } || true
+  [ -z "$desktop_up" ] || "$here/scripts/desktop-test-server" stop "$dir/desktop" >/dev/null 2>&1 || true
+  "$here/scripts/pulse-test-server" stop "$pulse" >/dev/null 2>&1 || true
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+"$here/scripts/pulse-test-server" start "$pulse" >/dev/null
+server=$(cat "$pulse/run/pid")
+rates=(44100 48000 96000)
+for r in "${rates[@]}"; do
+  # A description of its own: SDL knows the default sink by it.
+  pactl load-module module-null-sink sink_name=path_$r rate=$r format=float32le channels=2 \
+    sink_properties=device.description=path_$r >/dev/null
+done
+use_sink() { pactl set-default-sink "path_$1"; }
+
+# Records sink RATE's monitor into FILE in the background, returning once sound flows:
+# started before the player, it holds the sink at its rate.
+record_start() {
+  local file=$1 rate=$2
+  parecord --device="path_$rate.monitor" --rate="$rate" --format=float32le --channels=2 \
+    --file-format=wav --latency-msec=10 "$file" &
+  rec=$!
+  for _ in $(seq 1 150); do
+    [ "$(stat -c %s "$file" 2>/dev/null || echo 0)" -gt $((rate * 2)) ] && return 0
+    sleep 0.1
+  done
+  echo "sound-path: no sound from path_$rate.monitor" >&2
+  exit 1
+}
+record_stop() { kill -INT "$rec"; wait "$rec" || true; rec=; }
+
+# THD+N and level of a recording; one that cannot be measured is kept in the build folder.
+purity() {
+  "$measure" purity "$1" "$2" && return 0
+  cp "$1" "$build/sound-path-unmeasured-$(basename "$1")"
+  echo "n/a n/a"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# ---- load ----------------------------------------------------------------------------------
+echo "== under load: stress-ng --cpu 4 --vm 2 --hdd 1, $rounds rounds of a 6 s 1000 Hz play (48000 Hz sink)"
+use_sink 48000
+mkdir -p "$dir/load"
+setsid stress-ng --cpu 4 --vm 2 --hdd 1 --timeout 900s --temp-path "$dir/load" >/dev/null 2>&1 &
+load=$!
+sleep 3
+declare -A lost codes longest
+for who in tonegen sox; do lost[$who]=0 codes[$who]= longest[$who]=0; done
+for ((round = 1; round <= rounds; round++)); do
+  for who in tonegen sox; do
+    record_start "$dir/load.wav" 48000
+    code=0
+    if [ "$who" = tonegen ]; then
+      "$tonegen" -p -d 6s -f 1000 2>"$dir/err" || code=$?
+    else
+      sox -q -n -t pulseaudio default synth 6 sine 1000 2>"$dir/err" || code=$?
+    fi
+    sleep 0.3
+    record_stop
+    read -r heard gap long count < <("$measure" gaps "$dir/load.wav")
+    printf '  round %d %-7s exit %d, heard %8.1f ms, lost %6.2f ms in %d gaps (longest %.2f ms), load %s\n' \
+      "$round" "$who" "$code" "$heard" "$gap" "$count" "$long" "$(cut -d' ' -f1 /proc/loadavg)"
+    [ "$code" -eq 0 ] || sed 's/^/    /' "$dir/err"
+    lost[$who]=$(awk -v a="${lost[$who]}" -v b="$gap" 'BEGIN { print a + b }')
+    longest[$who]=$(awk -v a="${longest[$who]}" -v b="$long" 'BEGIN { print (b > a ? b : a) }')
+    codes[$who]="${codes[$who]}$code "
+  done
+done
+kill -INT -- "-$load" 2>/dev/null || true
+wait "$load" 2>/dev/null || true
+load=
+sleep 2
+
+# ---- purity --------------------------------------------------------------------------------
+echo "== purity at the sink: THD+N dB and level dB of full scale of 2 s sines"
+purity_rows=()
+for r in "${rates[@]}"; do
+  use_sink "$r"
+  for hz in 1000 19000; do
+    # tonegen's own rate (96000 Hz) and 44100 Hz, 16 bit.
+    "$tonegen" -f "$hz" -d 2s -o "$dir/file.wav"
+    "$tonegen" -f "$hz" -d 2s -r 44100 -o "$dir/file44.wav"
+    file=$(purity "$dir/file.wav" "$hz")
+    file44=$(purity "$dir/file44.wav" "$hz")
+    record_start "$dir/once.wav" "$r"
+    "$tonegen" -f "$hz" -d 2s -p
+    sleep 0.2
+    record_stop
+    once=$(purity "$dir/once.wav" "$hz")
+    record_start "$dir/loop.wav" "$r"
+    "$tonegen" -f "$hz" -p --loop &
+    player=$!
+    sleep 2
+    kill -INT "$player"
+    wait "$player"
+    player=
+    sleep 0.2
+    record_stop
+    loop=$(purity "$dir/loop.wav" "$hz")
+    # sox plays the 96000 Hz file as it is (the server converts it), and converted to the
+    # sink's rate by its own resampler.
+    record_start "$dir/sox.wav" "$r"
+    sox -q "$dir/file.wav" -t pulseaudio default
+    sleep 0.2
+    record_stop
+    viasox=$(purity "$dir/sox.wav" "$hz")
+    record_start "$dir/soxr.wav" "$r"
+    sox -q "$dir/file.wav" -r "$r" -t pulseaudio default
+    sleep 0.2
+    record_stop
+    viasoxr=$(purity "$dir/soxr.wav" "$hz")
+    purity_rows+=("$(printf '%6d %6d | %16s | %16s | %16s | %16s | %16s | %16s' \
+      "$r" "$hz" "$file" "$file44" "$once" "$loop" "$viasox" "$viasoxr")")
+  done
+done
+
+# ---- cost ----------------------------------------------------------------------------------
+tick=$(getconf CLK_TCK)
+ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+nanos() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
+wakes() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'; }
+snapshot() { echo "$(ticks "$1") $(nanos "$1") $(wakes "$1") $(ticks "$server") $(nanos "$server") $(wakes "$server") $(date +%s%N)"; }
+# "program % (stat), program % (ns), program wakes/s, server % (stat), server % (ns), server wakes/s"
+cost_of() {
+  awk -v tick="$tick" -v a="$1" -v b="$2" 'BEGIN {
+    split(a, x, " "); split(b, y, " "); t = (y[7] - x[7]) / 1e9
+    printf "%.2f %.2f %.0f %.2f %.2f %.0f\n", 100 * (y[1] - x[1]) / tick / t, 100 * (y[2] - x[2]) / 1e9 / t,
+      (y[3] - x[3]) / t, 100 * (y[4] - x[4]) / tick / t, 100 * (y[5] - x[5]) / 1e9 / t, (y[6] - x[6]) / t }'
+}
+echo "== cost: an endless 1000 Hz tone into the 48000 Hz sink, ${seconds} s, $rounds runs each"
+use_sink 48000
+costs=$dir/costs
+: > "$costs"
+measure_cost() {
+  local who=$1 before after
+  sleep 2
+  before=$(snapshot "$player")
+  sleep "$seconds"
+  after=$(snapshot "$player")
+  echo "$who $(cost_of "$before" "$after")" | tee -a "$costs" | sed 's/^/  /'
+}
+panel=
+if [ -x "$soundgen" ] && command -v xdotool >/dev/null; then
+  "$here/scripts/desktop-test-server" start openbox "$dir/desktop" >/dev/null && desktop_up=1 && panel=1
+fi
+for ((run = 1; run <= rounds; run++)); do
+  "$tonegen" -f 1000 -p --loop &
+  player=$!
+  measure_cost tonegen
+  kill -INT "$player"; wait "$player" || true; player=
+  sox -q -n -t pulseaudio default synth $((seconds + 4)) sine 1000 &
+  player=$!
+  measure_cost sox
+  kill -INT "$player" 2>/dev/null; wait "$player" || true; player=
+  if [ -n "$panel" ]; then
+    "$here/scripts/desktop-test-server" run "$dir/desktop" env XDG_CONFIG_HOME="$dir/config" "$soundgen" >/dev/null 2>&1 &
+    player=$!
+    win=$("$here/scripts/desktop-test-server" run "$dir/desktop" timeout 10 xdotool search --sync --onlyvisible --pid "$player" | head -n 1)
+    # The start button, then the pointer off the window so that no hover repaints count.
+    "$here/scripts/desktop-test-server" run "$dir/desktop" xdotool mousemove --window "$win" 113 614 sleep 0.1 click 1 sleep 0.5 mousemove 1000 10
+    measure_cost panel
+    kill -KILL "$player"; wait "$player" 2>/dev/null || true; player=
+  fi
+done
+
+# ---- the table -----------------------------------------------------------------------------
+echo
+echo "load (${rounds} rounds)        lost ms  longest ms  exit codes"
+for who in tonegen sox; do
+  printf '  %-22s %7.2f  %10.2f  %s\n' "$who" "${lost[$who]}" "${longest[$who]}" "${codes[$who]}"
+done
+echo
+echo "purity (THD+N dB, level dB)"
+printf '    sink     Hz | %16s | %16s | %16s | %16s | %16s | %16s\n' "file 96000 Hz" "file 44100 Hz" "tonegen -p" \
+  "tonegen --loop" "sox plays file" "sox -r SINK file"
+for row in "${purity_rows[@]}"; do echo "  $row"; done
+echo
+echo "cost (medians of $rounds runs)  program %  (ns %)  wakes/s | server %  (ns %)  wakes/s | program+server %"
+declare -A total
+for who in tonegen sox panel; do
+  grep -q "^$who " "$costs" || continue
+  col() { awk -v w="$who" -v c="$1" '$1 == w { print $c }' "$costs" | median; }
+  total[$who]=$(awk -v w="$who" '$1 == w { print $2 + $5 }' "$costs" | median)
+  printf '  %-12s %9.2f  %6.2f  %7.0f | %8.2f  %6.2f  %7.0f | %6.2f\n' "$who" "$(col 2)" "$(col 3)" "$(col 4)" \
+    "$(col 5)" "$(col 6)" "$(col 7)" "${total[$who]}"
+done
+for who in tonegen panel; do
+  [ -n "${total[$who]:-}" ] || continue
+  awk -v w="$who" -v a="${total[$who]}" -v b="${total[sox]}" 'BEGIN { printf "  %s / sox, program+server: %.2fx\n", w, (b > 0 ? a / b : 0) }'
+done
