@@ -3,6 +3,8 @@
 // a least-squares sine fit and its residual, and a Blackman-Harris-windowed spectrum.
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -58,6 +60,35 @@ inline std::vector<double> PowerSpectrum(const std::vector<double>& Signal, std:
 
 inline double Db(double PowerRatio) { return 10.0 * std::log10(PowerRatio); }
 
+// The least-squares a, b and c of a sin + b cos + c over Signal[From, To), the sine and
+// cosine of each sample given by SinCos(I): normal equations, solved by elimination.
+template <typename TSinCos>
+std::array<double, 3> SinCosFit(const std::vector<double>& Signal, std::size_t From, std::size_t To, TSinCos SinCos)
+{
+    double M[3][4] = {};
+    for (std::size_t I = From; I < To; ++I) {
+        const auto [Sin, Cos] = SinCos(I);
+        const double Row[4] = {Sin, Cos, 1.0, Signal[I]};
+        for (int R = 0; R < 3; ++R)
+            for (int K = 0; K < 4; ++K)
+                M[R][K] += Row[R] * Row[K];
+    }
+    for (int P = 0; P < 3; ++P)
+        for (int R = P + 1; R < 3; ++R) {
+            const double F = M[R][P] / M[P][P];
+            for (int K = P; K < 4; ++K)
+                M[R][K] -= F * M[P][K];
+        }
+    std::array<double, 3> X{};
+    for (int R = 2; R >= 0; --R) {
+        X[std::size_t(R)] = M[R][3];
+        for (int K = R + 1; K < 3; ++K)
+            X[std::size_t(R)] -= M[R][K] * X[std::size_t(K)];
+        X[std::size_t(R)] /= M[R][R];
+    }
+    return X;
+}
+
 // The sine of the given frequency (with an offset) nearest to the signal.
 struct TSineFit {
     double Amplitude = 0;
@@ -74,27 +105,7 @@ inline TSineFit FitSine(const std::vector<double>& Signal, double Frequency, dou
         S[I] = std::sin(Phase);
         C[I] = std::cos(Phase);
     }
-    // Normal equations for a sin + b cos + c, solved by elimination.
-    double M[3][4] = {};
-    for (std::size_t I = 0; I < N; ++I) {
-        const double Row[4] = {S[I], C[I], 1.0, Signal[I]};
-        for (int R = 0; R < 3; ++R)
-            for (int K = 0; K < 4; ++K)
-                M[R][K] += Row[R] * Row[K];
-    }
-    for (int P = 0; P < 3; ++P)
-        for (int R = P + 1; R < 3; ++R) {
-            const double F = M[R][P] / M[P][P];
-            for (int K = P; K < 4; ++K)
-                M[R][K] -= F * M[P][K];
-        }
-    double X[3];
-    for (int R = 2; R >= 0; --R) {
-        X[R] = M[R][3];
-        for (int K = R + 1; K < 3; ++K)
-            X[R] -= M[R][K] * X[K];
-        X[R] /= M[R][R];
-    }
+    const std::array<double, 3> X = SinCosFit(Signal, 0, N, [&](std::size_t I) { return std::pair{S[I], C[I]}; });
     TSineFit Fit;
     Fit.Amplitude = std::hypot(X[0], X[1]);
     Fit.Fitted.resize(N);
@@ -156,27 +167,10 @@ inline double EstimateFrequency(const std::vector<double>& Signal, double Guess,
         for (std::size_t B = 0; B < Blocks; ++B) {
             // The fit's phase is taken against a sine that started at the first sample, so it
             // stays put from block to block when the guess is right.
-            double M[3][4] = {};
-            for (std::size_t I = B * Length; I < (B + 1) * Length; ++I) {
+            const std::array<double, 3> X = SinCosFit(Signal, B * Length, (B + 1) * Length, [&](std::size_t I) {
                 const double Phase = 2.0 * pi * std::fmod(Frequency * double(I), Rate) / Rate;
-                const double Row[4] = {std::sin(Phase), std::cos(Phase), 1.0, Signal[I]};
-                for (int R = 0; R < 3; ++R)
-                    for (int K = 0; K < 4; ++K)
-                        M[R][K] += Row[R] * Row[K];
-            }
-            for (int P = 0; P < 3; ++P)
-                for (int R = P + 1; R < 3; ++R) {
-                    const double F = M[R][P] / M[P][P];
-                    for (int K = P; K < 4; ++K)
-                        M[R][K] -= F * M[P][K];
-                }
-            double X[3];
-            for (int R = 2; R >= 0; --R) {
-                X[R] = M[R][3];
-                for (int K = R + 1; K < 3; ++K)
-                    X[R] -= M[R][K] * X[K];
-                X[R] /= M[R][R];
-            }
+                return std::pair{std::sin(Phase), std::cos(Phase)};
+            });
             double Phase = std::atan2(X[1], X[0]);
             // Unwrapped: the step from the last block is under half a turn.
             if (!Phases.empty())
