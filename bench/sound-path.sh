@@ -111,7 +111,9 @@ done
 kill -INT -- "-$load" 2>/dev/null || true
 wait "$load" 2>/dev/null || true
 load=
-sleep 2
+# The disk worker's writes flushed before anything else is timed.
+sync
+sleep 3
 
 # ---- purity --------------------------------------------------------------------------------
 echo "== purity at the sink: THD+N dB and level dB of full scale of 2 s sines"
@@ -132,6 +134,11 @@ for r in "${rates[@]}"; do
     record_start "$dir/loop.wav" "$r"
     "$tonegen" -f "$hz" -p --loop &
     player=$!
+    # Two seconds from when its stream reaches the server.
+    for _ in $(seq 1 100); do
+      pactl list sink-inputs 2>/dev/null | grep -q "application.process.id = \"$player\"" && break
+      sleep 0.05
+    done
     sleep 2
     kill -INT "$player"
     wait "$player"

@@ -4,8 +4,10 @@
 
 #include "SignalMeasures.h"
 #include "TChildProcess.h"
+#include "TPulseServer.h"
 #include "TRecorder.h"
 #include "TRecording.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,8 @@ TEST_P(TSinkRate, APreciseSineIsAsPureAtTheSinkAsInAFileOfItsRate)
             Play.push_back("--loop");
         TChildProcess Player(Play);
         if (!Row.ImageRate) {
+            // Heard for a while from when it reaches the server, however slowly it starts.
+            EXPECT_TRUE(WaitFor([&] { return TPulseServer::HasStreamOf(Player.Pid()); }, 10s));
             std::this_thread::sleep_for(1500ms);
             Player.Signal(SIGINT);
         }
