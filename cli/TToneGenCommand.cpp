@@ -11,7 +11,6 @@
 #include <ostream>
 #include <sstream>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "TSoundOutput.h"

@@ -324,10 +324,6 @@ std::array<TTonePart, TToneGen::AMEntries + 1> TToneGen::PreciseToneParts(const 
 bool TToneGen::GenerateWave(bool WithEnvelope)
 {
     const TImageFormat Format = ImageFormat();
-    std::uint8_t Header[HeaderSize];
-    WriteWaveHeader(FStereo, FResolution == tg16Bit, FQuality == tgHiQ, Header,
-                    static_cast<std::uint32_t>(Format.DataSize));
-
     // The sound output may be reading the old image. Only the output stops: FStopped says
     // what the host last asked for.
     FOutput.Stop();
@@ -339,27 +335,28 @@ bool TToneGen::GenerateWave(bool WithEnvelope)
         return false;
     FWaveData = Block;
     FWaveDataSize = static_cast<std::int32_t>(BlockSize);
-
-    // The margin is silence, except where the last frame reaches into it.
-    std::uint8_t* Samples = Block + HeaderSize;
-    std::memcpy(Block, Header, HeaderSize);
-    std::memset(Samples + Format.DataSize, Format.Silence, MarginSize);
-    if (FPrecise)
-        MixTonesPrecisely(Samples, Format, PreciseToneParts(Format), FLoop);
-    else
-        MixTones(Samples, Format, ToneParts(Format));
+    WriteWaveHeader(FStereo, FResolution == tg16Bit, FQuality == tgHiQ, Block, static_cast<std::uint32_t>(Format.DataSize));
+    FillImage(Block, Format, FLoop, WithEnvelope);
     ++FGenerationCount;
     FImageLooped = FLoop;
-    FEnvelopeChanged = true;
     FToneChanged = false;
-    FEnvelopeApplied = false;
-
-    if (WithEnvelope) {
-        ApplyEnvelope(Samples, Format, {FAttack, FHold, FDecay, FSustain, FRelease});
-        FEnvelopeChanged = false;
-        FEnvelopeApplied = true;
-    }
+    FEnvelopeChanged = !WithEnvelope;
+    FEnvelopeApplied = WithEnvelope;
     return true;
+}
+
+// The samples and margin of an image in Format, after its header at Block. The margin is
+// silence, except where the last frame reaches into it.
+void TToneGen::FillImage(std::uint8_t* Block, const TImageFormat& Format, bool Looped, bool WithEnvelope) const
+{
+    std::uint8_t* Samples = Block + HeaderSize;
+    std::memset(Samples + Format.DataSize, Format.Silence, MarginSize);
+    if (FPrecise)
+        MixTonesPrecisely(Samples, Format, PreciseToneParts(Format), Looped);
+    else
+        MixTones(Samples, Format, ToneParts(Format));
+    if (WithEnvelope)
+        ApplyEnvelope(Samples, Format, {FAttack, FHold, FDecay, FSustain, FRelease});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -439,11 +436,7 @@ const std::uint8_t* TToneGen::PlaybackImage()
         return FWaveData; // the server converts it, as it would any other
     WriteWaveHeader(Block, std::uint32_t(At.Channels), std::uint32_t(At.Bits()), std::uint32_t(Native),
                     static_cast<std::uint32_t>(At.DataSize));
-    std::uint8_t* Samples = Block + HeaderSize;
-    std::memset(Samples + At.DataSize, At.Silence, MarginSize);
-    MixTonesPrecisely(Samples, At, PreciseToneParts(At), FImageLooped);
-    if (FEnvelopeApplied)
-        ApplyEnvelope(Samples, At, {FAttack, FHold, FDecay, FSustain, FRelease});
+    FillImage(Block, At, FImageLooped, FEnvelopeApplied);
     FPlaybackRate = Native;
     FPlaybackGeneration = FGenerationCount;
     return FPlaybackData = Block;

@@ -156,6 +156,7 @@ private:
     std::array<TTonePart, AMEntries + 1> ToneParts(const TImageFormat& Format) const;
     std::array<TTonePart, AMEntries + 1> PreciseToneParts(const TImageFormat& Format) const;
     bool GenerateWave(bool WithEnvelope);
+    void FillImage(std::uint8_t* Block, const TImageFormat& Format, bool Looped, bool WithEnvelope) const;
     bool LoopNeedsNewImage() const;
     void ReleaseWave();
     void PlayWave();
