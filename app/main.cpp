@@ -21,10 +21,11 @@
 #include "TForm2.h"
 #include "TScreenshots.h"
 #include "TSoundService.h"
+#include "Version.h"
 
 namespace {
 
-const char* const Title = "Звуковой генератор Версия 5.0. Точный звук для вашего рабочего стола.";
+const QString Title = QString("Звуковой генератор Версия %1. Точный звук для вашего рабочего стола.").arg(SoundgenVersion);
 
 const char* const Usage = R"(Usage: soundgen [--screenshot DIR] [Qt option]...
 The audio signal generator's front panel.
@@ -99,7 +100,7 @@ int main(int argc, char** argv)
             std::fputs(Usage, stdout);
             return 0;
         } else if (Arg == "--version") {
-            std::puts("soundgen 5.0");
+            std::printf("soundgen %s\n", SoundgenVersion);
             return 0;
         } else if (Arg == "--screenshot" && I + 1 < argc) {
             ScreenshotDir = QString::fromLocal8Bit(argv[++I]);
@@ -138,7 +139,7 @@ int main(int argc, char** argv)
         // the Wayland application id is the reverse-DNS id that names the desktop entry.
         TApplication::setApplicationName("soundgen");
         TApplication::setDesktopFileName("io.github.soundgen.SoundGen");
-        Application.SetTitle(QString::fromUtf8(Title));
+        Application.SetTitle(Title);
         Application.setWindowIcon(TArtwork::SpeakerIcon());
         TForm1 Form1;
         // The borderless panel shows its caption nowhere; the task bar lists it under the

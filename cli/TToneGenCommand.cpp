@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "TSoundOutput.h"
+#include "Version.h"
 #include "TToneGen.h"
 
 namespace {
@@ -275,7 +276,7 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             FOut << Usage();
             return false;
         } else if (Option == "--version") {
-            FOut << "tonegen 5.0\n";
+            FOut << "tonegen " << SoundgenVersion << "\n";
             return false;
         } else if (Option == "-f" || Option == "--frequency") {
             const std::string Text = Value();

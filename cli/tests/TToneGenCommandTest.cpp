@@ -15,6 +15,7 @@
 #include "TSoundService.h"
 #include "TToneGen.h"
 #include "TToneGenCommand.h"
+#include "Version.h"
 
 namespace fs = std::filesystem;
 
@@ -328,7 +329,7 @@ TEST_F(CommandTest, NoArgumentsGiveTheShortUsageOnStandardError)
 TEST_F(CommandTest, HelpAndVersion)
 {
     EXPECT_NE(Tonegen({"--help"}).Out.find("Usage: tonegen"), std::string::npos);
-    EXPECT_EQ(Tonegen({"--version"}).Out, "tonegen 5.0\n");
+    EXPECT_EQ(Tonegen({"--version"}).Out, std::string("tonegen ") + SoundgenVersion + "\n");
 }
 
 } // namespace
