@@ -155,6 +155,8 @@ int main(int argc, char** argv)
             std::printf("soundgen: screenshots in %s\n", qPrintable(QDir(ScreenshotDir).absolutePath()));
             return 0;
         }
+        // Pictures show the panel as laid out; a run shows it as left, when the user asked so.
+        Form1.RestoreSettings();
         // An ending signal closes the program as its close button does: windows closed (a modal
         // box too), sound stopped by the tone generator's end, exit 0.
         if (SignalFd >= 0) {
