@@ -76,17 +76,34 @@ QVariant TRangeWidget<TiLedBar>::minimumStepSize() const
     return 0;
 }
 
-// A readout: static text whose value is what its digits show.
-class TReadoutWidget : public TNamedWidget {
+// A readout: static text whose value is what its digits show, read as a number too.
+class TReadoutWidget : public TNamedWidget, public QAccessibleValueInterface {
 public:
     explicit TReadoutWidget(QWidget* Widget) : TNamedWidget(Widget, QAccessible::StaticText) {}
 
+    void* interface_cast(QAccessible::InterfaceType Type) override
+    {
+        if (Type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return TNamedWidget::interface_cast(Type);
+    }
+
     QString text(QAccessible::Text Kind) const override
     {
-        if (Kind == QAccessible::Value)
-            return static_cast<TiSevenSegmentAnalog*>(widget())->Text().trimmed();
-        return TNamedWidget::text(Kind);
+        return Kind == QAccessible::Value ? Readout()->Text().trimmed() : TNamedWidget::text(Kind);
     }
+
+    QVariant currentValue() const override { return Readout()->Text().trimmed().toDouble(); }
+    QVariant maximumValue() const override
+    {
+        return std::pow(10.0, Readout()->DigitCount() - Readout()->Precision()) - std::pow(10.0, -Readout()->Precision());
+    }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return std::pow(10.0, -Readout()->Precision()); }
+    void setCurrentValue(const QVariant&) override {} // it only shows
+
+private:
+    TiSevenSegmentAnalog* Readout() const { return static_cast<TiSevenSegmentAnalog*>(widget()); }
 };
 
 QAccessibleInterface* Factory(const QString& ClassName, QObject* Object)

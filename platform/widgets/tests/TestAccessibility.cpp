@@ -88,6 +88,8 @@ private slots:
         QCOMPARE(A->role(), QAccessible::StaticText);
         QCOMPARE(A->text(QAccessible::Name), QString("Частота сигнала, Гц"));
         QCOMPARE(A->text(QAccessible::Value), QString("1000"));
+        QCOMPARE(A->valueInterface()->currentValue().toDouble(), 1000.0);
+        QCOMPARE(A->valueInterface()->maximumValue().toDouble(), 99999.0);
     }
 
     void GlyphButtonsAreNamedByTheirHints()
