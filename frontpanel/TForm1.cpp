@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
@@ -358,6 +359,7 @@ void TForm1::closeEvent(QCloseEvent*)
 }
 
 // Escape stops the tone wherever the focus is, unless the control there took the key.
+// The menu key and Shift+F10 open the panel's menu.
 void TForm1::keyPressEvent(QKeyEvent* Event)
 {
     if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier && LbButton2->isEnabled()) {
@@ -365,7 +367,29 @@ void TForm1::keyPressEvent(QKeyEvent* Event)
         Handler(&TForm1::LbButton2Click)();
         return;
     }
+    if ((Event->key() == Qt::Key_F10 && Event->modifiers() == Qt::ShiftModifier) ||
+        (Event->key() == Qt::Key_Menu && Event->modifiers() == Qt::NoModifier)) {
+        Event->accept();
+        PopupMenuAtFocus();
+        return;
+    }
     TCentredWindow::keyPressEvent(Event);
+}
+
+// Where a platform turns the menu key into a context menu event, the menu opens at the
+// focused control too. A right press has opened it already where the background was pressed.
+void TForm1::contextMenuEvent(QContextMenuEvent* Event)
+{
+    if (Event->reason() != QContextMenuEvent::Keyboard)
+        return;
+    Event->accept();
+    PopupMenuAtFocus();
+}
+
+void TForm1::PopupMenuAtFocus()
+{
+    const QWidget* At = focusWidget() ? focusWidget() : this;
+    FPanelMenu->Popup(At->mapToGlobal(At->rect().center()));
 }
 
 // ---------------------------------------------------------------------------------------

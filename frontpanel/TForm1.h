@@ -177,6 +177,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
@@ -200,6 +201,7 @@ private:
     void ShowSubRanges(bool Shown, Qt::FocusReason Reason);
     void ShowRunStrip(bool Shown);
     void ShowStopped();
+    void PopupMenuAtFocus();
     void SaveSettings() const;
     void StopOrRestart();
     void Restart();

@@ -294,6 +294,28 @@ private slots:
         QCOMPARE(Form->height(), 647);
     }
 
+    // The menu key and Shift+F10 open the panel's menu at the focused control.
+    void MenuKeysOpenTheMenu_data()
+    {
+        QTest::addColumn<int>("Key");
+        QTest::addColumn<int>("Modifiers");
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+
+    void MenuKeysOpenTheMenu()
+    {
+        QFETCH(int, Key);
+        QFETCH(int, Modifiers);
+        Form->LbButton1->setFocus(Qt::TabFocusReason);
+        this->Key(Qt::Key(Key), Qt::KeyboardModifiers(Modifiers));
+        QWidget* Menu = QApplication::activePopupWidget();
+        QVERIFY(Menu);
+        QCOMPARE(Menu->objectName(), QString("PanelMenu"));
+        QVERIFY(Menu->geometry().contains(Form->LbButton1->mapToGlobal(Form->LbButton1->rect().center())));
+        Menu->close();
+    }
+
     // Delete and the other editing keys work in every entry box; typed characters are
     // still filtered.
     void EditingKeysWorkInTheEntryBoxes_data()
