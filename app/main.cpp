@@ -153,6 +153,8 @@ int main(int argc, char** argv)
             std::printf("soundgen: screenshots in %s\n", qPrintable(QDir(ScreenshotDir).absolutePath()));
             return 0;
         }
+        // Pictures show the panel as laid out; a run shows it as left, when the user asked so.
+        Form1.RestoreSettings();
         // From here an ending signal closes the program as its close button does: windows
         // closed (a modal box too), sound stopped by the tone generator's end, exit 0.
         // Before, it ends the program at once.

@@ -1,10 +1,15 @@
 #include "TForm1.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QPainter>
 #include <QTimer>
 #include <QToolTip>
@@ -23,6 +28,7 @@
 #include "TLbButton.h"
 #include "TMessageDialog.h"
 #include "TPanel.h"
+#include "TPanelMemory.h"
 #include "TPanelMenu.h"
 #include "TRadioButton.h"
 #include "TSoundReplacement.h"
@@ -69,6 +75,15 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
     FLevel.emplace(TReadout{*iKnob2, *iLedBar2, *iSevenSegmentAnalog2, *Edit2, *SpeedButton7, *BitBtn3,
                             static_cast<std::int32_t>(iKnob2->PositionMax()), "Введите значение уровня громкости."});
 
+    // Names for assistive technology: the painted instruments carry no words of their own.
+    const std::pair<QWidget*, const char*> Names[] = {
+        {iKnob1, "Частота сигнала, Гц"}, {iLedBar1, "Частота сигнала, Гц"}, {iSevenSegmentAnalog1, "Частота сигнала, Гц"},
+        {iKnob2, "Уровень громкости"},   {iLedBar2, "Уровень громкости"},   {iSevenSegmentAnalog2, "Уровень громкости"},
+        {iLedBar3, "Ход сигнала"},
+    };
+    for (const auto& [Control, Name] : Names)
+        Control->setAccessibleName(QString::fromUtf8(Name));
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(10);
@@ -85,7 +100,24 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
     }
 
     FPanelMenu = new TPanelMenu(*ToneGen1, this);
+
+    // Said on the run strip itself, over its unlit segments; the strip keeps its hint.
+    FNoSoundNote = new QLabel("Сигнал не звучит:\nнет звукового вывода", iLedBar3);
+    FNoSoundNote->setObjectName("NoSoundNote");
+    FNoSoundNote->setAlignment(Qt::AlignCenter);
+    FNoSoundNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FNoSoundNote->setFont(iLabel1->font());
+    FNoSoundNote->setStyleSheet("color: white; background: transparent;");
+    auto* Fill = new QHBoxLayout(iLedBar3);
+    Fill->setContentsMargins(2, 2, 2, 2);
+    Fill->addWidget(FNoSoundNote);
+    FNoSoundNote->hide();
+
     ConnectHandlers();
+    for (QWidget* Box : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(ComboBox1)})
+        Box->installEventFilter(this);
+    // The window opens with the frequency knob ready for the keys, without a focus frame.
+    iKnob1->setFocus(Qt::OtherFocusReason);
     FormCreate();
 }
 
@@ -233,6 +265,32 @@ void TForm1::BackgroundMouseMove(QWidget* Area, QPoint At)
 
 bool TForm1::eventFilter(QObject* Watched, QEvent* Event)
 {
+    // Enter and Escape in the entry boxes and the closed sub-range list, before the box's
+    // own handling: the boxes discard Enter as a character, and the list ignores both.
+    if (Event->type() == QEvent::KeyPress && (Watched == Edit1 || Watched == Edit2 || Watched == ComboBox1)) {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        const bool Enter = Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
+        const bool Escape = Key->key() == Qt::Key_Escape;
+        if (Key->modifiers() & ~Qt::KeypadModifier || !(Enter || Escape))
+            return TCentredWindow::eventFilter(Watched, Event);
+        try {
+            if (Watched == ComboBox1) {
+                if (Enter)
+                    ComboBox1->showPopup();
+                else
+                    ShowSubRanges(false, Qt::ShortcutFocusReason);
+            } else {
+                const TReadout& Half = Watched == Edit1 ? *FFrequency : *FLevel;
+                if (Enter)
+                    EnterEntry(Half);
+                else
+                    CloseEntry(Half, Qt::ShortcutFocusReason);
+            }
+        } catch (const std::exception& Error) {
+            TApplication::HandleException(Error);
+        }
+        return true;
+    }
     auto* Area = qobject_cast<TGroupBox*>(Watched);
     if (!Area)
         return TCentredWindow::eventFilter(Watched, Event);
@@ -293,7 +351,93 @@ void TForm1::UpdateTabChain()
         focusNextChild();
 }
 
-void TForm1::closeEvent(QCloseEvent*) { ToneGen1->Stop(); }
+void TForm1::closeEvent(QCloseEvent*)
+{
+    ToneGen1->Stop();
+    if (RemembersSettings())
+        SaveSettings();
+}
+
+// Escape stops the tone wherever the focus is, unless the control there took the key.
+// The menu key and Shift+F10 open the panel's menu.
+void TForm1::keyPressEvent(QKeyEvent* Event)
+{
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier && LbButton2->isEnabled()) {
+        Event->accept();
+        Handler(&TForm1::LbButton2Click)();
+        return;
+    }
+    if ((Event->key() == Qt::Key_F10 && Event->modifiers() == Qt::ShiftModifier) ||
+        (Event->key() == Qt::Key_Menu && Event->modifiers() == Qt::NoModifier)) {
+        Event->accept();
+        PopupMenuAtFocus();
+        return;
+    }
+    TCentredWindow::keyPressEvent(Event);
+}
+
+// Where a platform turns the menu key into a context menu event, the menu opens at the
+// focused control too. A right press has opened it already where the background was pressed.
+void TForm1::contextMenuEvent(QContextMenuEvent* Event)
+{
+    if (Event->reason() != QContextMenuEvent::Keyboard)
+        return;
+    Event->accept();
+    PopupMenuAtFocus();
+}
+
+void TForm1::PopupMenuAtFocus()
+{
+    const QWidget* At = focusWidget() ? focusWidget() : this;
+    FPanelMenu->Popup(At->mapToGlobal(At->rect().center()));
+}
+
+// ---------------------------------------------------------------------------------------
+// Remembered settings
+
+bool TForm1::RemembersSettings() const { return FPanelMenu->RemembersSettings(); }
+
+void TForm1::SaveSettings() const
+{
+    TPanelMemory Memory;
+    Memory.Frequency = iKnob1->Position();
+    Memory.Level = FCurrentLevel;
+    const auto Waves = WaveButtons();
+    for (std::size_t I = 0; I < Waves.size(); ++I)
+        if (Waves[I].Button->isChecked())
+            Memory.Waveform = int(I);
+    Memory.EightBit = RadioButton6->isChecked();
+    Memory.Stereo = RadioButton9->isChecked();
+    Memory.Endless = CheckBox1->isChecked();
+    Memory.Duration = Edit3->text();
+    Memory.Extras = width() >= TForm1Layout::WideWindow;
+    Memory.Position = pos();
+    Memory.Write();
+}
+
+void TForm1::RestoreSettings()
+{
+    if (!RemembersSettings())
+        return;
+    const std::optional<TPanelMemory> Memory = TPanelMemory::Read();
+    if (!Memory)
+        return;
+    FCurrentFrequency = FFrequency->Show(TReadout::TSource::Panel, Memory->Frequency);
+    FCurrentExactFrequency = iKnob1->Position();
+    FCurrentLevel = FLevel->Show(TReadout::TSource::Panel, Memory->Level);
+    const auto Waves = WaveButtons();
+    Waves.at(std::clamp<std::size_t>(std::size_t(std::max(Memory->Waveform, 0)), 0, Waves.size() - 1))
+        .Button->setChecked(true);
+    (Memory->EightBit ? RadioButton6 : RadioButton7)->setChecked(true);
+    (Memory->Stereo ? RadioButton9 : RadioButton8)->setChecked(true);
+    Edit3->setText(Memory->Duration);
+    CheckBox1->setChecked(Memory->Endless);
+    if (Memory->Extras != (width() >= TForm1Layout::WideWindow))
+        SpeedButton5Click();
+    // A place on a screen that is no longer there is left to the centring.
+    if (QGuiApplication::screenAt(Memory->Position + QPoint(20, 20)))
+        move(Memory->Position);
+}
 
 // ---------------------------------------------------------------------------------------
 // Frequency and level knobs
@@ -396,6 +540,8 @@ void TForm1::Restart()
     const TSoundReplacement Replacement(ToneGen1->Output());
     ToneGen1->Stop();
     ToneGen1->Play();
+    if (FTimedTone) // the timed tone begins again
+        FTimedTone->Start = std::chrono::steady_clock::now();
 }
 
 void TForm1::iLedBar1MouseMove()
@@ -421,13 +567,20 @@ void TForm1::iLedBar3MouseMove()
 // ---------------------------------------------------------------------------------------
 // Frequency sub-ranges
 
-void TForm1::SpeedButton3Click()
+void TForm1::SpeedButton3Click() { ShowSubRanges(ComboBox1->isHidden(), Qt::OtherFocusReason); }
+
+// The shown list takes the focus, so that the keys choose from it at once; hidden, it gives
+// the focus to its button rather than to whatever comes next.
+void TForm1::ShowSubRanges(bool Shown, Qt::FocusReason Reason)
 {
-    if (ComboBox1->isHidden()) {
+    if (Shown) {
         Panel5->show();
         SpeedButton3->setToolTip("Скрыть");
         ComboBox1->show();
+        ComboBox1->setFocus(Reason);
     } else {
+        if (ComboBox1->hasFocus())
+            SpeedButton3->setFocus(Reason);
         Panel5->hide();
         SpeedButton3->setToolTip("Выбрать поддиапазон регулятора частоты");
         ComboBox1->hide();
@@ -456,11 +609,59 @@ void TForm1::ComboBox1Change()
 
 void TForm1::SpeedButton6Click()
 {
-    if (FFrequency->ToggleEntry())
-        FFrequency->RestoreWholeRange();
+    if (Edit1->isVisible()) {
+        CloseEntry(*FFrequency, Qt::OtherFocusReason);
+        return;
+    }
+    FFrequency->ToggleEntry();
+    FFrequency->RestoreWholeRange();
+    ShowEntry(*FFrequency);
 }
 
-void TForm1::SpeedButton7Click() { FLevel->ToggleEntry(); }
+void TForm1::SpeedButton7Click()
+{
+    if (Edit2->isVisible()) {
+        CloseEntry(*FLevel, Qt::OtherFocusReason);
+        return;
+    }
+    FLevel->ToggleEntry();
+    ShowEntry(*FLevel);
+}
+
+// An opened box takes the focus with its text selected: typing replaces it.
+void TForm1::ShowEntry(const TReadout& Half)
+{
+    Half.Entry.setFocus(Qt::OtherFocusReason);
+    Half.Entry.selectAll();
+}
+
+// Enter in a box does what its apply button does: the exit check first, as the button's
+// press moves the focus, then the click; then the box closes. A text that is no number is
+// warned of and the box stays open.
+void TForm1::EnterEntry(const TReadout& Half)
+{
+    if (!Half.CheckEntry()) {
+        ShowWarning(Half.Warning);
+        Half.Entry.selectAll();
+        return;
+    }
+    Half.Apply.click();
+    CloseEntry(Half, Qt::ShortcutFocusReason);
+}
+
+// Closed without applying, the box takes back the value on show, so that its exit check has
+// nothing to warn of; the focus goes to the button that opens it again.
+void TForm1::CloseEntry(const TReadout& Half, Qt::FocusReason Reason)
+{
+    if (Half.Entry.isHidden())
+        return;
+    if (Half.Entry.hasFocus() || Half.Apply.hasFocus()) {
+        if (Reason == Qt::ShortcutFocusReason && Half.Entry.hasFocus())
+            Half.Entry.setText(QString::number(Rtl::Round(Half.Display.Value())));
+        Half.Toggle.setFocus(Reason);
+    }
+    Half.ToggleEntry();
+}
 
 void TForm1::Edit1KeyPress(QChar& Key) { KeepDigits(Key); }
 
@@ -531,22 +732,42 @@ void TForm1::LbButton1Click()
 
     ApplyRunIndicatorWidth();
     if (ToneGen1->Loop()) {
-        resize(width(), height() + TForm1Layout::RunStripHeight);
-        Timer1->start();
+        FTimedTone.reset();
+    } else {
+        FTimedTone = TTimedTone{std::chrono::steady_clock::now(), std::chrono::milliseconds(ToneGen1->Duration())};
+        iLedBar3->SetPosition(0);
     }
+    ShowRunStrip(true);
 }
 
 void TForm1::LbButton2Click()
 {
     ToneGen1->Stop();
+    ShowStopped();
+}
+
+// The panel as the stop button leaves it; also when a timed tone has come to its end.
+void TForm1::ShowStopped()
+{
+    FTimedTone.reset();
     LbButton2->setEnabled(false);
     LbButton1->setEnabled(true);
     iLedBar3->SetPosition(0);
     ShowRunButtons(TForm1Layout::IdleButtons);
-    if (ToneGen1->Loop()) {
-        resize(width(), height() - TForm1Layout::RunStripHeight);
+    ShowRunStrip(false);
+}
+
+// The window grows at the bottom to show the run strip, and the timer runs it.
+void TForm1::ShowRunStrip(bool Shown)
+{
+    if (Shown == FRunStripShown)
+        return;
+    FRunStripShown = Shown;
+    resize(width(), height() + (Shown ? TForm1Layout::RunStripHeight : -TForm1Layout::RunStripHeight));
+    if (Shown)
+        Timer1->start();
+    else
         Timer1->stop();
-    }
 }
 
 void TForm1::ShowRunButtons(const TForm1Layout::TRunButtonFaces& Faces)
@@ -555,16 +776,31 @@ void TForm1::ShowRunButtons(const TForm1Layout::TRunButtonFaces& Faces)
     LbButton2->SetColor(QColor::fromRgb(Faces.Stop));
 }
 
-// One step a tick through 0..99, painted within the tick's own wake-up.
+// An endless tone runs the strip one step a tick through 0..99; a timed one fills it as it
+// plays and, at its end, leaves the panel as the stop button would, with nothing to cut.
+// A tone that is not heard leaves the strip still. Painted within the tick's own wake-up.
 void TForm1::Timer1Timer()
 {
+    ShowSoundOutput();
+    if (FTimedTone) {
+        const auto Played = std::chrono::steady_clock::now() - FTimedTone->Start;
+        if (Played >= FTimedTone->Length) {
+            ShowStopped();
+            return;
+        }
+        if (FSoundFault.empty())
+            iLedBar3->StepTo(iLedBar3->PositionMax() * std::chrono::duration<double>(Played) / FTimedTone->Length);
+        return;
+    }
+    if (!FSoundFault.empty())
+        return;
     const double Next = iLedBar3->Position() + 1;
     iLedBar3->StepTo(Next >= iLedBar3->PositionMax() ? iLedBar3->PositionMin() : Next);
-    ShowSoundOutput();
 }
 
 // The run strip shows whether the tone is heard: in its own colour while the sound output
-// takes it, in dark red with the reason in its hint while there is none.
+// takes it; dark red, still, and saying so on itself while there is none, with the sound
+// output's own words in its hint.
 void TForm1::ShowSoundOutput()
 {
     const std::string Fault = ToneGen1->SoundFault();
@@ -572,13 +808,16 @@ void TForm1::ShowSoundOutput()
         return;
     FSoundFault = Fault;
     iLedBar3->SetBackgroundColor(Fault.empty() ? FRunStripColor : QColor::fromRgb(TForm1Layout::NoSoundStrip));
+    if (!Fault.empty())
+        iLedBar3->SetPosition(0);
+    FNoSoundNote->setVisible(!Fault.empty());
     iLedBar3MouseMove();
 }
 
 QString TForm1::NoSoundHint() const
 {
-    return "Сигнал не звучит: нет звукового вывода (" + QString::fromStdString(FSoundFault) +
-           "). Следующее включение сигнала попробует снова.";
+    return "Сигнал не звучит: нет звукового вывода. Следующее включение сигнала попробует снова.\n" +
+           QString::fromStdString(FSoundFault);
 }
 
 void TForm1::ApplyRunIndicatorWidth()

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -113,6 +114,13 @@ public:
     // The About window that SpeedButton4 opens; set by the application.
     void SetAboutWindow(QWidget* Value) { FAboutWindow = Value; }
 
+    // With «Запоминать настройки» on, the panel is kept as it is when the window closes, and
+    // RestoreSettings, called before the window shows, brings it back. Nothing otherwise.
+    bool RemembersSettings() const;
+    void RestoreSettings();
+    // The run strip's words while the tone is not heard; hidden while it is.
+    QLabel* NoSoundNote() const { return FNoSoundNote; }
+
     // Handlers, named after their control and event. Any may be called with no sender.
     void FormCreate();
     void FormMouseDown(Qt::MouseButton Button, int X, int Y);
@@ -168,6 +176,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
@@ -185,6 +195,14 @@ private:
     void CopyExtrasToToneGen(bool RedrawPreview);
     void CopyFrequencyToToneGen();
     void CheckEntry(const TReadout& Half);
+    void ShowEntry(const TReadout& Half);
+    void EnterEntry(const TReadout& Half);
+    void CloseEntry(const TReadout& Half, Qt::FocusReason Reason);
+    void ShowSubRanges(bool Shown, Qt::FocusReason Reason);
+    void ShowRunStrip(bool Shown);
+    void ShowStopped();
+    void PopupMenuAtFocus();
+    void SaveSettings() const;
     void StopOrRestart();
     void Restart();
     void ShowWarning(const QString& Text);
@@ -210,5 +228,13 @@ private:
     QWidget* FAboutWindow = nullptr;
     std::string FSoundFault; // why the tone is not heard, in the sound output's words
     QColor FRunStripColor;   // the run strip's background while the tone is heard
+    QLabel* FNoSoundNote = nullptr;
+    bool FRunStripShown = false;
+    // A timed tone started by the start button: when it began and how long it lasts.
+    struct TTimedTone {
+        std::chrono::steady_clock::time_point Start;
+        std::chrono::milliseconds Length;
+    };
+    std::optional<TTimedTone> FTimedTone;
     TPanelMenu* FPanelMenu = nullptr;
 };

@@ -504,4 +504,18 @@ void TForm1Layout::Build(TForm1& Form)
             },
             C.Kind);
     }
+
+    // The keyboard's order follows the panel round: the title strip, the frequency and level
+    // halves down to the start strip, the extras panel. The window's first focus is the
+    // frequency knob, where the chain is begun.
+    QWidget* const Chain[] = {
+        Form.iKnob1,       Form.SpeedButton3,  Form.ComboBox1,    Form.Edit1,        Form.BitBtn2,
+        Form.SpeedButton6, Form.Edit2,         Form.BitBtn3,      Form.SpeedButton7, Form.iKnob2,
+        Form.LbButton1,    Form.LbButton2,     Form.RadioButton1, Form.RadioButton2, Form.RadioButton3,
+        Form.RadioButton4, Form.RadioButton5,  Form.RadioButton6, Form.RadioButton7, Form.RadioButton8,
+        Form.RadioButton9, Form.CheckBox1,     Form.Edit3,        Form.SpeedButton4, Form.SpeedButton5,
+        Form.SpeedButton2, Form.SpeedButton1,
+    };
+    for (std::size_t I = 1; I < std::size(Chain); ++I)
+        QWidget::setTabOrder(Chain[I - 1], Chain[I]);
 }

@@ -9,15 +9,10 @@
 #include "TSoundOutput.h"
 #include "TToneGen.h"
 
-namespace {
-
-// The program's settings file of the user, whichever host the panel runs in.
-std::unique_ptr<QSettings> Stored()
+std::unique_ptr<QSettings> TPanelMenu::Stored()
 {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "soundgen", "soundgen");
 }
-
-} // namespace
 
 // One checkable item: its caption, its key in the settings, its value while none is stored,
 // its tip, and where it takes effect.
@@ -26,8 +21,8 @@ struct TPanelMenu::TChoice {
     const char* Key;
     bool Default;
     const char* Hint;
-    bool (*Get)(const TToneGen&);
-    void (*Set)(TToneGen&, bool);
+    bool (*Get)(const TPanelMenu&);
+    void (*Set)(TPanelMenu&, bool);
 };
 
 TPanelMenu::TPanelMenu(TToneGen& ToneGen, QWidget* Parent) : QObject(Parent), FToneGen(ToneGen), FMenu(new QMenu(Parent))
@@ -46,9 +41,17 @@ TPanelMenu::TPanelMenu(TToneGen& ToneGen, QWidget* Parent) : QObject(Parent), FT
          "синусоида искажена (5000 Гц — около −20 дБ THD+N),\n"
          "частота только в целых герцах, а на каждом шаге\n"
          "регулятора звук проваливается.",
-         [](const TToneGen& T) { return T.Precise(); }, [](TToneGen& T, bool On) { T.SetPrecise(On); }},
-        {"Плавные переходы", "Playback/Fading", true, nullptr, [](const TToneGen& T) { return T.Output().Fading(); },
-         [](TToneGen& T, bool On) { T.Output().SetFading(On); }},
+         [](const TPanelMenu& M) { return M.FToneGen.Precise(); },
+         [](TPanelMenu& M, bool On) { M.FToneGen.SetPrecise(On); }},
+        {"Плавные переходы", "Playback/Fading", true, nullptr,
+         [](const TPanelMenu& M) { return M.FToneGen.Output().Fading(); },
+         [](TPanelMenu& M, bool On) { M.FToneGen.Output().SetFading(On); }},
+        // Every run starts from the layout unless the user asks otherwise.
+        {"Запоминать настройки", "Panel/Remember", false,
+         "Частота, уровень, форма сигнала, качество, аудиовыход,\n"
+         "время звучания, панель «Дополнительно» и место окна\n"
+         "вернутся при следующем запуске.",
+         [](const TPanelMenu& M) { return M.FRemember; }, [](TPanelMenu& M, bool On) { M.FRemember = On; }},
     };
     for (const TChoice& Choice : Choices)
         AddChoice(Choice);
@@ -59,15 +62,15 @@ void TPanelMenu::AddChoice(const TChoice& Choice)
     const bool On = Stored()->value(Choice.Key, Choice.Default).toBool();
     // A choice the component already holds is left alone: its setter would mark the tone as
     // changed and have the first start make its image anew for nothing.
-    if (Choice.Get(FToneGen) != On)
-        Choice.Set(FToneGen, On);
+    if (Choice.Get(*this) != On)
+        Choice.Set(*this, On);
     QAction* Item = FMenu->addAction(QString::fromUtf8(Choice.Caption));
     if (Choice.Hint)
         Item->setToolTip(QString::fromUtf8(Choice.Hint));
     Item->setCheckable(true);
     Item->setChecked(On);
     connect(Item, &QAction::toggled, this, [this, &Choice](bool Checked) {
-        Choice.Set(FToneGen, Checked);
+        Choice.Set(*this, Checked);
         Stored()->setValue(Choice.Key, Checked);
     });
 }

@@ -1,6 +1,7 @@
 // The front panel driven as a person would: mouse clicks, keys and the wheel on the real
 // controls, then a look at the controls, ToneGen1 and the sound output.
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSignalSpy>
@@ -360,7 +361,7 @@ private slots:
         QVERIFY(!Form->ToneGen1->Loop());
         QVERIFY(Form->LbButton1->isEnabled());
         QVERIFY(Form->LbButton2->isEnabled());
-        QCOMPARE(Form->height(), 647);
+        QCOMPARE(Form->height(), 699); // the run strip shows the timed tone too
 
         Type(Form->Edit3, "30001");
         Click(Form->LbButton1); // leaving the box first cuts the number
@@ -373,6 +374,37 @@ private slots:
         Click(Form->LbButton2);
         QVERIFY(!Form->LbButton2->isEnabled());
         QCOMPARE(Form->height(), 647);
+    }
+
+    // A timed tone fills the run strip as it plays; at its end the panel looks as after the
+    // stop button.
+    void TimedToneShowsItsProgressAndEnds()
+    {
+        Click(Form->SpeedButton5);
+        Click(Form->CheckBox1);
+        Type(Form->Edit3, "400");
+        Click(Form->LbButton1);
+        QCOMPARE(Form->height(), 699);
+        QVERIFY(Form->Timer1->isActive());
+        QVERIFY(Form->LbButton2->isEnabled());
+        QList<double> Seen;
+        QVERIFY(QTest::qWaitFor([&] {
+            if (!Form->LbButton2->isEnabled())
+                return true;
+            if (Seen.isEmpty() || Seen.last() != Form->iLedBar3->Position())
+                Seen << Form->iLedBar3->Position();
+            return false;
+        }, 5000));
+        QVERIFY2(Seen.size() >= 3, qPrintable(QString::number(Seen.size())));
+        QVERIFY(std::is_sorted(Seen.begin(), Seen.end()));
+        QVERIFY(Seen.last() > 50);
+        QVERIFY(Seen.last() <= 100);
+        QCOMPARE(Form->height(), 647);
+        QVERIFY(!Form->Timer1->isActive());
+        QCOMPARE(Form->iLedBar3->Position(), 0.0);
+        QVERIFY(Form->LbButton1->isEnabled());
+        QCOMPARE(Form->LbButton1->Color(), QColor(0xDD, 0xFF, 0xDF));
+        QCOMPARE(Form->LbButton2->Color(), QColor(Qt::white));
     }
 
     void StartWithANonNumberGoesToTheErrorReport()
@@ -445,6 +477,37 @@ private slots:
         QTest::mouseMove(Form->iLedBar3, QPoint(20, 10));
         QCOMPARE(Form->iLedBar3->toolTip(),
                  QString("Сигнал генератора включен. Частота сигнала 1000 Гц.  Уровень громкости сигнала 3."));
+    }
+
+    // Assistive technology finds the knobs by their names, and each reads the value its
+    // readout shows; the readouts and LED bars say the same.
+    void InstrumentsTellTheirValues()
+    {
+        Click(Form->SpeedButton6);
+        Type(Form->Edit1, "1000");
+        Click(Form->BitBtn2);
+        Key(Form->iKnob2, Qt::Key_PageUp, 3);
+        struct TCase {
+            QWidget* Control;
+            QAccessible::Role Role;
+            const char* Name;
+            const char* Value;
+        };
+        for (const TCase& C : {TCase{Form->iKnob1, QAccessible::Slider, "Частота сигнала, Гц", "1000"},
+                               TCase{Form->iSevenSegmentAnalog1, QAccessible::StaticText, "Частота сигнала, Гц", "1000"},
+                               TCase{Form->iLedBar1, QAccessible::ProgressBar, "Частота сигнала, Гц", "1000"},
+                               TCase{Form->iKnob2, QAccessible::Slider, "Уровень громкости", "3"},
+                               TCase{Form->iSevenSegmentAnalog2, QAccessible::StaticText, "Уровень громкости", "3"},
+                               TCase{Form->iLedBar2, QAccessible::ProgressBar, "Уровень громкости", "3"},
+                               TCase{Form->SpeedButton6, QAccessible::Button, "Скрыть", ""},
+                               TCase{Form->LbButton2, QAccessible::Button, "Стоп сигнал", ""}}) {
+            QAccessibleInterface* A = QAccessible::queryAccessibleInterface(C.Control);
+            QVERIFY(A);
+            QCOMPARE(A->role(), C.Role);
+            QCOMPARE(A->text(QAccessible::Name), QString(C.Name));
+            if (*C.Value)
+                QCOMPARE(A->text(QAccessible::Value), QString(C.Value));
+        }
     }
 
     void PreviewsAreDrawnPixelExact()

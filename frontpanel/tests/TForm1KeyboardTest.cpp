@@ -1,8 +1,11 @@
 // The front panel worked with the keyboard, and after a modal warning: where the focus
-// goes and how it shows, what the entry boxes' keys do, and that a control whose press
-// was cut short by an exit check's warning is not left pressed. Keys go through the
-// window, as a desktop delivers them.
+// goes and how it shows, the order Tab takes, what the entry boxes' and the sub-range
+// list's keys do, Enter and Escape on the start strip, and that a control whose press was
+// cut short by an exit check's warning is not left pressed. Keys go through the window, as
+// a desktop delivers them.
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
@@ -14,7 +17,9 @@
 #include "TMessageDialog.h"
 #include "TRadioButton.h"
 #include "TSpeedButton.h"
+#include "TToneGen.h"
 #include "TiKnob.h"
+#include "TiSevenSegmentAnalog.h"
 
 class TForm1KeyboardTest : public QObject, TForm1Fixture {
     Q_OBJECT
@@ -46,9 +51,9 @@ private slots:
 
     void cleanup() { CloseForm(); }
 
-    // The flat glyph buttons never take the focus: not at launch (where Space would then
-    // open the About window), not by a click. The start button does.
-    void SpeedButtonsNeverTakeTheFocus()
+    // The flat glyph buttons take no focus at launch (where Space would then open the About
+    // window), nor by a click. The start button does.
+    void SpeedButtonsTakeNoFocusByAClick()
     {
         QVERIFY(Form->focusWidget());
         QVERIFY(!qobject_cast<TSpeedButton*>(Form->focusWidget()));
@@ -65,7 +70,7 @@ private slots:
 
         Click(Form->SpeedButton6);
         Form->Edit1->setFocus();
-        for (TSpeedButton* Button : {Form->SpeedButton3, Form->SpeedButton3, Form->SpeedButton5, Form->SpeedButton5})
+        for (TSpeedButton* Button : {Form->SpeedButton5, Form->SpeedButton5})
             Click(Button);
         QVERIFY(Form->Edit1->hasFocus());
 
@@ -110,25 +115,205 @@ private slots:
     void FocusedControlsShowIt_data()
     {
         QTest::addColumn<QString>("Control");
+        QTest::addColumn<int>("Reason");
         for (const char* Name : {"LbButton1", "LbButton2", "Edit1", "Edit2", "Edit3", "RadioButton1", "RadioButton6",
                                  "CheckBox1"})
-            QTest::newRow(Name) << QString(Name);
+            QTest::newRow(Name) << QString(Name) << int(Qt::MouseFocusReason);
+        // The knobs and the flat buttons show the focus that the keyboard brought.
+        for (const char* Name : {"iKnob1", "iKnob2", "SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4",
+                                 "SpeedButton5", "SpeedButton6", "SpeedButton7"})
+            QTest::newRow(Name) << QString(Name) << int(Qt::TabFocusReason);
     }
 
     void FocusedControlsShowIt()
     {
         QFETCH(QString, Control);
+        QFETCH(int, Reason);
         OpenEverything();
         Click(Form->LbButton1); // a timed start enables the stop button
         auto* W = Form->findChild<QWidget*>(Control);
         QVERIFY(W && W->isVisible() && W->isEnabled());
-        Form->iKnob1->setFocus(Qt::MouseFocusReason);
+        (W == Form->iKnob1 ? Form->iKnob2 : Form->iKnob1)->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();
         const QImage Unfocused = W->grab().toImage();
-        W->setFocus(Qt::MouseFocusReason);
+        W->setFocus(Qt::FocusReason(Reason));
         QVERIFY(W->hasFocus());
         QApplication::processEvents();
         QVERIFY(W->grab().toImage() != Unfocused);
+    }
+
+    // The window opens with the frequency knob ready for the keys and no focus frame
+    // anywhere; Tab then goes round the panel in its order, every control that a mouse can
+    // use on the way (one button of each group of choices, whose arrows choose within it).
+    void TabGoesRoundThePanel()
+    {
+        QCOMPARE(Form->focusWidget(), Form->iKnob1);
+        QVERIFY(!Form->iKnob1->ShowsFocus());
+        Click(Form->SpeedButton5);
+        Click(Form->CheckBox1);
+        Form->Edit3->setText("30000");
+        Click(Form->LbButton1); // a timed tone: the stop button is enabled
+        Form->iKnob1->setFocus();
+        QStringList Order;
+        for (int Tab = 0; Tab < 17; ++Tab) {
+            Key(Qt::Key_Tab);
+            Order << Form->focusWidget()->objectName();
+        }
+        QCOMPARE(Order, QStringList({"SpeedButton3", "SpeedButton6", "SpeedButton7", "iKnob2", "LbButton1", "LbButton2",
+                                     "RadioButton1", "RadioButton6", "RadioButton8", "CheckBox1", "Edit3",
+                                     "SpeedButton4", "SpeedButton5", "SpeedButton2", "SpeedButton1", "iKnob1",
+                                     "SpeedButton3"}));
+        Key(Qt::Key_Backtab);
+        QCOMPARE(Form->focusWidget(), Form->iKnob1);
+        QVERIFY(Form->iKnob1->ShowsFocus());
+    }
+
+    // Opened by the keyboard or the mouse, a box takes the focus with its text selected, so
+    // that typing replaces it. Enter applies as the hand button does and closes the box;
+    // Escape closes it and applies nothing. Either way the focus goes back to the arrow.
+    void EntryBoxesTakeEnterAndEscape_data()
+    {
+        QTest::addColumn<QString>("Arrow");
+        QTest::addColumn<QString>("Box");
+        QTest::addColumn<QString>("Apply");
+        QTest::addColumn<QString>("Display");
+        QTest::newRow("frequency") << "SpeedButton6" << "Edit1" << "BitBtn2" << "iSevenSegmentAnalog1";
+        QTest::newRow("level") << "SpeedButton7" << "Edit2" << "BitBtn3" << "iSevenSegmentAnalog2";
+    }
+
+    void EntryBoxesTakeEnterAndEscape()
+    {
+        QFETCH(QString, Arrow);
+        QFETCH(QString, Box);
+        QFETCH(QString, Apply);
+        QFETCH(QString, Display);
+        auto* Toggle = Form->findChild<TSpeedButton*>(Arrow);
+        auto* Edit = Form->findChild<TEdit*>(Box);
+        auto* Hand = Form->findChild<TBitBtn*>(Apply);
+        auto* Readout = Form->findChild<TiSevenSegmentAnalog*>(Display);
+        const bool Frequency = Box == "Edit1";
+        auto Current = [&] { return Frequency ? Form->CurrentFrequency() : Form->CurrentLevel(); };
+        Click(Form->LbButton1); // an endless tone, which an applied value restarts
+
+        Click(Toggle);
+        QVERIFY(Edit->hasFocus());
+        QCOMPARE(Edit->selectedText(), QString("0"));
+        for (Qt::Key K : {Qt::Key_4, Qt::Key_2})
+            Key(K);
+        Key(Qt::Key_Return);
+        QCOMPARE(Current(), 42);
+        QCOMPARE(Readout->Value(), 42.0);
+        QCOMPARE(Frequency ? int(Form->ToneGen1->Frequency()) : int(Form->ToneGen1->LeftVolume()), 42);
+        QVERIFY(Edit->isHidden());
+        QVERIFY(Hand->isHidden());
+        QCOMPARE(Form->focusWidget(), Toggle);
+        QCOMPARE(Toggle->toolTip(), QString("Задать дискретно"));
+
+        // Opened again from the keyboard; typed over, then left with Escape.
+        Key(Qt::Key_Space);
+        QVERIFY(Edit->hasFocus());
+        QCOMPARE(Edit->selectedText(), QString("42"));
+        for (Qt::Key K : {Qt::Key_7, Qt::Key_Backspace})
+            Key(K);
+        Key(Qt::Key_Escape);
+        QVERIFY(Edit->isHidden());
+        QCOMPARE(Current(), 42);
+        QCOMPARE(Edit->text(), QString("42"));
+        QCOMPARE(Form->focusWidget(), Toggle);
+        QVERIFY(!Form->LbButton1->isEnabled()); // Escape in the box did not stop the tone
+        QVERIFY(Warnings.isEmpty());
+
+        // Enter on a text that is no number warns, as the hand button's press does, and the
+        // box stays open; above the maximum it applies the maximum.
+        Key(Qt::Key_Enter);
+        QVERIFY(Edit->hasFocus());
+        Key(Qt::Key_Backspace);
+        Key(Qt::Key_Enter);
+        QCOMPARE(Warnings.size(), 1);
+        QVERIFY(Edit->isVisible());
+        QCOMPARE(Current(), 42);
+        for (Qt::Key K : {Qt::Key_9, Qt::Key_9, Qt::Key_9, Qt::Key_9, Qt::Key_9, Qt::Key_9})
+            Key(K);
+        Key(Qt::Key_Return);
+        QCOMPARE(Current(), Frequency ? 20000 : 100);
+        QVERIFY(Edit->isHidden());
+    }
+
+    // Shown, the sub-range list takes the focus; Enter opens it and, in the open list,
+    // picks; Escape hides it and gives the focus back to its button.
+    void SubRangeListTakesTheKeys()
+    {
+        Key(Qt::Key_Tab);
+        QCOMPARE(Form->focusWidget(), Form->SpeedButton3);
+        Key(Qt::Key_Return);
+        QVERIFY(Form->ComboBox1->isVisible());
+        QVERIFY(Form->ComboBox1->hasFocus());
+        Key(Qt::Key_Return);
+        QAbstractItemView* List = Form->ComboBox1->view();
+        QTRY_VERIFY(List->isVisible());
+        for (int Row = 0; Row < 4; ++Row)
+            QTest::keyClick(List, Qt::Key_Down);
+        QTest::keyClick(List, Qt::Key_Return);
+        QTRY_VERIFY(!List->isVisible());
+        QCOMPARE(Form->ComboBox1->currentText(), QString("1000 - 3000 гц"));
+        QCOMPARE(Form->iKnob1->PositionMin(), 1000.0);
+        QCOMPARE(Form->iKnob1->PositionMax(), 3000.0);
+        QCOMPARE(Form->CurrentFrequency(), 1000);
+        QVERIFY(Form->ComboBox1->hasFocus());
+        Key(Qt::Key_Escape);
+        QVERIFY(Form->ComboBox1->isHidden());
+        QCOMPARE(Form->focusWidget(), Form->SpeedButton3);
+    }
+
+    // Enter on the start button starts the tone as Space does; Escape stops it wherever the
+    // focus is, the duration box included.
+    void EnterStartsAndEscapeStops_data()
+    {
+        QTest::addColumn<int>("Start");
+        QTest::addColumn<QString>("FocusAtEscape");
+        QTest::newRow("Enter, Escape on the stop button") << int(Qt::Key_Return) << "LbButton2";
+        QTest::newRow("keypad Enter, Escape on a knob") << int(Qt::Key_Enter) << "iKnob2";
+        QTest::newRow("Space, Escape in the duration box") << int(Qt::Key_Space) << "Edit3";
+    }
+
+    void EnterStartsAndEscapeStops()
+    {
+        QFETCH(int, Start);
+        QFETCH(QString, FocusAtEscape);
+        Form->LbButton1->setFocus(Qt::TabFocusReason);
+        Key(Qt::Key(Start));
+        QVERIFY(!Form->LbButton1->isEnabled());
+        QVERIFY(Form->ToneGen1->Loop());
+        QCOMPARE(Form->height(), 699);
+        Click(Form->SpeedButton5);
+        Click(Form->CheckBox1); // the duration box becomes usable; the tone goes on
+        Form->findChild<QWidget*>(FocusAtEscape)->setFocus(Qt::TabFocusReason);
+        Key(Qt::Key_Escape);
+        QVERIFY(Form->LbButton1->isEnabled());
+        QVERIFY(!Form->LbButton2->isEnabled());
+        QCOMPARE(Form->height(), 647);
+    }
+
+    // The menu key and Shift+F10 open the panel's menu at the focused control.
+    void MenuKeysOpenTheMenu_data()
+    {
+        QTest::addColumn<int>("Key");
+        QTest::addColumn<int>("Modifiers");
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+
+    void MenuKeysOpenTheMenu()
+    {
+        QFETCH(int, Key);
+        QFETCH(int, Modifiers);
+        Form->LbButton1->setFocus(Qt::TabFocusReason);
+        this->Key(Qt::Key(Key), Qt::KeyboardModifiers(Modifiers));
+        QWidget* Menu = QApplication::activePopupWidget();
+        QVERIFY(Menu);
+        QCOMPARE(Menu->objectName(), QString("PanelMenu"));
+        QVERIFY(Menu->geometry().contains(Form->LbButton1->mapToGlobal(Form->LbButton1->rect().center())));
+        Menu->close();
     }
 
     // Delete and the other editing keys work in every entry box; typed characters are

@@ -1,6 +1,7 @@
 // The panel's context menu, driven with real right-clicks: it opens on the bare background
-// only (which areas those are: TForm1WindowTest), its checkable items reach the tone generator and the sound output, and the choices
-// are kept in the user's settings and come back with the next start of the panel.
+// only (which areas those are: TForm1WindowTest), its checkable items reach the tone
+// generator and the sound output, and the choices are kept in the user's settings and come
+// back with the next start of the panel; with «Запоминать настройки» the panel itself does.
 
 #include <QMenu>
 #include <QSettings>
@@ -8,9 +9,16 @@
 #include <QtTest>
 #include <memory>
 
+#include "TBitBtn.h"
+#include "TCheckBox.h"
+#include "TEdit.h"
 #include "TForm1.h"
 #include "TLbButton.h"
 #include "TPanel.h"
+#include "TRadioButton.h"
+#include "TSpeedButton.h"
+#include "TiKnob.h"
+#include "TiSevenSegmentAnalog.h"
 #include "TSoundService.h"
 #include "TToneGen.h"
 
@@ -28,6 +36,7 @@ struct TItem {
 const TItem Items[] = {
     {"Точный синтез", "Synthesis/Precise", true, [](TForm1& F) { return F.ToneGen1->Precise(); }},
     {"Плавные переходы", "Playback/Fading", true, [](TForm1&) { return TSoundService::Instance().Fading(); }},
+    {"Запоминать настройки", "Panel/Remember", false, [](TForm1& F) { return F.RemembersSettings(); }},
 };
 
 } // namespace
@@ -43,6 +52,7 @@ class TPanelMenuTest : public QObject {
         // As in a new process, the output fades: a choice not to must come from the settings.
         TSoundService::Instance().SetFading(true);
         FForm = std::make_unique<TForm1>();
+        FForm->RestoreSettings(); // as the application does before it shows the window
         FForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
     }
@@ -148,6 +158,71 @@ private slots:
         FForm.reset();
         StartPanel();
         QCOMPARE(Driven(*FForm), Default);
+    }
+
+    // The panel as a user leaves it: a typed frequency and a knob's tenth, a level, the
+    // square wave, 8 bit, stereo, a timed tone of 250 ms, the extras panel open, the window
+    // moved. Remembered, it all comes back at the next start; otherwise the layout does.
+    void RememberedPanelComesBack_data()
+    {
+        QTest::addColumn<bool>("Remember");
+        QTest::newRow("remembered") << true;
+        QTest::newRow("not asked for") << false;
+    }
+
+    void RememberedPanelComesBack()
+    {
+        QFETCH(bool, Remember);
+        if (Remember)
+            Pick("Запоминать настройки");
+        FForm->SpeedButton6Click();
+        FForm->Edit1->setText("1234");
+        FForm->BitBtn2Click();
+        QTest::keyClick(FForm->iKnob1, Qt::Key_Up);
+        QTest::keyClick(FForm->iKnob2, Qt::Key_PageUp);
+        FForm->SpeedButton5Click();
+        FForm->RadioButton3->setChecked(true);
+        FForm->RadioButton6->setChecked(true);
+        FForm->RadioButton9->setChecked(true);
+        FForm->CheckBox1->setChecked(false);
+        FForm->Edit3->setText("250");
+        FForm->move(50, 60);
+        const QPoint Left = FForm->pos();
+        FForm->close();
+        FForm.reset();
+
+        StartPanel();
+        if (!Remember) {
+            QCOMPARE(FForm->iKnob1->Position(), 0.0);
+            QCOMPARE(FForm->width(), 275);
+            QVERIFY(FForm->RadioButton1->isChecked());
+            QVERIFY(FForm->CheckBox1->isChecked());
+            return;
+        }
+        QCOMPARE(FForm->iKnob1->Position(), 1234.1);
+        QCOMPARE(FForm->CurrentFrequency(), 1234);
+        QCOMPARE(FForm->iSevenSegmentAnalog1->Value(), 1234.0);
+        QCOMPARE(FForm->CurrentLevel(), 1);
+        QCOMPARE(FForm->iSevenSegmentAnalog2->Value(), 1.0);
+        QVERIFY(FForm->RadioButton3->isChecked());
+        QVERIFY(FForm->RadioButton6->isChecked());
+        QVERIFY(FForm->RadioButton9->isChecked());
+        QVERIFY(!FForm->CheckBox1->isChecked());
+        QVERIFY(FForm->Edit3->isEnabled());
+        QCOMPARE(FForm->Edit3->text(), QString("250"));
+        QCOMPARE(FForm->width(), 580);
+        QCOMPARE(FForm->SpeedButton5->toolTip(), QString("Скрыть"));
+        QCOMPARE(FForm->pos(), Left);
+
+        // The first start plays what the panel shows.
+        FForm->LbButton1Click();
+        QCOMPARE(FForm->ToneGen1->ExactFrequency(), 1234.1);
+        QCOMPARE(FForm->ToneGen1->LeftVolume(), 1);
+        QCOMPARE(FForm->ToneGen1->Waveform(), tgSquare);
+        QCOMPARE(FForm->ToneGen1->Resolution(), tg8Bit);
+        QVERIFY(FForm->ToneGen1->Stereo());
+        QCOMPARE(FForm->ToneGen1->Duration(), 250);
+        QVERIFY(!FForm->ToneGen1->Loop());
     }
 
     // The next start of the tone uses the choice; the tone that plays is left to play.

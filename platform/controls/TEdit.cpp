@@ -20,6 +20,9 @@ bool TEdit::IsEditingKey(const QKeyEvent& Event)
     case Qt::Key_Down:
     case Qt::Key_Home:
     case Qt::Key_End:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
         return true;
     default:
         return bool(Event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));

@@ -5,7 +5,8 @@
 //
 // Only typed characters reach KeyPress. Editing keys (Delete, Backspace, the arrows, Home,
 // End, and the Control shortcuts such as select all, copy, paste, cut and undo) always do
-// their work, whatever a filter on KeyPress lets through.
+// their work, whatever a filter on KeyPress lets through. Enter and Escape are commands, not
+// characters: Enter raises returnPressed, and both go on to the window's handlers.
 
 #include <QLineEdit>
 
@@ -16,7 +17,7 @@ class TEdit : public QLineEdit {
 public:
     explicit TEdit(QWidget* Parent = nullptr);
 
-    // Whether the key edits or moves rather than types a character.
+    // Whether the key edits, moves or commands rather than types a character.
     static bool IsEditingKey(const QKeyEvent& Event);
 
 signals:

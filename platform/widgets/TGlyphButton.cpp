@@ -5,8 +5,10 @@
 #include "TShade.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <utility>
@@ -23,7 +25,14 @@ void TGlyphButton::SetCaption(const QString& Value)
     if (Value == text())
         return;
     setText(Value);
+    UpdateAccessibleName();
     Relayout();
+}
+
+void TGlyphButton::UpdateAccessibleName()
+{
+    const QString Hint = toolTip().trimmed();
+    setAccessibleName(Hint.isEmpty() ? text().trimmed() : Hint);
 }
 
 void TGlyphButton::SetGlyph(const QPixmap& Value)
@@ -165,15 +174,45 @@ void TGlyphButton::changeEvent(QEvent* Event)
 void TGlyphButton::mousePressEvent(QMouseEvent* Event)
 {
     if (Event->button() == Qt::LeftButton && hitButton(Event->position().toPoint()) &&
-        focusPolicy() != Qt::NoFocus && !TPressFocus::Take(*this)) {
+        FPressTakesFocus && focusPolicy() != Qt::NoFocus && !TPressFocus::Take(*this)) {
         Event->accept(); // a modal box took the release: the button never goes down
         return;
     }
     QAbstractButton::mousePressEvent(Event);
 }
 
+// Enter clicks as Space does: a keyboard user's first guess on a button.
+void TGlyphButton::keyPressEvent(QKeyEvent* Event)
+{
+    FKeyboardFocus = true;
+    if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) && Event->modifiers() == Qt::NoModifier) {
+        Event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(Event);
+}
+
+void TGlyphButton::focusInEvent(QFocusEvent* Event)
+{
+    const Qt::FocusReason Reason = Event->reason();
+    if (Reason == Qt::TabFocusReason || Reason == Qt::BacktabFocusReason || Reason == Qt::ShortcutFocusReason)
+        FKeyboardFocus = true;
+    QAbstractButton::focusInEvent(Event);
+}
+
+// Kept while another window (a menu, a box) has the focus for a while.
+void TGlyphButton::focusOutEvent(QFocusEvent* Event)
+{
+    if (Event->reason() != Qt::ActiveWindowFocusReason && Event->reason() != Qt::PopupFocusReason)
+        FKeyboardFocus = false;
+    QAbstractButton::focusOutEvent(Event);
+}
+
 bool TGlyphButton::event(QEvent* Event)
 {
+    if (Event->type() == QEvent::ToolTipChange)
+        UpdateAccessibleName();
     if (TPressFocus::LosesMouse(*Event))
         EndMouse();
     return QAbstractButton::event(Event);

@@ -2,10 +2,12 @@
 // What the glyph buttons share: a caption, a glyph whose bottom-left pixel colour is drawn
 // transparent, an embossed grey look when disabled, the hand cursor, and the Click signal.
 //
-// A button that takes the focus (all but the flat speed buttons, which never do) takes it
-// when it is pressed, before it clicks: a text box that loses the focus runs its exit check
-// before the click handler sees its text. A button that loses the mouse to a modal box, or
-// is hidden, is no longer down and no longer hot.
+// Every button is reached with Tab, and Space or Enter clicks the focused one. A button that
+// takes the focus by a press (all but the flat speed buttons) takes it before it clicks: a
+// text box that loses the focus runs its exit check before the click handler sees its text.
+// A button that loses the mouse to a modal box, or is hidden, is no longer down and no
+// longer hot. Assistive technology knows a button by its hint, or by its caption where it
+// has none.
 
 #include <QAbstractButton>
 #include <QBitmap>
@@ -35,6 +37,8 @@ public:
     static QPixmap TransparentGlyph(const QPixmap& Glyph);
     // The pointer is over the button.
     bool IsHot() const { return FHot; }
+    // The button has the focus, and the keyboard brought it there or has been used on it.
+    bool HasKeyboardFocus() const { return FKeyboardFocus && hasFocus(); }
 
     // The glyph's shape as a disabled button shows it, embossed into its face: the set
     // bits are the glyph's opaque pixels that are not light.
@@ -66,13 +70,21 @@ protected:
     virtual void EndMouse();
 
     bool event(QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
 
     bool FHot = false;
+    // A press gives the button the focus; the flat speed buttons leave it where it was.
+    bool FPressTakesFocus = true;
 
 private:
+    void UpdateAccessibleName();
+
+    bool FKeyboardFocus = false;
     QPixmap FGlyph;
     QBitmap FGlyphShape;
     QColor FFontColor{Qt::black};

@@ -9,7 +9,7 @@
 TSpeedButton::TSpeedButton(QWidget* Parent) : TGlyphButton(Parent)
 {
     setFont(TFonts::Font("MS Sans Serif", 14));
-    setFocusPolicy(Qt::NoFocus);
+    FPressTakesFocus = false;
     UpdateLayout();
 }
 
@@ -46,4 +46,6 @@ void TSpeedButton::paintEvent(QPaintEvent*)
     // Transparent: a disabled look is embossed into the colour of what lies below.
     DrawContent(P, FContent, font(), Down ? QPoint(1, 1) : QPoint(0, 0),
                 palette().color(QPalette::Window));
+    if (HasKeyboardFocus())
+        DrawFocusFrame(P, rect().adjusted(1, 1, -2, -2));
 }

@@ -4,6 +4,7 @@
 #include "TPressFocus.h"
 #include "TSetter.h"
 #include "TShade.h"
+#include "TWidgetAccessibility.h"
 
 #include <QConicalGradient>
 #include <QFontMetricsF>
@@ -44,6 +45,7 @@ TiKnob::TiKnob(QWidget* Parent)
     : QWidget(Parent), FTickLabelFont(TFonts::Font("MS Sans Serif", 11)), FClock(SteadyNow)
 {
     setFocusPolicy(Qt::TabFocus); // and a press takes it, see mousePressEvent
+    TWidgetAccessibility::Install();
     UpdateScale();
     UpdatePointer();
 }
@@ -63,25 +65,34 @@ void TiKnob::SetPositionMax(double Value)
 void TiKnob::RangeChanged()
 {
     UpdateScale(); // the labels follow the range
+    PositionChanged();
+}
+
+void TiKnob::PositionChanged()
+{
     UpdatePointer();
     update();
+    TWidgetAccessibility::AnnounceValue(this, FRange.Position());
 }
 
 void TiKnob::SetPosition(double Value)
 {
-    if (FRange.SetPosition(Value)) {
-        UpdatePointer();
-        update();
-    }
+    if (FRange.SetPosition(Value))
+        PositionChanged();
 }
 
 void TiKnob::ChangeByUser(double Value)
 {
     if (FRange.SetPosition(Value)) {
-        UpdatePointer();
-        update();
+        PositionChanged();
         emit PositionChangeUser();
     }
+}
+
+void TiKnob::SetShowsFocus(bool Value)
+{
+    if (TSetter::Assign(FShowsFocus, Value))
+        update();
 }
 
 void TiKnob::SetTurning(bool Value)
@@ -368,6 +379,14 @@ void TiKnob::paintEvent(QPaintEvent*)
         P.setPen(QPen(TShade::Dim(Pointer, 0.5), 0.8));
         P.drawPolygon(FTriangle);
     }
+
+    if (ShowsFocus()) {
+        P.resetTransform();
+        P.setRenderHint(QPainter::Antialiasing, false);
+        P.setPen(QPen(QColor(0x40, 0x40, 0x40), 1, Qt::DotLine));
+        P.setBrush(Qt::NoBrush);
+        P.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
 }
 
 void TiKnob::mousePressEvent(QMouseEvent* Event)
@@ -440,6 +459,7 @@ void TiKnob::keyPressEvent(QKeyEvent* Event)
     default: QWidget::keyPressEvent(Event); return;
     }
     Event->accept();
+    SetShowsFocus(true);
     SetTurning(true);
     ChangeByUser(Target);
 }
@@ -460,9 +480,20 @@ bool TiKnob::event(QEvent* Event)
     return QWidget::event(Event);
 }
 
+void TiKnob::focusInEvent(QFocusEvent* Event)
+{
+    const Qt::FocusReason Reason = Event->reason();
+    if (Reason == Qt::TabFocusReason || Reason == Qt::BacktabFocusReason || Reason == Qt::ShortcutFocusReason)
+        SetShowsFocus(true);
+    QWidget::focusInEvent(Event);
+}
+
+// The frame comes back with the window's activation when it showed before.
 void TiKnob::focusOutEvent(QFocusEvent* Event)
 {
     if (!FDragging)
         SetTurning(false);
+    if (Event->reason() != Qt::ActiveWindowFocusReason && Event->reason() != Qt::PopupFocusReason)
+        SetShowsFocus(false);
     QWidget::focusOutEvent(Event);
 }

@@ -6,6 +6,11 @@
 // page keys, Home and End, the mouse wheel) and the position really changes; setting the
 // position in code never raises it. A knob that loses the mouse to a modal box, or is
 // hidden, is no longer being turned.
+//
+// A dotted frame shows that the knob has the focus once the keyboard is used on it (Tab
+// brought it there, or a key turned it), not after a press or at the window's start, where
+// it would only clutter the panel. Assistive technology sees a slider with its range and
+// position (TWidgetAccessibility).
 
 #include <QColor>
 #include <QFont>
@@ -44,6 +49,9 @@ public:
     void SetPositionMin(double Value);
     void SetPositionMax(double Value);
     void SetPosition(double Value);
+    // Moves the knob as the user turns it, PositionChangeUser included: for assistive
+    // technology, which sets the value of a slider.
+    void TurnTo(double Value) { ChangeByUser(Value); }
 
     double KeyArrowStepSize() const { return FKeyArrowStepSize; }
     double KeyPageStepSize() const { return FKeyPageStepSize; }
@@ -98,6 +106,8 @@ public:
 
     // True while the user holds the knob with the mouse or a key.
     bool IsTurning() const { return FTurning; }
+    // The focus frame is drawn.
+    bool ShowsFocus() const { return FShowsFocus && hasFocus(); }
     // The knob's centre in widget coordinates, and the pointer angle (degrees) of a position.
     QPointF Center() const { return FCenter; }
     double AngleOf(double Value) const;
@@ -117,6 +127,7 @@ protected:
     void wheelEvent(QWheelEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void keyReleaseEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
 
 private:
@@ -128,6 +139,8 @@ private:
     void RangeChanged();
     void ChangeByUser(double Value);
     void SetTurning(bool Value);
+    void SetShowsFocus(bool Value);
+    void PositionChanged(); // redraws the pointer and tells assistive technology
     void UpdateScale();   // ticks, labels and the knob's cap, relative to the centre
     void UpdateCenter();  // places the scale's extent in the middle of the widget
     void UpdatePointer(); // pointer shape for the current position
@@ -155,6 +168,7 @@ private:
     TClock FClock;
     std::optional<std::chrono::milliseconds> FLastWheelStep;
     bool FTurning = false;
+    bool FShowsFocus = false;
     bool FDragging = false;
     double FDragAngle = 0;
 

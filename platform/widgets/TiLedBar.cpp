@@ -2,6 +2,7 @@
 
 #include "TSetter.h"
 #include "TShade.h"
+#include "TWidgetAccessibility.h"
 
 #include <QCursor>
 #include <QImage>
@@ -20,6 +21,7 @@ constexpr int BevelDepth = 1; // a thin frame: the bars are only 15 pixels wide
 
 TiLedBar::TiLedBar(QWidget* Parent) : QWidget(Parent)
 {
+    TWidgetAccessibility::Install();
     setMouseTracking(true);
     // Every pixel is painted here: what lies behind is never drawn for a repaint.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -54,6 +56,7 @@ void TiLedBar::Move(double Value, bool PaintNow)
 {
     if (!FRange.SetPosition(Value))
         return;
+    TWidgetAccessibility::AnnounceValue(this, FRange.Position());
     const int Before = FLitCount;
     UpdateLitCount();
     if (FLitCount == Before)

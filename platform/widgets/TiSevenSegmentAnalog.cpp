@@ -2,6 +2,7 @@
 
 #include "TSetter.h"
 #include "TShade.h"
+#include "TWidgetAccessibility.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,6 +35,7 @@ QPainterPath SegmentPath(QPointF From, QPointF To, double Thickness)
 
 TiSevenSegmentAnalog::TiSevenSegmentAnalog(QWidget* Parent) : QWidget(Parent)
 {
+    TWidgetAccessibility::Install();
     setAttribute(Qt::WA_OpaquePaintEvent);
     UpdateText();
     UpdateGeometry();
@@ -44,6 +46,7 @@ void TiSevenSegmentAnalog::SetValue(double Value)
     if (TSetter::Assign(FValue, Value)) {
         UpdateText();
         update();
+        TWidgetAccessibility::AnnounceValue(this, FValue);
     }
 }
 

@@ -3,6 +3,7 @@
 // turned while it plays, endless noise; and what the panel shows while that server is away.
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QToolTip>
 #include <algorithm>
@@ -241,12 +242,16 @@ TEST_F(TLoopedToneTest, FrontPanelShowsWhenTheToneIsNotHeard)
     EXPECT_TRUE(QTest::qWaitFor(NotHeard, 5000));
     Click(Form.LbButton2);
 
-    // A start without a server: the panel runs as for an audible tone, the strip says why
-    // there is none, and so does a tip beside the start button, with no box to close.
+    // A start without a server: the panel starts as for an audible tone, but the strip stands
+    // still and says on itself that nothing is heard, and a tip beside the start button says
+    // why, with no box to close.
     Click(Form.LbButton1);
     const auto Failed = std::chrono::steady_clock::now();
     EXPECT_EQ(Form.height(), 699);
     EXPECT_TRUE(NotHeard());
+    EXPECT_TRUE(Form.NoSoundNote()->isVisible());
+    QTest::qWait(50);
+    EXPECT_EQ(Form.iLedBar3->Position(), 0.0);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), Form.iLedBar3->Hint());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

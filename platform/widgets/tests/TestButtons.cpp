@@ -1,7 +1,7 @@
-// The glyph buttons' contracts: a press takes the focus before the click (the speed
-// buttons never take it), a focused button shows it, a button that loses the mouse to a
-// modal box or is hidden is neither down nor hot, the glyph's bottom-left colour is
-// transparent, and the flat glyph button's face colours, with the hot-track colour fading
+// The glyph buttons' contracts: Enter and Space click, a press takes the focus before the
+// click (the speed buttons take it from Tab only), a focused button shows it, a button that
+// loses the mouse to a modal box or is hidden is neither down nor hot, the glyph's
+// bottom-left colour is transparent, and the flat glyph button's face colours, with the hot-track colour fading
 // out after the pointer leaves.
 
 #include "TBitBtn.h"
@@ -57,6 +57,60 @@ class TestButtons : public QObject {
     }
 
 private slots:
+    // Enter and Space click the focused button, a speed button too.
+    void KeysClickTheFocusedButton_data()
+    {
+        QTest::addColumn<TMakeButton>("Make");
+        QTest::addColumn<int>("Key");
+        for (const auto& [Name, Make] : {std::pair{"TLbButton", TMakeButton([](QWidget* P) { return new TLbButton(P); })},
+                                         std::pair{"TBitBtn", TMakeButton([](QWidget* P) { return new TBitBtn(P); })},
+                                         std::pair{"TSpeedButton",
+                                                   TMakeButton([](QWidget* P) { return new TSpeedButton(P); })}}) {
+            for (const auto& [KeyName, Key] : {std::pair{"Enter", Qt::Key_Return}, std::pair{"keypad Enter", Qt::Key_Enter},
+                                               std::pair{"Space", Qt::Key_Space}})
+                QTest::addRow("%s, %s", Name, KeyName) << Make << int(Key);
+        }
+    }
+
+    void KeysClickTheFocusedButton()
+    {
+        QFETCH(TMakeButton, Make);
+        QFETCH(int, Key);
+        QWidget Window;
+        TGlyphButton* Button = Make(&Window);
+        Button->resize(40, 30);
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&Window));
+        Button->setFocus(Qt::TabFocusReason);
+        QSignalSpy Clicked(Button, &TGlyphButton::Click);
+        QTest::keyClick(Button, Qt::Key(Key));
+        QCOMPARE(Clicked.count(), 1);
+    }
+
+    // Tab reaches a speed button and a frame shows it; a press leaves the focus where it
+    // was, and a focus given in code shows no frame.
+    void SpeedButtonTakesTheFocusFromTheKeyboardOnly()
+    {
+        QWidget Window;
+        auto* Edit = new QLineEdit(&Window);
+        auto* Button = new TSpeedButton(&Window);
+        Button->setGeometry(100, 0, 30, 30);
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&Window));
+        Edit->setFocus();
+        const QImage Unfocused = Button->grab().toImage();
+        QTest::mouseClick(Button, Qt::LeftButton, {}, Button->rect().center());
+        QVERIFY(Edit->hasFocus());
+        QTest::keyClick(Edit, Qt::Key_Tab);
+        QVERIFY(Button->hasFocus());
+        QVERIFY(Button->HasKeyboardFocus());
+        QVERIFY(Button->grab().toImage() != Unfocused);
+        Edit->setFocus();
+        Button->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!Button->HasKeyboardFocus());
+        QCOMPARE(Button->grab().toImage(), Unfocused);
+    }
+
     void PressTakesTheFocusBeforeTheClick_data()
     {
         QTest::addColumn<TMakeButton>("Make");
@@ -100,10 +154,10 @@ private slots:
         QTest::mouseRelease(Button, Qt::LeftButton, {}, QPoint(-5, -5));
         QCOMPARE(Order.count("click"), 1);
 
-        // The keyboard reaches the button just when a press does.
+        // The keyboard reaches every button, a speed button too.
         Edit->setFocus();
         QTest::keyClick(Edit, Qt::Key_Tab);
-        QCOMPARE(Button->hasFocus(), TakesFocus);
+        QVERIFY(Button->hasFocus());
         QObject::disconnect(qApp, &QApplication::focusChanged, Edit, nullptr); // Order goes first
     }
 

@@ -100,6 +100,47 @@ private slots:
         QCOMPARE(FSpy->count(), Events);
     }
 
+    // The focus frame shows once the keyboard is on the knob (Tab brought it, or a key turned
+    // it), not after a press or a focus given in code; it goes with the focus.
+    void FocusFrameShowsForTheKeyboard_data()
+    {
+        QTest::addColumn<int>("Reason");
+        QTest::addColumn<bool>("KeyFirst");
+        QTest::addColumn<bool>("Shows");
+        QTest::newRow("tab") << int(Qt::TabFocusReason) << false << true;
+        QTest::newRow("back tab") << int(Qt::BacktabFocusReason) << false << true;
+        QTest::newRow("press") << int(Qt::MouseFocusReason) << false << false;
+        QTest::newRow("window start") << int(Qt::ActiveWindowFocusReason) << false << false;
+        QTest::newRow("code") << int(Qt::OtherFocusReason) << false << false;
+        QTest::newRow("press, then a key") << int(Qt::MouseFocusReason) << true << true;
+    }
+
+    void FocusFrameShowsForTheKeyboard()
+    {
+        QFETCH(int, Reason);
+        QFETCH(bool, KeyFirst);
+        QFETCH(bool, Shows);
+        QWidget Window;
+        auto* Other = new QWidget(&Window);
+        Other->setFocusPolicy(Qt::StrongFocus);
+        auto* Knob = new TiKnob(&Window);
+        Knob->resize(208, 178);
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&Window));
+        Other->setFocus();
+        const QImage Unfocused = Knob->grab().toImage();
+        Knob->setFocus(Qt::FocusReason(Reason));
+        if (KeyFirst) {
+            QTest::keyClick(Knob, Qt::Key_Home);
+            QApplication::processEvents();
+        }
+        QCOMPARE(Knob->ShowsFocus(), Shows);
+        QCOMPARE(Knob->grab().toImage() != Unfocused, Shows);
+        Other->setFocus(Qt::TabFocusReason);
+        QVERIFY(!Knob->ShowsFocus());
+        QCOMPARE(Knob->grab().toImage(), Unfocused);
+    }
+
     void KeyHeldShowsTheKnobTurning()
     {
         QTest::keyPress(FKnob.get(), Qt::Key_Up);
