@@ -500,7 +500,7 @@ void TToneGenCommand::CheckCombinations() const
         throw EUsage{"--route: needs two channels (-s)"};
     const std::string Signal = FSweep ? "--sweep" : FColour ? std::string("-w ") + ColourName(*FColour) : "";
     if (FSweep && FColour)
-        throw EUsage{"--sweep and " + Signal + " are two signals; give one"};
+        throw EUsage{std::string("--sweep and -w ") + ColourName(*FColour) + " are two signals; give one"};
     if (!Signal.empty() && !FToneOption.empty())
         throw EUsage{FToneOption + ": shapes a tone, and " + Signal + " makes another signal; give one"};
     if (!Measuring())
