@@ -104,6 +104,17 @@ struct TBadCase {
     std::string Says;
 };
 
+// A command line that exports to Out is refused with what the case says, and writes nothing.
+void ExpectRefused(const TBadCase& C, const std::string& Out)
+{
+    std::vector<std::string> Args = {"-o", Out};
+    Args.insert(Args.end(), C.Args.begin(), C.Args.end());
+    const TResult R = Tonegen(Args);
+    EXPECT_EQ(R.Code, TToneGenCommand::ExitUsage) << C.Says;
+    EXPECT_NE(R.Err.find(C.Says), std::string::npos) << R.Err;
+    EXPECT_FALSE(fs::exists(Out)) << C.Says;
+}
+
 TEST_F(CommandTest, BadCommandLinesNameTheOptionAndWriteNothing)
 {
     const std::string Out = File("never.wav");
@@ -140,14 +151,8 @@ TEST_F(CommandTest, BadCommandLinesNameTheOptionAndWriteNothing)
         {{"--stereo=yes"}, "--stereo: takes no value"},
         {{"--no-fade"}, "--no-fade: goes with --play"},
     };
-    for (const TBadCase& C : Cases) {
-        std::vector<std::string> Args = {"-o", Out};
-        Args.insert(Args.end(), C.Args.begin(), C.Args.end());
-        const TResult R = Tonegen(Args);
-        EXPECT_EQ(R.Code, TToneGenCommand::ExitUsage) << C.Says;
-        EXPECT_NE(R.Err.find(C.Says), std::string::npos) << R.Err;
-        EXPECT_FALSE(fs::exists(Out)) << C.Says;
-    }
+    for (const TBadCase& C : Cases)
+        ExpectRefused(C, Out);
     EXPECT_EQ(Tonegen({"-f", "440"}).Code, TToneGenCommand::ExitUsage); // nothing to do
     EXPECT_EQ(Tonegen({"--loop", "-i"}).Code, TToneGenCommand::ExitUsage);
 }
@@ -237,14 +242,8 @@ TEST_F(CommandTest, MeasurementSignalsRefuseWhatMakesNoSense)
         {{"-w", "noise", "-r", "48000"}, "-w noise: the component's noise is for its own images"},
         {{"--device", "x"}, "--device: goes with --play"},
     };
-    for (const TBadCase& C : Cases) {
-        std::vector<std::string> Args = {"-o", Out};
-        Args.insert(Args.end(), C.Args.begin(), C.Args.end());
-        const TResult R = Tonegen(Args);
-        EXPECT_EQ(R.Code, TToneGenCommand::ExitUsage) << C.Says;
-        EXPECT_NE(R.Err.find(C.Says), std::string::npos) << R.Err;
-        EXPECT_FALSE(fs::exists(Out)) << C.Says;
-    }
+    for (const TBadCase& C : Cases)
+        ExpectRefused(C, Out);
 }
 
 // The dummy driver has one output of its own name; any other is not there.
