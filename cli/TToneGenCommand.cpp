@@ -228,11 +228,18 @@ Options are applied in the order given.
   -f, --frequency HZ        20..20000, fractions too: 1000.5 (default 440)
   -n, --note NAME           base frequency from a note name (A, c#, O3C#, >G, D-, N60);
                             repeatable, the octave carries over
-  -d, --duration TIME       10..32767 ms (default 100): 250, 250ms, 2s or 1.5s
-  -w, --waveform NAME       sine | square | triangle | sawtooth | noise
-  -b, --bits 8|16           sample width (default 16)
-  -r, --rate 44100|96000    sample rate (default 96000)
+  -d, --duration TIME       10 ms to 24 h (default 100 ms): 250, 250ms, 2s, 1.5s, 10min,
+                            1h; the component's images last up to 32767 ms
+  -w, --waveform NAME       sine | square | triangle | sawtooth | noise, or the
+                            measurement noises white | pink | brown (below)
+  -b, --bits 8|16|24|32f    sample width (default 16); 24 and 32f (float) for the
+                            measurement signals, 8 for the component's images
+  -r, --rate RATE           sample rate, 8000..192000 (default 96000); the component's
+                            images are made at 44100 or 96000
   -s, --stereo              two channels
+      --route both|left|right|inverted
+                            with -s: the signal on both channels (the default), on one
+                            of them, or on both with the right one inverted
       --am N:SHARE:FREQ[:WAVE]
                             AM entry N (1..8): share 0..100 percent, frequency as a
                             multiplier of the base (or Hz after --am-hz), waveform
@@ -251,12 +258,32 @@ Options are applied in the order given.
                             it fades in and out over 5 ms, longer below 50 Hz, so
                             that it does not click)
       --volume L[,R]        output volume for --play, 0..100 percent (default 100) or
-                            decibels of full scale (-6dB is 50)
+                            decibels of full scale (-6dB is 50); not with -o
+      --list-devices        list the sound outputs, one a line, the default first
+      --device NAME         with --play: play on the output of this name
   -i, --info                print frequency, duration, waveform, bits, rate, channels,
                             data_size and image_size as key=value lines (on standard
                             error when the image goes to standard output)
   -h, --help                show this help
       --version             show the version
+
+Measurement signals:
+      --sweep F1:F2         a sine sweep from F1 to F2 Hz (each 1..20000, up or down)
+                            over -d, starting at phase zero, at a constant level
+      --sweep-law log|linear
+                            log (the default): the same time for every octave, the
+                            phase of an exponential sine sweep; linear: hertz per second
+  -w white|pink|brown       Gaussian noise flat in its colour from 20 Hz to 20 kHz:
+                            white, pink (-3 dB per octave) or brown (-6 dB per octave)
+      --seed N              the same noise for the same N; without it every run differs
+      --level LdBFS         the signal's RMS in dBFS, such as -20dBFS; a level that
+                            would clip is refused (a sine's highest is -3.01dBFS, noise's
+                            -15dBFS). Without it a tone or sweep peaks at full scale and
+                            noise is at -20dBFS
+A sweep, a noise colour, --level, --route, -b 24 or 32f, a rate other than 44100 and
+96000 or more than 32767 ms make a measurement signal of the precise synthesis: written
+as it is made, in constant memory (RF64 past 4 GiB), and with --play --loop endless (a
+sweep starts again). It does not take --classic, -b 8, an envelope or -w noise.
 
 The default synthesis is precise: exact frequencies, fractions of a hertz too, a true
 sine, square, triangle and sawtooth built from their harmonics below half the sample
