@@ -6,6 +6,7 @@
 #include "TFonts.h"
 #include "TSpeedButton.h"
 #include "TiGradient.h"
+#include "Version.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ QStringList TForm2::Text()
         "",
         "  Разработка: мастерская «Камертон».",
         QString(13, ' ') + "г. Томск, Томская обл.",
-        QString(13, ' ') + "Версия  5.0",
+        QString(13, ' ') + "Версия  " + SoundgenVersion,
         "",
         "",
         "",

@@ -2,29 +2,28 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSocketNotifier>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 #include <string_view>
 #include <vector>
 #include <langinfo.h>
-#include <pthread.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
 
 #include "TApplication.h"
 #include "TArtwork.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TScreenshots.h"
+#include "Conversions.h"
+#include "TEndingSignals.h"
 #include "TSoundService.h"
+#include "Version.h"
 
 namespace {
 
-const char* const Title = "Звуковой генератор Версия 5.0. Точный звук для вашего рабочего стола.";
+const QString Title = QString("Звуковой генератор Версия %1. Точный звук для вашего рабочего стола.").arg(SoundgenVersion);
 
 const char* const Usage = R"(Usage: soundgen [--screenshot DIR] [Qt option]...
 The audio signal generator's front panel.
@@ -60,21 +59,13 @@ bool DisplayReachable(bool PlatformGiven)
     return true;
 }
 
-// Blocks the ending signals (SIGINT, SIGTERM, SIGHUP) and returns a descriptor that becomes
-// readable when one arrives. Called before any thread starts, so that every thread (Qt's
-// and the sound output's) inherits the mask and the signals reach only the descriptor.
-// Without a descriptor (-1) the signals keep their default effect.
-int EndingSignals()
+int BadCommandLine(const std::string& Why)
 {
-    sigset_t Ending;
-    sigemptyset(&Ending);
-    for (int Signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&Ending, Signal);
-    const int Descriptor = signalfd(-1, &Ending, SFD_NONBLOCK | SFD_CLOEXEC);
-    if (Descriptor >= 0)
-        pthread_sigmask(SIG_BLOCK, &Ending, nullptr);
-    return Descriptor;
+    std::fprintf(stderr, "soundgen: %s (see soundgen --help)\n", Why.c_str());
+    return 2;
 }
+
+int UnknownArgument(const char* Arg) { return BadCommandLine("unknown argument " + Rtl::Quoted(Arg)); }
 
 // Xlib writes the older window-name properties in the C library's character set; under
 // the C locale our Cyrillic titles would reach them as raw UTF-8 marked as Latin-1.
@@ -99,9 +90,11 @@ int main(int argc, char** argv)
             std::fputs(Usage, stdout);
             return 0;
         } else if (Arg == "--version") {
-            std::puts("soundgen 5.0");
+            std::printf("soundgen %s\n", SoundgenVersion);
             return 0;
-        } else if (Arg == "--screenshot" && I + 1 < argc) {
+        } else if (Arg == "--screenshot") {
+            if (I + 1 == argc || *argv[I + 1] == '\0')
+                return BadCommandLine("option '--screenshot' needs a folder");
             ScreenshotDir = QString::fromLocal8Bit(argv[++I]);
         } else {
             PlatformGiven = PlatformGiven || Arg == "-platform";
@@ -117,28 +110,33 @@ int main(int argc, char** argv)
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+    TSoundService::UseBuffering(TSoundService::Responsive);
+    // Before Qt's and the sound output's threads start, which inherit the blocked signals.
+    TEndingSignals Signals;
+
     if (!DisplayReachable(PlatformGiven)) {
+        // A bad command line is told as such with or without a display: Qt, which knows
+        // its own options, sorts them out on a screen that needs none.
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        const QApplication Parser(QtArgc, QtArgs.data());
+        if (QtArgc > 1)
+            return UnknownArgument(QtArgs[1]);
         std::fprintf(stderr, "soundgen: no display to show the window on (set DISPLAY or WAYLAND_DISPLAY)\n");
         return 1;
     }
-
-    TSoundService::UseBuffering(TSoundService::Responsive);
-    const int SignalFd = EndingSignals();
 
     // What escapes start-up (a stored form that cannot be read, for example) ends the
     // program with one line rather than a trace.
     try {
         TApplication Application(QtArgc, QtArgs.data());
-        if (QtArgc > 1) {
-            std::fprintf(stderr, "soundgen: unknown argument '%s' (see soundgen --help)\n", QtArgs[1]);
-            return 2;
-        }
+        if (QtArgc > 1)
+            return UnknownArgument(QtArgs[1]);
         UseUtf8Characters();
         // The X11 window class stays the plain name (the desktop entry's StartupWMClass);
         // the Wayland application id is the reverse-DNS id that names the desktop entry.
         TApplication::setApplicationName("soundgen");
         TApplication::setDesktopFileName("io.github.soundgen.SoundGen");
-        Application.SetTitle(QString::fromUtf8(Title));
+        Application.SetTitle(Title);
         Application.setWindowIcon(TArtwork::SpeakerIcon());
         TForm1 Form1;
         // The borderless panel shows its caption nowhere; the task bar lists it under the
@@ -155,18 +153,20 @@ int main(int argc, char** argv)
             std::printf("soundgen: screenshots in %s\n", qPrintable(QDir(ScreenshotDir).absolutePath()));
             return 0;
         }
-        // An ending signal closes the program as its close button does: windows closed (a modal
-        // box too), sound stopped by the tone generator's end, exit 0.
-        if (SignalFd >= 0) {
-            auto* Signals = new QSocketNotifier(SignalFd, QSocketNotifier::Read, &Application);
-            QObject::connect(Signals, &QSocketNotifier::activated, [SignalFd] {
-                signalfd_siginfo Info;
-                while (read(SignalFd, &Info, sizeof Info) == sizeof Info) {
-                }
+        // From here an ending signal closes the program as its close button does: windows
+        // closed (a modal box too), sound stopped by the tone generator's end, exit 0.
+        // Before, it ends the program at once.
+        Signals.OnEnding([&Application] {
+            QMetaObject::invokeMethod(&Application, [] {
                 QApplication::closeAllWindows();
                 QCoreApplication::exit(0);
-            });
-        }
+            }, Qt::QueuedConnection);
+        });
+        // Forgotten before the application it posts to ends.
+        const struct TForget {
+            TEndingSignals& FSignals;
+            ~TForget() { FSignals.OnEnding({}); }
+        } Forget{Signals};
         Form1.show();
         const int Code = Application.exec();
         // The tone stopped on closing fades out before the device closes.

@@ -16,6 +16,7 @@
 
 #include "TSoundOutput.h"
 #include "TSoundService.h"
+#include "Version.h"
 #include "TToneGen.h"
 
 namespace {
@@ -340,7 +341,7 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             FOut << Usage();
             return false;
         } else if (Option == "--version") {
-            FOut << "tonegen 5.0\n";
+            FOut << "tonegen " << SoundgenVersion << "\n";
             return false;
         } else if (Option == "-f" || Option == "--frequency") {
             const std::string Text = Value();

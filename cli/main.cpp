@@ -1,13 +1,10 @@
 // tonegen: the tone generator from the command line, for scripts and headless machines.
 
 #include <atomic>
-#include <csignal>
-#include <cstdlib>
 #include <exception>
 #include <iostream>
-#include <pthread.h>
-#include <thread>
 
+#include "TEndingSignals.h"
 #include "TSoundService.h"
 #include "TToneGenCommand.h"
 
@@ -18,17 +15,10 @@ int main(int argc, char** argv)
     TSoundService::UseBuffering(TSoundService::Steady);
 
     // Ctrl-C, kill and a closed terminal end the program as the end of the sound does:
-    // sound stopped, exit 0. The signals are blocked before any thread starts, so every
-    // thread (the sound output's too) inherits the mask and only the watcher takes them.
-    sigset_t Ending;
-    sigemptyset(&Ending);
-    for (int Signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&Ending, Signal);
-    pthread_sigmask(SIG_BLOCK, &Ending, nullptr);
+    // sound stopped, exit 0.
     std::atomic<bool> Interrupted{false};
-    std::thread Watcher([&] {
-        int Signal = 0;
-        sigwait(&Ending, &Signal);
+    TEndingSignals Signals;
+    Signals.OnEnding([&Interrupted] {
         Interrupted = true;
         TSoundService::Instance().Interrupt();
     });
@@ -42,9 +32,5 @@ int main(int argc, char** argv)
     } catch (const std::exception& Error) {
         std::cerr << "tonegen: " << Error.what() << '\n';
     }
-    // The watcher waits for a signal; one of its own lets it go.
-    if (!Interrupted)
-        pthread_kill(Watcher.native_handle(), SIGTERM);
-    Watcher.join();
     return Code;
 }

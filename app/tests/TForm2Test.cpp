@@ -13,6 +13,7 @@
 #include "TForm1.h"
 #include "TSpeedButton.h"
 #include "TiGradient.h"
+#include "Version.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ private slots:
         QCOMPARE(Shown[2], QString());
         QVERIFY(Shown[3].startsWith(QString(2, ' ')) && !Shown[3].at(2).isSpace());
         QVERIFY(Shown[4].startsWith(QString(13, ' ')) && !Shown[4].at(13).isSpace());
-        QCOMPARE(Shown[5], QString(13, ' ') + "Версия  5.0");
+        QCOMPARE(Shown[5], QString(13, ' ') + "Версия  " + SoundgenVersion);
         for (int I = 6; I < 9; ++I)
             QCOMPARE(Shown[I], QString());
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,12 +11,14 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 #include "SignalMeasures.h"
 #include "TSoundService.h"
 #include "TToneGen.h"
 #include "TToneGenCommand.h"
+#include "Version.h"
 
 namespace fs = std::filesystem;
 
@@ -404,6 +408,53 @@ TEST_F(CommandTest, PlaysAndReturns)
     }
 }
 
+TEST_F(CommandTest, TheVolumeReachesTheOutputInPercentOfFullScale)
+{
+    // Decibels are of amplitude: -6dB is half of it. The component gives the device its
+    // own volume back when the command ends, so the volume is read while the tone plays.
+    struct TCase {
+        const char* Volume;
+        int Left, Right; // percent
+    };
+    TSoundService& Sound = TSoundService::Instance();
+    for (const TCase& C : {TCase{"-6dB,-12dB", 50, 25}, TCase{"-20dB", 10, 10}, TCase{"30,60", 30, 60}}) {
+        SCOPED_TRACE(C.Volume);
+        std::ostringstream Out, Err;
+        std::atomic<bool> Interrupt{false};
+        int Code = -1;
+        std::thread Command([&] {
+            Code = TToneGenCommand(Out, Err).Run({"-d", "100", "-p", "--loop", "--volume", C.Volume}, Interrupt);
+        });
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!Sound.IsPlaying() && std::chrono::steady_clock::now() < Deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::uint32_t Word = Sound.Volume();
+        Interrupt = true;
+        Command.join();
+        ASSERT_EQ(Code, 0) << Err.str();
+        EXPECT_EQ(Word & 0xFFFF, std::uint32_t(C.Left * 65535 / 100));
+        EXPECT_EQ(Word >> 16, std::uint32_t(C.Right * 65535 / 100));
+    }
+}
+
+TEST_F(CommandTest, ASignalBeforeThePlayEndsItWithZeroAndNoSound)
+{
+    // Ctrl-C while the image is still being made: nothing is played, and the command ends
+    // as well as one cut short while it plays.
+    TSoundService& Sound = TSoundService::Instance();
+    for (const std::vector<std::string>& Args :
+         {std::vector<std::string>{"-d", "30000", "-p"}, std::vector<std::string>{"-d", "1000", "-p", "--loop"}}) {
+        SCOPED_TRACE(Args.back());
+        const int Locks = Sound.DeviceLocks();
+        std::ostringstream Out, Err;
+        const std::atomic<bool> Interrupt{true};
+        EXPECT_EQ(TToneGenCommand(Out, Err).Run(Args, Interrupt), TToneGenCommand::ExitOk);
+        EXPECT_EQ(Err.str(), "");
+        EXPECT_EQ(Sound.DeviceLocks(), Locks) << "a sound was started";
+        EXPECT_FALSE(Sound.IsPlaying());
+    }
+}
+
 TEST_F(CommandTest, PlaysWithFadesUnlessAskedNot)
 {
     TSoundService& Sound = TSoundService::Instance();
@@ -440,7 +491,7 @@ TEST_F(CommandTest, NoArgumentsGiveTheShortUsageOnStandardError)
 TEST_F(CommandTest, HelpAndVersion)
 {
     EXPECT_NE(Tonegen({"--help"}).Out.find("Usage: tonegen"), std::string::npos);
-    EXPECT_EQ(Tonegen({"--version"}).Out, "tonegen 5.0\n");
+    EXPECT_EQ(Tonegen({"--version"}).Out, std::string("tonegen ") + SoundgenVersion + "\n");
 }
 
 } // namespace

@@ -77,6 +77,11 @@ private slots:
             QCOMPARE(Display->Value(), double(C.Shown));
             QCOMPARE(Entry->text(), C.Entry);
         }
+        // A value from the knob leaves the knob alone, even one that it does not hold.
+        Set(0, 100, 3);
+        QCOMPARE(Half().Show(S::Knob, 41.6), 42);
+        QCOMPARE(Knob->Position(), 3.0);
+        QCOMPARE(Display->Value(), 42.0);
     }
 
     // Leaving the box: a non-number becomes "0" for a warning; a number above the maximum

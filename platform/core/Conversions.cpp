@@ -79,6 +79,28 @@ std::string Trim(std::string_view S)
     return std::string(S.substr(First, Last - First));
 }
 
+std::string Quoted(std::string_view S)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string Out = "'";
+    for (const char C : S) {
+        const auto Byte = static_cast<unsigned char>(C);
+        switch (C) {
+        case '\n': Out += "\\n"; break;
+        case '\t': Out += "\\t"; break;
+        case '\r': Out += "\\r"; break;
+        case '\'': Out += "\\'"; break;
+        case '\\': Out += "\\\\"; break;
+        default:
+            if (Byte < 0x20 || Byte == 0x7f)
+                Out += std::string("\\x") + Hex[Byte >> 4] + Hex[Byte & 15];
+            else
+                Out += C;
+        }
+    }
+    return Out + "'";
+}
+
 std::string UpperCase(std::string_view S)
 {
     std::string Result(S);

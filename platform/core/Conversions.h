@@ -34,4 +34,9 @@ std::string UpperCase(std::string_view S);
 // Nearest integer, a tie going to the even neighbour (0.5 -> 0, 1.5 -> 2, 2.5 -> 2).
 std::int64_t Round(double Value);
 
+// Text from outside (a command-line argument) as a message may show it: in single quotes,
+// with control characters, the quote and the backslash written as C escapes, so that it
+// can neither split the message nor reach the terminal as a command.
+std::string Quoted(std::string_view S);
+
 } // namespace Rtl

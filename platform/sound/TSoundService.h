@@ -27,9 +27,10 @@ public:
         double BufferSeconds;
         const char* PulseLatencyMs;
     };
-    // For a panel whose user waits for every change: about 6 ms buffers and a 20 ms queue
-    // bring a knob turn to the speaker in under 20 ms (bench/play-latency.sh).
-    static constexpr TBuffering Responsive{0.006, "20"};
+    // For a panel whose user waits for every change: about 6 ms buffers and a 30 ms queue
+    // bring a knob turn to the speaker in about 24 ms (bench/play-latency.sh), with half as
+    // much again to spare as a 20 ms queue for a server that is late.
+    static constexpr TBuffering Responsive{0.006, "30"};
     // For a player nobody waits on: about 40 ms buffers and a 200 ms queue ride out a
     // starved process and wake the audio thread and the server far less often.
     static constexpr TBuffering Steady{0.04, "200"};

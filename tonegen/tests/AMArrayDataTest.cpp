@@ -107,15 +107,29 @@ TEST(AMArrayData, ShortAndOddBlocks)
 
 TEST(AMArrayData, TruncatedBlockFailsAfterKeepingWhatWasRead)
 {
-    TToneGen Gen(nullptr);
-    std::vector<std::uint8_t> Bytes = Entries(7, 4);
-    Bytes.resize(4 + 3 * 12 + 4 + 2); // cut two bytes into entry 3's waveform
-    auto S = Block(Bytes);
-    EXPECT_THROW(Gen.ReadAMArrayData(S), EReadError);
-    EXPECT_EQ(Gen.AMAmplitudes(2), 12);
-    EXPECT_EQ(Gen.AMAmplitudes(3), 13); // read before the cut
-    EXPECT_EQ(Gen.AMWaveforms(3), tgSine);
-    EXPECT_EQ(Gen.AMFrequencies(3), 2.0f);
+    // A block cut two bytes into one of entry 3's fields: the fields before the cut are
+    // read, the rest of the entry keeps its reset values (the sine at 2.0).
+    struct TCase {
+        const char* Cut;
+        std::size_t Size;
+        std::int16_t Amplitude;
+        TTGWave Wave;
+    };
+    for (const TCase& C : {TCase{"into the amplitude", 4 + 3 * 12 + 2, 0, tgSine},
+                           TCase{"into the waveform", 4 + 3 * 12 + 4 + 2, 13, tgSine},
+                           TCase{"into the frequency", 4 + 3 * 12 + 8 + 2, 13, tgTriangle}}) {
+        SCOPED_TRACE(C.Cut);
+        TToneGen Gen(nullptr);
+        std::vector<std::uint8_t> Bytes = Entries(7, 4);
+        Bytes.resize(C.Size);
+        auto S = Block(Bytes);
+        EXPECT_THROW(Gen.ReadAMArrayData(S), EReadError);
+        EXPECT_EQ(Gen.AMAmplitudes(2), 12);
+        EXPECT_EQ(Gen.AMFrequencies(2), 102.0f);
+        EXPECT_EQ(Gen.AMAmplitudes(3), C.Amplitude);
+        EXPECT_EQ(Gen.AMWaveforms(3), C.Wave);
+        EXPECT_EQ(Gen.AMFrequencies(3), 2.0f);
+    }
 }
 
 TEST(AMArrayData, StoredFormRoundTrip)

@@ -152,6 +152,33 @@ INSTANTIATE_TEST_SUITE_P(Precise, ShapeAliasingTest, ::testing::Values(
                (Info.param.Quality == tgHiQ ? "96k_" : "44k_") + (Info.param.Resolution == tg16Bit ? "16bit" : "8bit");
     });
 
+// A shape whose next partial would fall on half the sample rate itself plays its
+// fundamental alone, at full scale: at half the rate a partial is no tone, only a pattern
+// of the samples (and one that takes a share of the peak from the partials below).
+TEST(Precise, APartialAtHalfTheRateIsLeftOut)
+{
+    struct TCase {
+        TTGWave Wave;
+        int Hz;
+        TTGQuality Quality;
+    };
+    for (const TCase& C : {TCase{tgTriangle, 16000, tgHiQ}, TCase{tgSquare, 16000, tgHiQ},
+                           TCase{tgTriangle, 7350, tgLoQ}, TCase{tgSawtooth, 11025, tgLoQ}}) {
+        SCOPED_TRACE(WaveName(C.Wave) + " at " + std::to_string(C.Hz) + " Hz");
+        TPreciseGen Gen(C.Hz, C.Wave, C.Quality);
+        ASSERT_TRUE(Gen.Prepare());
+        const TExported E = Export(Gen);
+        const Measure::TSineFit Fit = Measure::FitSine(E.Samples, C.Hz, E.Rate);
+        EXPECT_NEAR(Fit.Amplitude / E.FullScale(), 1.0, 0.001);
+        double Rest = 0, Tone = 0;
+        for (std::size_t I = 0; I < E.Samples.size(); ++I) {
+            Rest += Fit.Residual[I] * Fit.Residual[I];
+            Tone += Fit.Fitted[I] * Fit.Fitted[I];
+        }
+        EXPECT_LE(Measure::Db(Rest / Tone), -90.0);
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Phase and frequencies
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <cstring>
@@ -193,21 +194,29 @@ TEST(Synthesis, AbsoluteFrequenciesAreTruncatedAndUnusableOnesSkipped)
         EXPECT_EQ(Sample16(Gen, 3 * 96000 / Hz[I] / 4), -32767) << "entry " << I;
     }
 
-    // An entry adds nothing above half the sample rate, or beyond a 16-bit frequency.
-    struct TSilent {
+    // An entry sounds up to half the sample rate itself and within a 16-bit frequency; it
+    // adds nothing above half the rate, or beyond a 16-bit frequency. A triangle that
+    // sounds at all swings from peak to peak there.
+    struct TEntry {
         TTGQuality Quality;
         float Hz;
+        bool Sounds;
     };
-    for (const TSilent C : {TSilent{tgHiQ, 48001.0f}, TSilent{tgHiQ, 1e12f},
-                            TSilent{tgHiQ, 40000.0f},   // below half of 96 kHz, beyond 16 bits
-                            TSilent{tgLoQ, 25000.0f}}) { // within 16 bits, above half of 44.1 kHz
+    for (const TEntry C : {TEntry{tgLoQ, 22050.0f, true},   // exactly half of 44.1 kHz
+                           TEntry{tgLoQ, 22051.0f, false},
+                           TEntry{tgHiQ, 32767.0f, true},   // the highest 16-bit frequency
+                           TEntry{tgHiQ, 48001.0f, false}, TEntry{tgHiQ, 1e12f, false},
+                           TEntry{tgHiQ, 40000.0f, false},   // below half of 96 kHz, beyond 16 bits
+                           TEntry{tgLoQ, 25000.0f, false}}) { // within 16 bits, above half of 44.1 kHz
         Gen.ResetAM();
         Gen.SetQuality(C.Quality);
         Gen.SetAMParameter(tgAMLevel2, 100, C.Hz, tgTriangle);
         ASSERT_TRUE(Gen.Prepare());
         const int Rate = C.Quality == tgHiQ ? 96000 : 44100;
+        int Loudest = 0;
         for (int F = 0; F < Rate; F += 991)
-            ASSERT_EQ(Sample16(Gen, F), 0) << C.Hz;
+            Loudest = std::max(Loudest, std::abs(Sample16(Gen, F)));
+        EXPECT_EQ(Loudest, C.Sounds ? 32767 : 0) << C.Hz << " Hz at " << Rate;
     }
 }
 

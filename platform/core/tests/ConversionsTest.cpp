@@ -78,3 +78,17 @@ TEST(ConversionsTest, TextHelpers)
     EXPECT_EQ(IntToStr(-42), "-42");
     EXPECT_EQ(IntToStr(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
 }
+
+TEST(ConversionsTest, QuotedTextCanNeitherSplitAMessageNorCommandTheTerminal)
+{
+    const std::pair<std::string_view, std::string_view> Cases[] = {
+        {"sine", "'sine'"},
+        {"", "''"},
+        {"two\nlines", "'two\\nlines'"},
+        {"\x1b[2J", "'\\x1b[2J'"},
+        {"it's a\\b\t\r\x7f", "'it\\'s a\\\\b\\t\\r\\x7f'"},
+        {"Шум", "'Шум'"},
+    };
+    for (const auto& [Text, Shown] : Cases)
+        EXPECT_EQ(Quoted(Text), Shown);
+}

@@ -138,6 +138,8 @@ TEST_F(TSoundServiceStreamTest, ImageArrivesConvertedScaledAndThenSilence) {
         {"8-bit unsigned mono", 8, 1, 0xFFFFFFFF, 3000},
         {"8-bit unsigned stereo", 8, 2, 0xFFFFFFFF, 3000},
         {"left at half, right full", 16, 2, 0xFFFF7FFF, 3000},
+        {"16-bit mono, left at half, right full", 16, 1, 0xFFFF7FFF, 3000},
+        {"8-bit mono, left full, right at a quarter", 8, 1, 0x3FFFFFFF, 3000},
         {"odd data size plays whole frames only", 16, 1, 0xFFFFFFFF, 750, 1499},
     };
     for (const TCase& Case : Cases) {
@@ -260,6 +262,28 @@ TEST_F(TSoundServiceStreamTest, AReplacementSlowToMakeLeavesNoGap) {
         else
             EXPECT_GE(Gap, std::size_t(Rate * 0.015));
     }
+}
+
+TEST_F(TSoundServiceStreamTest, AReplacementThatPlaysNothingNewLetsTheOldSoundFade) {
+    // The next sound never comes (it could not be made): once the replacement is over, the
+    // old sound fades out from there, instead of holding on at full level for the hold.
+    const TWaveImage Old = TWaveImage::Sine(Rate, 1, 1000, 1.0, 0.5);
+    FSound.SetFading(true);
+    ASSERT_TRUE(FSound.PlaySound(Old.Data(), TSoundOutput::Looped));
+    ASSERT_FALSE(SoundFromOnset(Rate / 10).empty());
+    {
+        const TSoundReplacement Replacement(FSound);
+        FSound.Stop();
+    }
+    const std::size_t Ended = StreamFrames() - FOnset;
+    const std::vector<TFrame> Stream = SoundFromOnset(Ended + Rate / 2);
+    ASSERT_FALSE(Stream.empty());
+
+    // Silence, unlike a zero of the wave, lasts: a millisecond of it.
+    std::size_t Silent = 0;
+    for (std::size_t Run = 0; Silent < Stream.size() && Run < Rate / 1000; ++Silent)
+        Run = Stream[Silent].L == 0 && Stream[Silent].R == 0 ? Run + 1 : 0;
+    EXPECT_LT(Silent, Ended + Rate / 10) << "the old sound held on";
 }
 
 } // namespace

@@ -197,6 +197,12 @@ TEST(TVoiceMixerTest, SlowTonesFadeNoSteeperThanThemselves)
              T.Pull(Quarter);
              T.Play(F + 1);
          }},
+        {"replace at the crest by silence, whose own fade is the shortest",
+         [](TScene& T, double F, std::size_t Quarter) {
+             T.Play(F);
+             T.Pull(Quarter);
+             T.Play(0);
+         }},
         {"a one-shot tone that ends at its crest",
          [](TScene& T, double F, std::size_t) { T.Play(F, Crest, false, 1.0); }},
     };
@@ -212,6 +218,38 @@ TEST(TVoiceMixerTest, SlowTonesFadeNoSteeperThanThemselves)
                 EXPECT_LE(T.LongestGap(), std::size_t(SceneRate * 0.003));
             }
         }
+    }
+}
+
+TEST(TVoiceMixerTest, AFadeIsNoSteeperThanTheSoundsOwnSteepestStep)
+{
+    // A level held at 0.93 of full scale with one dip of 192 steps in it: the fade that the
+    // dip allows is 249.5 frames, longer than the shortest, and a fade of 249 frames would
+    // step 0.2 % further than the dip does. Faded in from silence and out at a stop, the
+    // level is the whole step.
+    constexpr int Level = 30500, Dip = 192;
+    std::vector<int> Samples(2000, Level);
+    Samples[1000] = Level - Dip;
+    const double Steepest = Dip / 32768.0;
+    for (const bool Looped : {true, false}) {
+        SCOPED_TRACE(Looped ? "looped" : "once");
+        const TWaveImage Image(Rate, 16, 1, Samples);
+        TVoice Voice;
+        ASSERT_TRUE(Voice.Load(Image.Data(), Looped));
+        TVoiceMixer Mixer;
+        Mixer.SetRate(Rate);
+        ASSERT_GT(Mixer.FadeFramesOf(Voice), Mixer.FadeFrames());
+        Mixer.Start(Voice, true);
+        std::vector<float> Heard(2 * 1000);
+        Mixer.Read(Heard.data(), 500, 1.0f, 1.0f);
+        Mixer.Stop(true);
+        Mixer.Read(Heard.data() + 2 * 500, 500, 1.0f, 1.0f);
+        float Before = 0;
+        for (std::size_t I = 0; I < Heard.size(); I += 2) {
+            ASSERT_LE(std::abs(Heard[I] - Before), Steepest) << "frame " << I / 2;
+            Before = Heard[I];
+        }
+        EXPECT_EQ(Heard.back(), 0.0f);
     }
 }
 

@@ -1,5 +1,6 @@
-// Renders every widget, as the front panel and the About window set them up, into PNG
-// files in the folder named by WIDGETS_PNG_DIR, for looking at them.
+// widget_gallery DIR: renders every widget, as the front panel and the About window set
+// them up, into PNG files in DIR, for looking at them. What the pictures must show is
+// asserted by the widgets' own tests.
 
 #include "TBitBtn.h"
 #include "TFonts.h"
@@ -11,11 +12,14 @@
 #include "TiLedBar.h"
 #include "TiSevenSegmentAnalog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QtTest>
+#include <QTextStream>
+
+#include <functional>
 
 namespace {
 
@@ -71,11 +75,12 @@ QPixmap Book()
     });
 }
 
-class TestGallery : public QObject {
-    Q_OBJECT
+class TGallery {
+public:
+    explicit TGallery(const QDir& Dir) : FDir(Dir) {}
 
-private:
-    QDir FDir;
+    // False when a picture could not be written.
+    bool Ok() const { return FOk; }
 
     // Grabs Widget lying on a panel of Color with a few pixels around it.
     void Save(QWidget& Widget, const QString& Name, const QColor& Color = QColor(0xD9, 0xDF, 0xD9))
@@ -89,18 +94,12 @@ private:
         Widget.move(6, 6);
         Host.resize(Widget.width() + 12, Widget.height() + 12);
         Host.show();
-        QVERIFY(Host.grab().save(FDir.filePath(Name + ".png")));
+        const QString Path = FDir.filePath(Name + ".png");
+        if (!Host.grab().save(Path)) {
+            QTextStream(stderr) << "widget_gallery: cannot write " << Path << '\n';
+            FOk = false;
+        }
         Widget.setParent(nullptr);
-    }
-
-private slots:
-    void initTestCase()
-    {
-        const QString Folder = qEnvironmentVariable("WIDGETS_PNG_DIR");
-        if (Folder.isEmpty())
-            QSKIP("WIDGETS_PNG_DIR is not set");
-        QVERIFY(QDir().mkpath(Folder));
-        FDir = QDir(Folder);
     }
 
     void Knobs()
@@ -124,7 +123,8 @@ private slots:
         Frequency.SetPositionMin(1000);
         Frequency.SetPositionMax(3000);
         Frequency.setFocus();
-        QTest::keyPress(&Frequency, Qt::Key_PageUp);
+        QKeyEvent PageUp(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+        QApplication::sendEvent(&Frequency, &PageUp);
         Save(Frequency, "knob_subrange_turning");
     }
 
@@ -324,9 +324,34 @@ private slots:
         Apply.setEnabled(false);
         Save(Apply, "bitbtn_disabled");
     }
+
+private:
+    QDir FDir;
+    bool FOk = true;
 };
 
 } // namespace
 
-QTEST_MAIN(TestGallery)
-#include "TestGallery.moc"
+int main(int argc, char** argv)
+{
+    QApplication App(argc, argv);
+    if (argc != 2) {
+        QTextStream(stderr) << "Usage: widget_gallery DIR\n";
+        return 2;
+    }
+    const QString Folder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(Folder)) {
+        QTextStream(stderr) << "widget_gallery: cannot make " << Folder << '\n';
+        return 1;
+    }
+    TGallery Gallery{QDir(Folder)};
+    Gallery.Knobs();
+    Gallery.LedBars();
+    Gallery.Displays();
+    Gallery.FrontPanelSection();
+    Gallery.Labels();
+    Gallery.Gradient();
+    Gallery.LbButtons();
+    Gallery.SpeedButtons();
+    return Gallery.Ok() ? 0 : 1;
+}
