@@ -32,7 +32,8 @@ int main(int argc, char** argv)
         const double T = double(W.Channels.at(0).size()) / W.Rate;
         const bool Linear = std::string(argv[4]) == "linear";
         const auto Law = [=](double t) {
-            return Linear ? F1 * t + (F2 - F1) * t * t / (2 * T) : F1 * T / std::log(F2 / F1) * std::expm1(t / T * std::log(F2 / F1));
+            return Linear ? F1 * t + (F2 - F1) * t * t / (2 * T)
+                          : F1 * T / std::log(F2 / F1) * std::expm1(t / T * std::log(F2 / F1));
         };
         const Measure::TSweepCheck C = Measure::CheckSweep(W.Channels[0], W.Rate, Law);
         std::printf("first_sample=%.6f frequency_error_percent=%.3g level_spread_db=%.3g\n", W.Channels[0][0],
@@ -41,8 +42,8 @@ int main(int argc, char** argv)
         const Measure::TWave W = Load(argv[3]);
         const std::string Colour = argv[2];
         const int Power = Colour == "white" ? 0 : Colour == "pink" ? 1 : 2;
-        const Measure::TBandCheck C = Measure::OctaveBands(W.Channels.at(0), W.Rate, 20, std::min(20000.0, 0.45 * W.Rate),
-                                                           Power, 3.0 - 3.0 * Power);
+        const double High = std::min(20000.0, 0.45 * W.Rate);
+        const Measure::TBandCheck C = Measure::OctaveBands(W.Channels.at(0), W.Rate, 20, High, Power, 3.0 - 3.0 * Power);
         std::printf("slope_db_per_octave=%.3f largest_band_off_db=%.3f rms_band_off_db=%.3f bands=", C.Slope,
                     C.LargestOff, C.RmsOff);
         for (double L : C.Levels)

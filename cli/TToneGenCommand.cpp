@@ -396,7 +396,8 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
         } else if (Option == "--sweep") {
             FSweep = SweepEnds(Option, Value());
         } else if (Option == "--sweep-law") {
-            FSweepLaw = Named<TSweepLaw>(Option, Value(), {{"log", TSweepLaw::Exponential}, {"linear", TSweepLaw::Linear}});
+            FSweepLaw =
+                Named<TSweepLaw>(Option, Value(), {{"log", TSweepLaw::Exponential}, {"linear", TSweepLaw::Linear}});
         } else if (Option == "--seed") {
             const std::string Text = Value();
             std::uint64_t Seed = 0;

@@ -75,7 +75,9 @@ TColouredNoise::TColouredNoise(TNoiseColour Colour, int Rate, std::uint64_t Seed
     for (std::size_t I = 0; I < M; ++I) {
         // Tukey window: flat over the middle half, where the response lives.
         const double X = double(I) / double(M);
-        const double W = X < 0.25 ? 0.5 - 0.5 * std::cos(4 * pi * X) : X > 0.75 ? 0.5 - 0.5 * std::cos(4 * pi * (1 - X)) : 1.0;
+        const double W = X < 0.25   ? 0.5 - 0.5 * std::cos(4 * pi * X)
+                         : X > 0.75 ? 0.5 - 0.5 * std::cos(4 * pi * (1 - X))
+                                    : 1.0;
         FTime[I] = Taps[(I + M / 2) % M] * W;
         Energy += FTime[I] * FTime[I];
     }

@@ -69,7 +69,8 @@ TMeasurementSignal::TSource TMeasurementSignal::MakeSource(int Rate, bool Repeat
         return {std::make_unique<TSweepStream>(From, To, Law, At, Rate, Repeat), 1 / std::sqrt(2.0), 1.0};
     }
     case TSignalKind::Noise: {
-        const std::uint64_t Drawn = Seed ? *Seed : (std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+        std::random_device Random;
+        const std::uint64_t Drawn = Seed ? *Seed : (std::uint64_t(Random()) << 32) ^ Random();
         return {std::make_unique<TColouredNoise>(Colour, Rate, Drawn), 1.0, std::pow(10.0, NoiseCrestDb / 20)};
     }
     default: {

@@ -19,7 +19,10 @@ struct TSignalFormat {
     TSampleEncoding Encoding = TSampleEncoding::Pcm24;
     TChannelRoute Route = TChannelRoute::Both;
 
-    int BytesPerSample() const { return Encoding == TSampleEncoding::Pcm16 ? 2 : Encoding == TSampleEncoding::Pcm24 ? 3 : 4; }
+    int BytesPerSample() const
+    {
+        return Encoding == TSampleEncoding::Pcm16 ? 2 : Encoding == TSampleEncoding::Pcm24 ? 3 : 4;
+    }
     int Bits() const { return 8 * BytesPerSample(); }
     int BytesPerFrame() const { return BytesPerSample() * Channels; }
 };

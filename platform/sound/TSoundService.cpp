@@ -239,9 +239,11 @@ struct TSoundService::TImpl {
             Names.emplace_back(Default);
             SDL_free(Default);
         }
-        for (int I = 0; I < SDL_GetNumAudioDevices(0); ++I)
-            if (const char* Name = SDL_GetAudioDeviceName(I, 0); Name && std::find(Names.begin(), Names.end(), Name) == Names.end())
+        for (int I = 0; I < SDL_GetNumAudioDevices(0); ++I) {
+            const char* Name = SDL_GetAudioDeviceName(I, 0);
+            if (Name && std::find(Names.begin(), Names.end(), Name) == Names.end())
                 Names.emplace_back(Name);
+        }
         return Names;
     }
 

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -32,7 +34,8 @@ Measure::TWave Exported(const TMeasurementSignal& Signal)
     return Measure::ReadWave(Bytes);
 }
 
-TMeasurementSignal Sweep(double From, double To, TSweepLaw Law, int Rate, TSampleEncoding Encoding, double Seconds)
+TMeasurementSignal Sweep(double From, double To, TSweepLaw Law, int Rate, TSampleEncoding Encoding, double Seconds,
+                         std::optional<double> Level = {})
 {
     TMeasurementSignal S;
     S.Kind = TSignalKind::Sweep;
@@ -42,6 +45,7 @@ TMeasurementSignal Sweep(double From, double To, TSweepLaw Law, int Rate, TSampl
     S.Format.Rate = Rate;
     S.Format.Encoding = Encoding;
     S.Seconds = Seconds;
+    S.Level = Level;
     return S;
 }
 
@@ -127,26 +131,34 @@ double ThdPlusNoise(const TMeasurementSignal& S, const Measure::TWave& W)
 TEST(MeasurementSignal, KeepsItsBounds)
 {
     using enum TSampleEncoding;
+    using enum TSweepLaw;
+    using enum TNoiseColour;
     const TRow Rows[] = {
-        {"log sweep 20..20000 Hz, 10 s, 48 kHz 24-bit: frequency off the law", Sweep(20, 20000, TSweepLaw::Exponential, 48000, Pcm24, 10), SweepFrequencyError, 0.0005},
-        {"log sweep 20..20000 Hz: level spread, dB", Sweep(20, 20000, TSweepLaw::Exponential, 48000, Pcm24, 10), SweepLevelSpread, 0.05},
-        {"log sweep: first sample", Sweep(20, 20000, TSweepLaw::Exponential, 48000, Pcm24, 1), FirstSample, 0},
-        {"log sweep down 20000..20 Hz, 96 kHz float: frequency", Sweep(20000, 20, TSweepLaw::Exponential, 96000, Float32, 5), SweepFrequencyError, 0.0005},
-        {"log sweep 1..1000 Hz, 44.1 kHz 16-bit: frequency", Sweep(1, 1000, TSweepLaw::Exponential, 44100, Pcm16, 20), SweepFrequencyError, 0.0005},
-        {"linear sweep 20..20000 Hz, 44.1 kHz: frequency", Sweep(20, 20000, TSweepLaw::Linear, 44100, Pcm24, 10), SweepFrequencyError, 0.0005},
-        {"linear sweep 20..20000 Hz: level spread, dB", Sweep(20, 20000, TSweepLaw::Linear, 44100, Pcm24, 10), SweepLevelSpread, 0.05},
-        {"linear sweep: first sample", Sweep(1000, 20, TSweepLaw::Linear, 8000 * 6, Pcm16, 1), FirstSample, 0},
-        {"pink noise, 20 s: octave-band slope off 0 dB", Noise(TNoiseColour::Pink, 48000, 20), SlopeError, 0.3},
-        {"pink noise, 20 s: a band off the line, dB", Noise(TNoiseColour::Pink, 48000, 20), LargestBandOff, 1},
-        {"brown noise, 20 s: slope off -3 dB", Noise(TNoiseColour::Brown, 48000, 20), SlopeError, 0.3},
-        {"brown noise, 20 s: a band off the line, dB", Noise(TNoiseColour::Brown, 48000, 20), LargestBandOff, 1},
-        {"white noise, 20 s, 44.1 kHz: slope off +3 dB", Noise(TNoiseColour::White, 44100, 20), SlopeError, 0.3},
-        {"white noise, 20 s, 44.1 kHz: a band off the line, dB", Noise(TNoiseColour::White, 44100, 20), LargestBandOff, 1},
+        {"log sweep 20..20000 Hz, 10 s, 48 kHz 24-bit: frequency off the law",
+         Sweep(20, 20000, Exponential, 48000, Pcm24, 10), SweepFrequencyError, 0.0005},
+        {"log sweep 20..20000 Hz: level spread, dB", Sweep(20, 20000, Exponential, 48000, Pcm24, 10), SweepLevelSpread,
+         0.05},
+        {"log sweep: first sample", Sweep(20, 20000, Exponential, 48000, Pcm24, 1), FirstSample, 0},
+        {"log sweep down 20000..20 Hz, 96 kHz float: frequency", Sweep(20000, 20, Exponential, 96000, Float32, 5),
+         SweepFrequencyError, 0.0005},
+        {"log sweep 1..1000 Hz, 44.1 kHz 16-bit: frequency", Sweep(1, 1000, Exponential, 44100, Pcm16, 20),
+         SweepFrequencyError, 0.0005},
+        {"linear sweep 20..20000 Hz, 44.1 kHz: frequency", Sweep(20, 20000, Linear, 44100, Pcm24, 10),
+         SweepFrequencyError, 0.0005},
+        {"linear sweep 20..20000 Hz: level spread, dB", Sweep(20, 20000, Linear, 44100, Pcm24, 10), SweepLevelSpread,
+         0.05},
+        {"linear sweep down: first sample", Sweep(1000, 20, Linear, 48000, Pcm16, 1), FirstSample, 0},
+        {"pink noise, 20 s: octave-band slope off 0 dB", Noise(Pink, 48000, 20), SlopeError, 0.3},
+        {"pink noise, 20 s: a band off the line, dB", Noise(Pink, 48000, 20), LargestBandOff, 1},
+        {"brown noise, 20 s: slope off -3 dB", Noise(Brown, 48000, 20), SlopeError, 0.3},
+        {"brown noise, 20 s: a band off the line, dB", Noise(Brown, 48000, 20), LargestBandOff, 1},
+        {"white noise, 20 s, 44.1 kHz: slope off +3 dB", Noise(White, 44100, 20), SlopeError, 0.3},
+        {"white noise, 20 s, 44.1 kHz: a band off the line, dB", Noise(White, 44100, 20), LargestBandOff, 1},
         {"sine at -20 dBFS: RMS off, dB", Sine(997, 48000, Pcm24, -20), LevelError, 0.05},
         {"sine at -3.01 dBFS, 16-bit: RMS off, dB", Sine(1000, 44100, Pcm16, -3.0103), LevelError, 0.05},
-        {"pink noise at -20 dBFS, 20 s: RMS off, dB", Noise(TNoiseColour::Pink, 48000, 20, -20), LevelError, 0.1},
-        {"white noise at -15 dBFS, 20 s: RMS off, dB", Noise(TNoiseColour::White, 48000, 20, -15), LevelError, 0.1},
-        {"sweep at -6 dBFS: RMS off, dB", [] { auto S = Sweep(20, 20000, TSweepLaw::Exponential, 48000, Pcm24, 5); S.Level = -6; return S; }(), LevelError, 0.05},
+        {"pink noise at -20 dBFS, 20 s: RMS off, dB", Noise(Pink, 48000, 20, -20), LevelError, 0.1},
+        {"white noise at -15 dBFS, 20 s: RMS off, dB", Noise(White, 48000, 20, -15), LevelError, 0.1},
+        {"log sweep at -6 dBFS: RMS off, dB", Sweep(20, 20000, Exponential, 48000, Pcm24, 5, -6), LevelError, 0.05},
         {"997 Hz sine, 48 kHz 24-bit: THD+N, dB", Sine(997, 48000, Pcm24), ThdPlusNoise, -120},
         {"997 Hz sine, 48 kHz float: THD+N, dB", Sine(997, 48000, Float32), ThdPlusNoise, -130},
     };

@@ -344,10 +344,11 @@ inline std::vector<double> Welch(const std::vector<double>& Signal, std::size_t 
 }
 
 // Octave bands 31.5 Hz .. 16 kHz of a noise that fills Low..High hertz with a spectral
-// density in f^-Power (0 white, 1 pink, 2 brown): each band's power over its part inside Low..High, brought to its whole width as that colour
-// would fill it. A straight line through the band levels against the band's number;
-// its slope in dB per octave band and the bands' largest and RMS distance from the line
-// of the expected slope through their mean.
+// density in f^-Power (0 white, 1 pink, 2 brown): each band's power over its part inside
+// Low..High, brought to its whole width as that colour would fill it (the 16 kHz band
+// reaches 22.6 kHz). A straight line through the band levels against the band's number
+// gives the slope in dB per octave band; and the bands' largest and RMS distance from the
+// line of the expected slope through their mean.
 struct TBandCheck {
     std::vector<double> Levels;
     double Slope;
