@@ -2,6 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <system_error>
+
+#include "TMeasurementSignal.h"
 #include "TRecordingOutput.h"
 #include "TToneGen.h"
 
@@ -102,5 +107,59 @@ void BM_Noise(benchmark::State& State)
         benchmark::DoNotOptimize(Gen.Prepare());
 }
 BENCHMARK(BM_Noise)->Unit(benchmark::kMillisecond);
+
+// A measurement signal: 48 kHz stereo at -20 dBFS, as playback and export read it.
+TMeasurementSignal Measurement(std::int64_t Kind)
+{
+    TMeasurementSignal Signal;
+    Signal.Format.Rate = 48000;
+    Signal.Format.Channels = 2;
+    Signal.Level = -20;
+    Signal.Seed = 1;
+    Signal.Seconds = 600;
+    Signal.Kind = Kind == 0 ? TSignalKind::Tone : Kind == 1 ? TSignalKind::Sweep : TSignalKind::Noise;
+    Signal.Parts = {{100, 997, tgSine}};
+    Signal.Colour = Kind == 2 ? TNoiseColour::White : Kind == 3 ? TNoiseColour::Pink : TNoiseColour::Brown;
+    return Signal;
+}
+
+const char* const MeasurementNames[] = {"997 Hz sine", "log sweep 20..20000 Hz", "white noise", "pink noise",
+                                        "brown noise"};
+
+// Blocks of 4096 frames of each signal at 48 kHz stereo; x_realtime is seconds of sound
+// made per second.
+void BM_MeasurementStream(benchmark::State& State)
+{
+    const std::unique_ptr<TSoundStream> Stream = Measurement(State.range(0)).MakeStream(48000, true);
+    std::vector<float> Buffer(2 * 4096);
+    for (auto _ : State) {
+        Stream->Read(Buffer.data(), 4096);
+        benchmark::DoNotOptimize(Buffer.data());
+    }
+    State.counters["x_realtime"] = benchmark::Counter(double(State.iterations()) * 4096 / 48000,
+                                                      benchmark::Counter::kIsRate);
+    State.SetLabel(MeasurementNames[State.range(0)]);
+}
+BENCHMARK(BM_MeasurementStream)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+// A 10-minute export, 48 kHz 24-bit stereo, to /dev/null: its speed, and the process's
+// peak memory afterwards (run it alone for a figure of its own:
+// --benchmark_filter=TenMinuteExport).
+void BM_TenMinuteExport(benchmark::State& State)
+{
+    TMeasurementSignal Signal = Measurement(State.range(0));
+    Signal.Format.Encoding = TSampleEncoding::Pcm24;
+    for (auto _ : State) {
+        std::error_code Error;
+        benchmark::DoNotOptimize(Signal.Export("/dev/null", Error));
+    }
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    State.counters["peak_MiB"] = double(Usage.ru_maxrss) / 1024;
+    State.counters["x_realtime"] = benchmark::Counter(double(State.iterations()) * Signal.Seconds,
+                                                      benchmark::Counter::kIsRate);
+    State.SetLabel(MeasurementNames[State.range(0)]);
+}
+BENCHMARK(BM_TenMinuteExport)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

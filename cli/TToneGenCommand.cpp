@@ -11,9 +11,11 @@
 #include <ostream>
 #include <sstream>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "TSoundOutput.h"
+#include "TSoundService.h"
 #include "Version.h"
 #include "TToneGen.h"
 
@@ -83,19 +85,22 @@ std::optional<double> Measure(const std::string& Text, const std::string& Unit)
     return Value;
 }
 
-// A duration in whole milliseconds: 250, 250ms, 2s or 1.5s.
-int Milliseconds(const std::string& Option, const std::string& Text)
+// A duration in whole milliseconds: 250, 250ms, 2s, 1.5s, 10min or 1h; up to 24 h.
+std::int64_t Milliseconds(const std::string& Option, const std::string& Text)
 {
     std::optional<double> Ms = Measure(Text, "ms");
     if (!Ms)
         Ms = Measure(Text, "");
-    if (const std::optional<double> Seconds = Measure(Text, "s"); !Ms && Seconds)
-        Ms = *Seconds * 1000;
+    const std::pair<const char*, double> Units[] = {{"s", 1e3}, {"min", 6e4}, {"h", 3.6e6}};
+    for (const auto& [Unit, Factor] : Units)
+        if (const std::optional<double> Value = Measure(Text, Unit); !Ms && Value)
+            Ms = *Value * Factor;
     // Seconds times 1000 may miss the whole number by a rounding error.
     const double Whole = Ms ? std::round(*Ms) : 0;
-    if (!Ms || std::abs(*Ms - Whole) > 1e-6 || Whole < 10 || Whole > 32767)
-        throw EUsage{Option + ": '" + Text + "' is not accepted; expects 10..32767 ms (250, 250ms, 2s, 1.5s)"};
-    return int(Whole);
+    if (!Ms || std::abs(*Ms - Whole) > 1e-6 || Whole < 10 || Whole > TMeasurementSignal::MaxSeconds * 1000)
+        throw EUsage{Option + ": '" + Text + "' is not accepted; expects 10 ms to 24 h (250, 250ms, 2s, 1.5s, "
+                     "10min, 1h)"};
+    return std::int64_t(Whole);
 }
 
 // An output volume in percent: 0..100, or decibels of full scale up to 0 (-6dB is 50).
@@ -110,21 +115,54 @@ int Volume(const std::string& Option, const std::string& Text)
     return Integer(Option, Text, 0, 100, Accepts);
 }
 
-// The index of Text among the two choices.
-int OneOf(const std::string& Option, const std::string& Text, const std::array<const char*, 2>& Choices)
-{
-    for (int I = 0; I < 2; ++I)
-        if (Text == Choices[I])
-            return I;
-    throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + Choices[0] + " or " + Choices[1]};
-}
-
 TTGWave Wave(const std::string& Option, const std::string& Text)
 {
     const auto It = WaveNames.find(Text);
     if (It == WaveNames.end())
         throw EUsage{Option + ": '" + Text + "' is not accepted; expects sine, square, triangle, sawtooth or noise"};
     return It->second;
+}
+
+const std::map<std::string, TNoiseColour> ColourNames = {
+    {"white", TNoiseColour::White}, {"pink", TNoiseColour::Pink}, {"brown", TNoiseColour::Brown}};
+
+const char* ColourName(TNoiseColour Colour)
+{
+    for (const auto& [Name, Value] : ColourNames)
+        if (Value == Colour)
+            return Name.c_str();
+    return "white";
+}
+
+// A choice among named values, for the options that take one word.
+template <typename T>
+T Named(const std::string& Option, const std::string& Text, const std::vector<std::pair<const char*, T>>& Choices)
+{
+    std::string Accepts;
+    for (const auto& [Name, Value] : Choices) {
+        if (Text == Name)
+            return Value;
+        if (!Accepts.empty())
+            Accepts += '|';
+        Accepts += Name;
+    }
+    throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + Accepts};
+}
+
+// A sweep's ends: F1:F2, each 1..20000 Hz.
+std::pair<double, double> SweepEnds(const std::string& Option, const std::string& Text)
+{
+    const std::vector<std::string> Ends = Split(Text, ':');
+    double Hz[2] = {};
+    bool Ok = Ends.size() == 2;
+    for (std::size_t I = 0; Ok && I < 2; ++I) {
+        const auto [End, Error] = std::from_chars(Ends[I].data(), Ends[I].data() + Ends[I].size(), Hz[I]);
+        Ok = !Ends[I].empty() && Error == std::errc() && End == Ends[I].data() + Ends[I].size() &&
+             Hz[I] >= TMeasurementSignal::MinSweepHz && Hz[I] <= TMeasurementSignal::MaxSweepHz;
+    }
+    if (!Ok)
+        throw EUsage{Option + ": '" + Text + "' is not accepted; expects F1:F2, each 1..20000 Hz (20:20000)"};
+    return {Hz[0], Hz[1]};
 }
 
 // A frequency in hertz, fractions allowed.
@@ -191,11 +229,18 @@ Options are applied in the order given.
   -f, --frequency HZ        20..20000, fractions too: 1000.5 (default 440)
   -n, --note NAME           base frequency from a note name (A, c#, O3C#, >G, D-, N60);
                             repeatable, the octave carries over
-  -d, --duration TIME       10..32767 ms (default 100): 250, 250ms, 2s or 1.5s
-  -w, --waveform NAME       sine | square | triangle | sawtooth | noise
-  -b, --bits 8|16           sample width (default 16)
-  -r, --rate 44100|96000    sample rate (default 96000)
+  -d, --duration TIME       10 ms to 24 h (default 100 ms): 250, 250ms, 2s, 1.5s, 10min,
+                            1h; the component's images last up to 32767 ms
+  -w, --waveform NAME       sine | square | triangle | sawtooth | noise, or the
+                            measurement noises white | pink | brown (below)
+  -b, --bits 8|16|24|32f    sample width (default 16); 24 and 32f (float) for the
+                            measurement signals, 8 for the component's images
+  -r, --rate RATE           sample rate, 8000..192000 (default 96000); the component's
+                            images are made at 44100 or 96000
   -s, --stereo              two channels
+      --route both|left|right|inverted
+                            with -s: the signal on both channels (the default), on one
+                            of them, or on both with the right one inverted
       --am N:SHARE:FREQ[:WAVE]
                             AM entry N (1..8): share 0..100 percent, frequency as a
                             multiplier of the base (or Hz after --am-hz), waveform
@@ -214,12 +259,32 @@ Options are applied in the order given.
                             it fades in and out over 5 ms, longer below 50 Hz, so
                             that it does not click)
       --volume L[,R]        output volume for --play, 0..100 percent (default 100) or
-                            decibels of full scale (-6dB is 50)
+                            decibels of full scale (-6dB is 50); not with -o
+      --list-devices        list the sound outputs, one a line, the default first
+      --device NAME         with --play: play on the output of this name
   -i, --info                print frequency, duration, waveform, bits, rate, channels,
                             data_size and image_size as key=value lines (on standard
                             error when the image goes to standard output)
   -h, --help                show this help
       --version             show the version
+
+Measurement signals:
+      --sweep F1:F2         a sine sweep from F1 to F2 Hz (each 1..20000, up or down)
+                            over -d, starting at phase zero, at a constant level
+      --sweep-law log|linear
+                            log (the default): the same time for every octave, the
+                            phase of an exponential sine sweep; linear: hertz per second
+  -w white|pink|brown       Gaussian noise flat in its colour from 20 Hz to 20 kHz:
+                            white, pink (-3 dB per octave) or brown (-6 dB per octave)
+      --seed N              the same noise for the same N; without it every run differs
+      --level LdBFS         the signal's RMS in dBFS, such as -20dBFS; a level that
+                            would clip is refused (a sine's highest is -3.01dBFS, noise's
+                            -15dBFS). Without it a tone or sweep peaks at full scale and
+                            noise is at -20dBFS
+A sweep, a noise colour, --level, --route, -b 24 or 32f, a rate other than 44100 and
+96000 or more than 32767 ms make a measurement signal of the precise synthesis: written
+as it is made, in constant memory (RF64 past 4 GiB), and with --play --loop endless (a
+sweep starts again). It does not take --classic, -b 8, an envelope or -w noise.
 
 The default synthesis is precise: exact frequencies, fractions of a hertz too, a true
 sine, square, triangle and sawtooth built from their harmonics below half the sample
@@ -281,12 +346,14 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
         } else if (Option == "-f" || Option == "--frequency") {
             const std::string Text = Value();
             const double Hz = Hertz(Option, Text);
+            FToneOption = Option;
             FActions.push_back([this, Hz, Option, Text](TToneGen& G) {
                 G.SetExactFrequency(Hz);
                 FFraction = Hz == std::floor(Hz) ? std::string() : Option + ": '" + Text + "'";
             });
         } else if (Option == "-n" || Option == "--note") {
             const std::string Note = Value();
+            FToneOption = Option;
             FActions.push_back([this, Note, Option](TToneGen& G) {
                 FFraction.clear(); // the classic synthesis plays a note's nearest hertz, as it always has
                 if (G.SetNote(Note) == 0)
@@ -294,19 +361,63 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
                                  "with # or -, after O0..O9 or < and >, or N0..N114"};
             });
         } else if (Option == "-d" || Option == "--duration") {
-            const int Ms = Milliseconds(Option, Value());
-            FActions.push_back([Ms](TToneGen& G) { G.SetDuration(std::int16_t(Ms)); });
+            FDurationMs = Milliseconds(Option, Value());
+            // Longer sounds than the component's images are measurement signals.
+            if (FDurationMs <= INT16_MAX)
+                FActions.push_back([Ms = FDurationMs](TToneGen& G) { G.SetDuration(std::int16_t(Ms)); });
         } else if (Option == "-w" || Option == "--waveform") {
-            const TTGWave W = Wave(Option, Value());
-            FActions.push_back([W](TToneGen& G) { G.SetWaveform(W); });
+            const std::string Text = Value();
+            if (const auto It = ColourNames.find(Text); It != ColourNames.end()) {
+                FColour = It->second;
+            } else {
+                if (WaveNames.count(Text) == 0)
+                    throw EUsage{Option + ": '" + Text + "' is not accepted; expects sine, square, triangle, "
+                                 "sawtooth, noise, white, pink or brown"};
+                const TTGWave W = WaveNames.at(Text);
+                FActions.push_back([W](TToneGen& G) { G.SetWaveform(W); });
+                FColour.reset();
+                FToneOption = Option + " " + Text;
+            }
         } else if (Option == "-b" || Option == "--bits") {
-            const TTGResolution R = OneOf(Option, Value(), {"16", "8"}) == 0 ? tg16Bit : tg8Bit;
-            FActions.push_back([R](TToneGen& G) { G.SetResolution(R); });
+            FBits = Named<std::string>(Option, Value(), {{"16", "16"}, {"24", "24"}, {"32f", "32f"}, {"8", "8"}});
+            if (FBits == "16" || FBits == "8") {
+                const TTGResolution R = FBits == "16" ? tg16Bit : tg8Bit;
+                FActions.push_back([R](TToneGen& G) { G.SetResolution(R); });
+            }
         } else if (Option == "-r" || Option == "--rate") {
-            const TTGQuality Q = OneOf(Option, Value(), {"96000", "44100"}) == 0 ? tgHiQ : tgLoQ;
-            FActions.push_back([Q](TToneGen& G) { G.SetQuality(Q); });
+            FRate = Integer(Option, Value(), TSignalFormat::MinRate, TSignalFormat::MaxRate);
+            if (FRate == 96000 || FRate == 44100) {
+                const TTGQuality Q = FRate == 96000 ? tgHiQ : tgLoQ;
+                FActions.push_back([Q](TToneGen& G) { G.SetQuality(Q); });
+            }
         } else if (Option == "-s" || Option == "--stereo") {
             FActions.push_back([](TToneGen& G) { G.SetStereo(true); });
+            FStereo = true;
+        } else if (Option == "--sweep") {
+            FSweep = SweepEnds(Option, Value());
+        } else if (Option == "--sweep-law") {
+            FSweepLaw =
+                Named<TSweepLaw>(Option, Value(), {{"log", TSweepLaw::Exponential}, {"linear", TSweepLaw::Linear}});
+        } else if (Option == "--seed") {
+            const std::string Text = Value();
+            std::uint64_t Seed = 0;
+            const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Seed);
+            if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size())
+                throw EUsage{Option + ": '" + Text + "' is not accepted; expects a whole number 0 or above"};
+            FSeed = Seed;
+        } else if (Option == "--level") {
+            const std::string Text = Value();
+            FLevel = Measure(Text, "dBFS");
+            if (!FLevel)
+                throw EUsage{Option + ": '" + Text + "' is not accepted; expects dBFS RMS, such as -20dBFS"};
+        } else if (Option == "--route") {
+            FRoute = Named<TChannelRoute>(Option, Value(),
+                                          {{"both", TChannelRoute::Both}, {"left", TChannelRoute::Left},
+                                           {"right", TChannelRoute::Right}, {"inverted", TChannelRoute::Inverted}});
+        } else if (Option == "--list-devices") {
+            FListDevices = true;
+        } else if (Option == "--device") {
+            FDevice = Value();
         } else if (Option == "--am") {
             const std::string Text = Value();
             const std::vector<std::string> Parts = Split(Text, ':');
@@ -316,6 +427,7 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             const int Share = Integer(Option + " share", Parts[1], 0, 100);
             const float Frequency = Real(Option + " frequency", Parts[2], "a number 0 or above");
             const TTGWave W = Parts.size() == 4 ? Wave(Option + " waveform", Parts[3]) : tgSine;
+            FToneOption = Option;
             FActions.push_back([=](TToneGen& G) {
                 G.SetAMParameter(Level, std::int16_t(Share), Frequency, W);
             });
@@ -328,14 +440,17 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
                 throw EUsage{Option + ": '" + Text + "' is not accepted; expects N:NAME"};
             const auto Level = static_cast<TTGAMLevel>(Integer(Option + " entry", Text.substr(0, Colon), 1, 8) - 1);
             const std::string Note = Text.substr(Colon + 1);
+            FToneOption = Option;
             FActions.push_back([=](TToneGen& G) {
                 if (G.SetAMNote(Level, Note) == 0)
                     throw EUsage{Option + ": '" + Note + "' is not a note name from 20 to 20000 Hz"};
             });
         } else if (Option == "--precise") {
             FActions.push_back([](TToneGen& G) { G.SetPrecise(true); });
+            FClassic = false;
         } else if (Option == "--classic") {
             FActions.push_back([](TToneGen& G) { G.SetPrecise(false); });
+            FClassic = true;
         } else if (Option == "--envelope") {
             const std::string Text = Value();
             const std::vector<std::string> Parts = Split(Text, ',');
@@ -371,6 +486,7 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
                 throw EUsage{Option + ": '" + Text + "' is not accepted; expects L or L,R, each 0..100 or -NdB"};
             FLeftVolume = Volume(Option, Parts[0]);
             FRightVolume = Parts.size() == 2 ? Volume(Option, Parts[1]) : FLeftVolume;
+            FVolumeGiven = true;
         } else if (Option == "-i" || Option == "--info") {
             FInfo = true;
         } else {
@@ -383,13 +499,74 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
         throw EUsage{"--loop: goes with --play"};
     if (!FFade && !FPlay)
         throw EUsage{"--no-fade: goes with --play"};
-    if (FOutput.empty() && !FPlay && !FInfo)
+    if (FOutput.empty() && !FPlay && !FInfo && !FListDevices)
         throw EUsage{"one of -o, -p or -i is required"};
+    CheckCombinations();
     return true;
+}
+
+// The measurement signals: a sweep, coloured noise, a level, a route, or a format or length
+// beyond the component's images.
+bool TToneGenCommand::Measuring() const
+{
+    return FSweep || FColour || FLevel || FRoute || (FRate != 0 && FRate != 44100 && FRate != 96000) ||
+           FBits == "24" || FBits == "32f" || FDurationMs > INT16_MAX;
+}
+
+// Options that make no sense together are refused rather than one of them ignored.
+void TToneGenCommand::CheckCombinations() const
+{
+    if (FVolumeGiven && !FOutput.empty())
+        throw EUsage{"--volume: sets the playback volume, and an exported file has none; set the signal's level "
+                     "with --level"};
+    if (FDevice && !FPlay)
+        throw EUsage{"--device: goes with --play"};
+    if (FSweepLaw && !FSweep)
+        throw EUsage{"--sweep-law: goes with --sweep"};
+    if (FSeed && !FColour)
+        throw EUsage{"--seed: goes with -w white, pink or brown"};
+    if (FRoute && !FStereo)
+        throw EUsage{"--route: needs two channels (-s)"};
+    const std::string Signal = FSweep ? "--sweep" : FColour ? std::string("-w ") + ColourName(*FColour) : "";
+    if (FSweep && FColour)
+        throw EUsage{std::string("--sweep and -w ") + ColourName(*FColour) + " are two signals; give one"};
+    if (!Signal.empty() && !FToneOption.empty())
+        throw EUsage{FToneOption + ": shapes a tone, and " + Signal + " makes another signal; give one"};
+    if (!Measuring())
+        return;
+    // What asks for a measurement signal, for the messages.
+    const std::string Asked = !Signal.empty()                              ? Signal
+                              : FLevel                                     ? "--level"
+                              : FRoute                                     ? "--route"
+                              : FBits == "24" || FBits == "32f"            ? "-b " + FBits
+                              : FDurationMs > INT16_MAX                    ? std::string("-d over 32767 ms")
+                                                                           : "-r " + std::to_string(FRate);
+    const std::string Legacy = " the component's images (8 or 16 bits, 44100 or 96000 Hz, up to 32767 ms)";
+    if (FClassic)
+        throw EUsage{"--classic: makes" + Legacy + " only, and " + Asked + " needs the precise synthesis"};
+    if (FBits == "8")
+        throw EUsage{"-b 8: is for" + Legacy + "; " + Asked + " takes -b 16, 24 or 32f"};
+    if (FEnvelope)
+        throw EUsage{"--envelope and --adsr: shape" + Legacy + " only, not " + Asked};
 }
 
 int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
 {
+    TSoundService& Sound = TSoundService::Instance();
+    if (FListDevices) {
+        for (const std::string& Name : Sound.Outputs())
+            FOut << Name << '\n';
+        if (FOutput.empty() && !FPlay && !FInfo)
+            return ExitOk;
+    }
+    if (FDevice) {
+        const std::vector<std::string> Names = Sound.Outputs();
+        if (std::find(Names.begin(), Names.end(), *FDevice) == Names.end())
+            return Fail(ExitFailed, "--device: there is no sound output named '" + *FDevice +
+                                        "'; tonegen --list-devices lists them");
+        Sound.UseOutput(*FDevice);
+    }
+
     TToneGen Gen(nullptr);
     // The component's own default stays the classic synthesis, for the forms that store it.
     Gen.SetPrecise(true);
@@ -400,6 +577,8 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
         if (!Gen.Precise() && !FFraction.empty())
             throw EUsage{FFraction + " has a fraction of a hertz, and the classic synthesis (--classic) "
                          "plays whole hertz only"};
+        if (Measuring())
+            return ExecuteMeasurement(Gen, Interrupt);
     } catch (const EUsage& E) {
         return Fail(ExitUsage, E.Message + " (see tonegen --help)");
     }
@@ -435,11 +614,7 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
     }
 
     if (FPlay) {
-        Gen.SetLeftVolume(std::int16_t(FLeftVolume));
-        Gen.SetRightVolume(std::int16_t(FRightVolume));
-        Gen.SetLoop(FLoop);
-        Gen.SetAsync(FLoop);
-        Gen.Output().SetFading(FFade);
+        PlayOn(Gen);
         if (Interrupt)
             return ExitOk;
         if (FEnvelope)
@@ -456,4 +631,89 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
             return Fail(ExitFailed, Fault);
     }
     return ExitOk;
+}
+
+// The playback settings: volume, looping, fades.
+void TToneGenCommand::PlayOn(TToneGen& Gen)
+{
+    Gen.SetLeftVolume(std::int16_t(FLeftVolume));
+    Gen.SetRightVolume(std::int16_t(FRightVolume));
+    Gen.SetLoop(FLoop);
+    Gen.SetAsync(FLoop);
+    Gen.Output().SetFading(FFade);
+}
+
+int TToneGenCommand::ExecuteMeasurement(TToneGen& Gen, const std::atomic<bool>& Interrupt)
+{
+    TMeasurementSignal Signal;
+    Signal.Format.Rate = FRate != 0 ? FRate : Gen.ImageFormat().Rate;
+    Signal.Format.Encoding = FBits == "24"    ? TSampleEncoding::Pcm24
+                             : FBits == "32f" ? TSampleEncoding::Float32
+                                              : TSampleEncoding::Pcm16;
+    Signal.Format.Channels = Gen.Stereo() ? 2 : 1;
+    Signal.Format.Route = FRoute.value_or(TChannelRoute::Both);
+    Signal.Seconds = double(FDurationMs != 0 ? FDurationMs : Gen.Duration()) / 1000;
+    Signal.Level = FLevel;
+    std::string Described;
+    if (FSweep) {
+        Signal.Kind = TSignalKind::Sweep;
+        std::tie(Signal.From, Signal.To) = *FSweep;
+        Signal.Law = FSweepLaw.value_or(TSweepLaw::Exponential);
+        std::ostringstream Text;
+        Text << "sweep=" << Signal.From << ':' << Signal.To << "\nsweep_law="
+             << (Signal.Law == TSweepLaw::Linear ? "linear" : "log") << '\n';
+        Described = Text.str();
+    } else if (FColour) {
+        Signal.Kind = TSignalKind::Noise;
+        Signal.Colour = *FColour;
+        Signal.Seed = FSeed;
+        Described = std::string("waveform=") + ColourName(*FColour) + '\n';
+    } else {
+        Signal.Parts = Gen.PreciseParts(Signal.Format.Rate);
+        for (const TTonePart& Part : Signal.Parts)
+            if (Part.Share > 0 && Part.Wave > tgSawtooth)
+                throw EUsage{"-w noise: the component's noise is for its own images; for a measurement signal "
+                             "use -w white, pink or brown"};
+        Described = "frequency=" + PlayedFrequency(Gen) + "\nwaveform=" + WaveName(Gen.Waveform()) + '\n';
+    }
+    if (const std::string Fault = Signal.Fault(); !Fault.empty())
+        throw EUsage{Fault};
+
+    const bool ToStdout = FOutput == "-";
+    if (FInfo) {
+        std::ostream& Info = ToStdout ? FErr : FOut;
+        Info << Described << "duration=" << std::llround(Signal.Seconds * 1000) << '\n'
+             << "bits=" << (FBits == "32f" ? "32f" : std::to_string(Signal.Format.Bits())) << '\n'
+             << "rate=" << Signal.Format.Rate << '\n'
+             << "channels=" << Signal.Format.Channels << '\n'
+             << "data_size=" << Signal.DataSize() << '\n'
+             << "image_size=" << Signal.FileSize() << '\n';
+    }
+    if (ToStdout) {
+        if (!Signal.Write(FOut))
+            return Fail(ExitFailed, "cannot write the signal to standard output");
+    } else if (std::error_code Error; !FOutput.empty() && !Signal.Export(FOutput, Error)) {
+        return Fail(ExitFailed, "cannot write '" + FOutput + "': " + Error.message());
+    }
+    if (!FPlay || Interrupt)
+        return ExitOk;
+
+    PlayOn(Gen);
+    Gen.PresetVolume();
+    TSoundOutput& Output = Gen.Output();
+    // Made at the rate the device runs at, so that nothing converts it on the way.
+    const int Native = Output.NativeRate();
+    if (!Output.PlayStream(Signal.MakeStream(Native > 0 ? Native : Signal.Format.Rate, FLoop)))
+        return Fail(ExitFailed, Output.Fault().empty() ? "the sound output did not take the sound" : Output.Fault());
+    // Ctrl-C ends the rest at once; a lost output is looked for once a second.
+    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::llround(Signal.Seconds * 1000));
+    while (!Interrupt && Output.Fault().empty()) {
+        const auto Left = std::chrono::ceil<std::chrono::milliseconds>(End - std::chrono::steady_clock::now());
+        if (!FLoop && Left.count() <= 0)
+            break;
+        Output.Rest(FLoop ? std::chrono::milliseconds(1000) : std::min(Left, std::chrono::milliseconds(1000)));
+    }
+    const std::string Fault = Interrupt ? std::string() : Output.Fault();
+    Output.Stop();
+    return Fault.empty() ? ExitOk : Fail(ExitFailed, Fault);
 }

@@ -3,10 +3,14 @@
 // image is described (-i), exported (-o) and played (-p).
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "TMeasurementSignal.h"
 
 class TToneGen;
 
@@ -28,7 +32,11 @@ private:
     using TAction = std::function<void(TToneGen&)>; // throws EUsage for an invalid note name
 
     bool Parse(const std::vector<std::string>& Args);
+    void CheckCombinations() const;
+    bool Measuring() const;
     int Execute(const std::atomic<bool>& Interrupt);
+    int ExecuteMeasurement(TToneGen& Gen, const std::atomic<bool>& Interrupt);
+    void PlayOn(TToneGen& Gen);
     int Fail(int Code, const std::string& Message);
 
     std::ostream& FOut;
@@ -43,6 +51,23 @@ private:
     std::string FFraction; // the -f option in force when its value has a fraction, as given
     int FLeftVolume = 100;
     int FRightVolume = 100;
+    bool FVolumeGiven = false;
     bool FHelp = false;
     bool FVersion = false;
+
+    // Measurement signals, and the options of the legacy images they go beyond.
+    std::optional<std::pair<double, double>> FSweep;
+    std::optional<TSweepLaw> FSweepLaw;
+    std::optional<TNoiseColour> FColour;
+    std::optional<std::uint64_t> FSeed;
+    std::optional<double> FLevel;
+    std::optional<TChannelRoute> FRoute;
+    std::string FToneOption;   // the last option that shaped the tone, for messages
+    int FRate = 0;             // as given; 0 for the component's
+    std::string FBits;         // as given
+    std::int64_t FDurationMs = 0; // as given; 0 for the component's
+    bool FStereo = false;
+    bool FClassic = false;
+    bool FListDevices = false;
+    std::optional<std::string> FDevice;
 };

@@ -321,6 +321,12 @@ std::array<TTonePart, TToneGen::AMEntries + 1> TToneGen::PreciseToneParts(const 
     return Parts;
 }
 
+std::vector<TTonePart> TToneGen::PreciseParts(int Rate) const
+{
+    const auto Parts = PreciseToneParts(ImageFormat().AtRate(Rate));
+    return {Parts.begin(), Parts.end()};
+}
+
 bool TToneGen::GenerateWave(bool WithEnvelope)
 {
     const TImageFormat Format = ImageFormat();

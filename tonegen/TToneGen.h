@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "Synthesis.h"
 #include "TComponent.h"
@@ -118,6 +119,9 @@ public:
 
     // The format of the image the current settings make.
     TImageFormat ImageFormat() const;
+    // The components the precise synthesis makes of the current settings at Rate: shares,
+    // exact frequencies, waveforms.
+    std::vector<TTonePart> PreciseParts(int Rate) const;
     // The WAV image, borrowed until the next synthesis or destruction; null when none.
     const std::uint8_t* GetDataBuffer() const { return FWaveData; }
     std::int32_t WaveDataSize() const { return FWaveDataSize; }

@@ -48,20 +48,59 @@ TToneStream::TToneStream(std::span<const TTonePart> Parts, const TImageFormat& F
     FSteepest = float(std::min(Steepest, 2.0));
 }
 
+std::unique_ptr<TToneStream> TToneStream::Exact(std::span<const TTonePart> Parts, int Rate)
+{
+    // A 16-bit format at Rate whose full scale the mix is then divided by.
+    TImageFormat Format(tg16Bit, tgHiQ, false, 10);
+    Format = Format.AtRate(Rate);
+    std::vector<TTonePart> Periodic;
+    for (const TTonePart& Part : Parts)
+        Periodic.push_back(Part.Wave <= tgSawtooth ? Part : TTonePart{0, 0, tgSine});
+    auto Stream = std::make_unique<TToneStream>(Periodic, Format);
+    Stream->FExact = true;
+    return Stream;
+}
+
+double TToneStream::Rms() const
+{
+    const double FullScale = -FFormat.LowFactor;
+    double Square = 0;
+    for (const TOscillator& Tone : FTones)
+        Square += std::pow(Tone.Scale / FullScale * Tone.Table->Rms(), 2);
+    return std::sqrt(Square);
+}
+
+// The periodic mix of the next Count frames into FMix, in sample units.
+void TToneStream::MixBlock(std::uint32_t Count)
+{
+    std::fill_n(FMix.begin(), Count, 0.0);
+    for (std::size_t K = 0; K < FTones.size(); ++K) {
+        const TOscillator& Tone = FTones[K];
+        std::uint64_t Phase = FPhases[K];
+        for (std::uint32_t I = 0; I < Count; ++I, Phase += Tone.Increment)
+            FMix[I] += Tone.Scale * Tone.Table->At(Phase);
+        FPhases[K] = Phase;
+    }
+}
+
+void TToneStream::ReadExact(float* Out, std::uint32_t Frames)
+{
+    const double Scale = 1.0 / -FFormat.LowFactor;
+    for (std::uint32_t First = 0; First < Frames; First += Block) {
+        const std::uint32_t Count = std::min(Block, Frames - First);
+        MixBlock(Count);
+        for (std::uint32_t I = 0; I < Count; ++I)
+            Out[2 * (First + I)] = Out[2 * (First + I) + 1] = float(FMix[I] * Scale);
+    }
+}
+
 template <typename T>
 void TToneStream::ReadAs(float* Out, std::uint32_t Frames)
 {
     const double FullScale = -FFormat.LowFactor;
     for (std::uint32_t First = 0; First < Frames; First += Block) {
         const std::uint32_t Count = std::min(Block, Frames - First);
-        std::fill_n(FMix.begin(), Count, 0.0);
-        for (std::size_t K = 0; K < FTones.size(); ++K) {
-            const TOscillator& Tone = FTones[K];
-            std::uint64_t Phase = FPhases[K];
-            for (std::uint32_t I = 0; I < Count; ++I, Phase += Tone.Increment)
-                FMix[I] += Tone.Scale * Tone.Table->At(Phase);
-            FPhases[K] = Phase;
-        }
+        MixBlock(Count);
         for (std::uint32_t I = 0; I < Count; ++I) {
             auto Sample = static_cast<T>(FFormat.Silence);
             for (TNoisePart& Noise : FNoise)
@@ -77,7 +116,9 @@ void TToneStream::ReadAs(float* Out, std::uint32_t Frames)
 
 void TToneStream::Read(float* Out, std::uint32_t Frames)
 {
-    if (FFormat.BytesPerSample == 2)
+    if (FExact)
+        ReadExact(Out, Frames);
+    else if (FFormat.BytesPerSample == 2)
         ReadAs<std::uint16_t>(Out, Frames);
     else
         ReadAs<std::uint8_t>(Out, Frames);
@@ -86,7 +127,7 @@ void TToneStream::Read(float* Out, std::uint32_t Frames)
 bool TToneStream::Continue(const TSoundStream& Previous, std::int64_t Offset)
 {
     const auto* Before = dynamic_cast<const TToneStream*>(&Previous);
-    if (Before == nullptr || Before->FFormat.Rate != FFormat.Rate)
+    if (Before == nullptr || Before->FFormat.Rate != FFormat.Rate || Before->FExact != FExact)
         return false;
     bool Seamless = Before->FFormat.BytesPerSample == FFormat.BytesPerSample && Before->FParts.size() == FParts.size() &&
                     Before->FTones.size() == FTones.size() && Before->FNoise.size() == FNoise.size();

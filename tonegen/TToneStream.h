@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -17,6 +18,12 @@
 class TToneStream final : public TSoundStream {
 public:
     TToneStream(std::span<const TTonePart> Parts, const TImageFormat& Format);
+    // The periodic parts alone, unrounded: each sample the mix's own value at full scale 1,
+    // for formats finer than the image's. Noise parts are left out.
+    static std::unique_ptr<TToneStream> Exact(std::span<const TTonePart> Parts, int Rate);
+
+    // The RMS of the periodic mix at full scale 1, its components' frequencies apart.
+    double Rms() const;
 
     int Rate() const override { return FFormat.Rate; }
     void Read(float* Out, std::uint32_t Frames) override;
@@ -35,12 +42,15 @@ private:
 
     template <typename T>
     void ReadAs(float* Out, std::uint32_t Frames);
+    void ReadExact(float* Out, std::uint32_t Frames);
+    void MixBlock(std::uint32_t Count);
 
     TImageFormat FFormat;
     std::vector<TTonePart> FParts;
     std::vector<TOscillator> FTones;
     std::vector<std::uint64_t> FPhases;
     std::vector<TNoisePart> FNoise;
+    bool FExact = false;
     float FPeak = 0;
     float FSteepest = 0;
     std::array<double, Block> FMix{}; // the periodic mix of one block, in sample units

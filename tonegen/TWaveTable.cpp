@@ -52,15 +52,14 @@ double PeakOf(TTGWave Wave, std::int64_t K)
     return Sum;
 }
 
-// FFTW's planner is not safe to call from two threads at once; the tables are made
-// under this lock, which also guards the cache.
-std::mutex& TablesLock()
+} // namespace
+
+// The tables are made under the planner's lock, which also guards their cache.
+std::mutex& TWaveTable::PlannerLock()
 {
     static std::mutex Lock;
     return Lock;
 }
-
-} // namespace
 
 std::int64_t TWaveTable::PartialsBelowHalf(TTGWave Wave, double Frequency, std::int32_t Rate)
 {
@@ -109,11 +108,15 @@ TWaveTable::TWaveTable(TTGWave Wave, std::int64_t Partials)
     fftw_destroy_plan(Plan);
 
     FPoints.resize(std::size_t(Points) + 1);
+    double Square = 0;
     for (std::size_t I = 0; I <= std::size_t(Points); ++I) {
         const std::size_t J = I % std::size_t(Points);
         FPoints[I] = {Value[J], Slope[J]};
         FSteepest = std::max(FSteepest, std::abs(Slope[J]) * double(Points));
+        if (I < std::size_t(Points))
+            Square += Value[J] * Value[J];
     }
+    FRms = std::sqrt(Square / double(Points));
 }
 
 std::shared_ptr<const TWaveTable> TWaveTable::Get(TTGWave Wave, std::int64_t Partials)
@@ -128,7 +131,7 @@ std::shared_ptr<const TWaveTable> TWaveTable::Get(TTGWave Wave, std::int64_t Par
     static std::deque<TEntry> Recent;
     constexpr std::size_t Kept = 16;
 
-    const std::lock_guard<std::mutex> Hold(TablesLock());
+    const std::lock_guard<std::mutex> Hold(PlannerLock());
     const auto Found = std::find_if(Recent.begin(), Recent.end(), [&](const TEntry& E) {
         return E.Wave == Wave && E.Partials == Partials;
     });

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "ToneGenTypes.h"
@@ -42,8 +43,13 @@ public:
         return A.Value + T * (A.Slope + T * (C2 + T * C3));
     }
 
+    // FFTW's planner is not safe to call from two threads at once: whoever plans holds this.
+    static std::mutex& PlannerLock();
+
     // The steepest slope of the shape, per period (a sine's is 2 pi).
     double Steepest() const { return FSteepest; }
+    // Its RMS over a period (a sine's is 1 / sqrt 2).
+    double Rms() const { return FRms; }
 
     TWaveTable(TTGWave Wave, std::int64_t Partials); // use Get
 
@@ -56,4 +62,5 @@ private:
     int FShift = 0; // 64 - FBits
     std::vector<TPoint> FPoints; // one period and the first point again
     double FSteepest = 0;
+    double FRms = 0;
 };

@@ -108,16 +108,27 @@ struct TBadCase {
     std::string Says;
 };
 
+// A command line that exports to Out is refused with what the case says, and writes nothing.
+void ExpectRefused(const TBadCase& C, const std::string& Out)
+{
+    std::vector<std::string> Args = {"-o", Out};
+    Args.insert(Args.end(), C.Args.begin(), C.Args.end());
+    const TResult R = Tonegen(Args);
+    EXPECT_EQ(R.Code, TToneGenCommand::ExitUsage) << C.Says;
+    EXPECT_NE(R.Err.find(C.Says), std::string::npos) << R.Err;
+    EXPECT_FALSE(fs::exists(Out)) << C.Says;
+}
+
 TEST_F(CommandTest, BadCommandLinesNameTheOptionAndWriteNothing)
 {
     const std::string Out = File("never.wav");
     const TBadCase Cases[] = {
         {{"-f", "5"}, "-f: '5' is not accepted; expects 20..20000"},
         {{"--frequency", "abc"}, "--frequency: 'abc'"},
-        {{"-d", "40000"}, "expects 10..32767"},
-        {{"-w", "saw"}, "expects sine, square, triangle, sawtooth or noise"},
-        {{"-b", "12"}, "-b: '12' is not accepted; expects 16 or 8"},
-        {{"-r", "48000"}, "expects 96000 or 44100"},
+        {{"-d", "86400001"}, "expects 10 ms to 24 h"},
+        {{"-w", "saw"}, "expects sine, square, triangle, sawtooth, noise, white, pink or brown"},
+        {{"-b", "12"}, "-b: '12' is not accepted; expects 16|24|32f|8"},
+        {{"-r", "4000"}, "-r: '4000' is not accepted; expects 8000..192000"},
         {{"--am", "9:10:1"}, "--am entry: '9'"},
         {{"--am", "1:101:1"}, "--am share"},
         {{"--am", "1:10"}, "expects N:SHARE:FREQ[:WAVE]"},
@@ -134,8 +145,8 @@ TEST_F(CommandTest, BadCommandLinesNameTheOptionAndWriteNothing)
         {{"--volume", "3dB"}, "--volume: '3dB' is not accepted; expects L or L,R, each 0..100 or -NdB up to 0dB"},
         {{"--volume", "-6dB,x"}, "--volume: 'x' is not accepted"},
         {{"--volume", "dB"}, "--volume: 'dB' is not accepted"},
-        {{"-d", "5ms"}, "-d: '5ms' is not accepted; expects 10..32767 ms (250, 250ms, 2s, 1.5s)"},
-        {{"-d", "33s"}, "-d: '33s' is not accepted"},
+        {{"-d", "5ms"}, "-d: '5ms' is not accepted; expects 10 ms to 24 h (250, 250ms, 2s, 1.5s, 10min, 1h)"},
+        {{"-d", "25h"}, "-d: '25h' is not accepted"},
         {{"-d", "1.0005s"}, "-d: '1.0005s' is not accepted"},
         {{"-d", "2sec"}, "-d: '2sec' is not accepted"},
         {{"-d", "infs"}, "-d: 'infs' is not accepted"},
@@ -144,16 +155,117 @@ TEST_F(CommandTest, BadCommandLinesNameTheOptionAndWriteNothing)
         {{"--stereo=yes"}, "--stereo: takes no value"},
         {{"--no-fade"}, "--no-fade: goes with --play"},
     };
-    for (const TBadCase& C : Cases) {
-        std::vector<std::string> Args = {"-o", Out};
-        Args.insert(Args.end(), C.Args.begin(), C.Args.end());
-        const TResult R = Tonegen(Args);
-        EXPECT_EQ(R.Code, TToneGenCommand::ExitUsage) << C.Says;
-        EXPECT_NE(R.Err.find(C.Says), std::string::npos) << R.Err;
-        EXPECT_FALSE(fs::exists(Out)) << C.Says;
-    }
+    for (const TBadCase& C : Cases)
+        ExpectRefused(C, Out);
     EXPECT_EQ(Tonegen({"-f", "440"}).Code, TToneGenCommand::ExitUsage); // nothing to do
     EXPECT_EQ(Tonegen({"--loop", "-i"}).Code, TToneGenCommand::ExitUsage);
+}
+
+// The measurement signals' spellings, as -i describes what they make.
+TEST_F(CommandTest, MeasurementSignalsTakeTheirSpellings)
+{
+    const std::pair<std::vector<std::string>, const char*> Cases[] = {
+        {{"--sweep", "20:20000", "-d", "10s", "-r", "48000", "-b", "24"},
+         "sweep=20:20000\nsweep_law=log\nduration=10000\nbits=24\nrate=48000\nchannels=1\ndata_size=1440000\n"
+         "image_size=1440044\n"},
+        {{"--sweep", "20000:1", "--sweep-law", "linear", "-d", "1s", "-r", "44100"},
+         "sweep=20000:1\nsweep_law=linear\nduration=1000\nbits=16\nrate=44100\n"},
+        {{"--sweep=100:1000", "--sweep-law=log", "-d", "1.5min", "-r", "8000"}, "sweep_law=log\nduration=90000\n"},
+        {{"-w", "pink", "--seed", "7", "-d", "10min", "-r", "48000", "-b", "24", "-s"},
+         "waveform=pink\nduration=600000\nbits=24\nrate=48000\nchannels=2\ndata_size=172800000\n"},
+        {{"-w", "brown", "-d", "24h", "-b", "32f", "-r", "192000", "-s"},
+         "waveform=brown\nduration=86400000\nbits=32f\nrate=192000\nchannels=2\ndata_size=132710400000\n"
+         "image_size=132710400080\n"},
+        {{"-w", "white", "--level", "-30dBFS"}, "waveform=white\nduration=100\nbits=16\nrate=96000\n"},
+        {{"-f", "997", "--level", "-20dBFS", "-r", "48000", "-b", "24"}, "frequency=997\nwaveform=sine\n"},
+        {{"-f", "1000", "-s", "--route", "inverted"}, "channels=2\n"},
+        {{"-f", "1000", "-d", "40000"}, "duration=40000\nbits=16\nrate=96000\nchannels=1\ndata_size=7680000\n"},
+        {{"-w", "pink", "-w", "sine", "-f", "500", "-b", "24"}, "frequency=500\nwaveform=sine\n"},
+    };
+    for (const auto& [Options, Lines] : Cases) {
+        std::vector<std::string> Args = Options;
+        Args.push_back("-i");
+        const TResult R = Tonegen(Args);
+        EXPECT_EQ(R.Code, 0) << Options[0] << R.Err;
+        EXPECT_NE(R.Out.find(Lines), std::string::npos) << Options[0] << "\n" << R.Out;
+    }
+}
+
+// What the command exports, measured from its samples.
+TEST_F(CommandTest, MeasurementSignalsAreWhatTheyAsk)
+{
+    const auto Export = [](std::vector<std::string> Args) {
+        Args.insert(Args.end(), {"-o", "-"});
+        const TResult R = Tonegen(Args);
+        EXPECT_EQ(R.Code, 0) << R.Err;
+        return Measure::ReadWave(R.Out);
+    };
+    const Measure::TWave Sweep = Export({"--sweep", "20:20000", "-d", "4s", "-r", "48000", "-b", "24"});
+    ASSERT_EQ(Sweep.Channels.size(), 1u);
+    EXPECT_EQ(Sweep.Channels[0][0], 0.0);
+    const double Octaves = std::log(1000.0);
+    const auto Law = [Octaves](double T) { return 20 * 4 / Octaves * std::expm1(T / 4 * Octaves); };
+    EXPECT_LT(Measure::CheckSweep(Sweep.Channels[0], 48000, Law).FrequencyError, 0.0005);
+
+    const Measure::TWave Tone = Export({"-f", "997", "--level", "-20dBFS", "-r", "48000", "-b", "32f", "-d", "1s"});
+    EXPECT_TRUE(Tone.Float);
+    EXPECT_NEAR(Measure::RmsDb(Tone.Channels[0]), -20, 0.05);
+
+    const Measure::TWave Inverted = Export({"-f", "1000", "-s", "--route", "inverted", "-b", "24", "-r", "48000"});
+    ASSERT_EQ(Inverted.Channels.size(), 2u);
+    for (std::size_t I = 0; I < Inverted.Channels[0].size(); ++I)
+        ASSERT_EQ(Inverted.Channels[1][I], -Inverted.Channels[0][I]) << I;
+
+    const std::vector<std::string> Seeded = {"-w", "pink", "--seed", "3", "-d", "200", "-r", "48000"};
+    EXPECT_EQ(Export(Seeded).Channels, Export(Seeded).Channels);
+}
+
+TEST_F(CommandTest, MeasurementSignalsRefuseWhatMakesNoSense)
+{
+    const std::string Out = File("never.wav");
+    const TBadCase Cases[] = {
+        {{"-f", "1000", "--level", "-1dBFS"}, "a level of -1.00 dBFS RMS would clip"},
+        {{"-w", "pink", "--level", "-10dBFS"}, "would clip"},
+        {{"--level", "-20"}, "--level: '-20' is not accepted; expects dBFS RMS, such as -20dBFS"},
+        {{"--volume", "50"}, "--volume: sets the playback volume, and an exported file has none"},
+        {{"--sweep", "20"}, "--sweep: '20' is not accepted; expects F1:F2, each 1..20000 Hz"},
+        {{"--sweep", "0:20000"}, "--sweep: '0:20000' is not accepted"},
+        {{"--sweep", "20:30000"}, "--sweep: '20:30000' is not accepted"},
+        {{"--sweep", "20:20000", "-r", "32000"}, "a sweep up to 20000 Hz needs a rate above twice that, not 32000 Hz"},
+        {{"--sweep", "20:200", "--sweep-law", "cubic"}, "--sweep-law: 'cubic' is not accepted; expects log|linear"},
+        {{"--sweep-law", "linear"}, "--sweep-law: goes with --sweep"},
+        {{"--seed", "5"}, "--seed: goes with -w white, pink or brown"},
+        {{"-w", "pink", "--seed", "-1"}, "--seed: '-1' is not accepted"},
+        {{"--route", "left"}, "--route: needs two channels (-s)"},
+        {{"-s", "--route", "up"}, "expects both|left|right|inverted"},
+        {{"--sweep", "20:200", "-w", "pink"}, "--sweep and -w pink are two signals; give one"},
+        {{"-f", "1000", "--sweep", "20:200"}, "-f: shapes a tone, and --sweep makes another signal"},
+        {{"-w", "pink", "--classic"}, "--classic: makes the component's images"},
+        {{"-b", "8", "-r", "48000"}, "-b 8: is for the component's images"},
+        {{"--envelope", "1,2,3,4,5", "-b", "24"}, "--envelope and --adsr: shape the component's images"},
+        {{"-w", "noise", "-r", "48000"}, "-w noise: the component's noise is for its own images"},
+        {{"--device", "x"}, "--device: goes with --play"},
+    };
+    for (const TBadCase& C : Cases)
+        ExpectRefused(C, Out);
+}
+
+// The dummy driver has one output of its own name; any other is not there.
+TEST_F(CommandTest, DevicesAreListedAndChosenByName)
+{
+    const TResult List = Tonegen({"--list-devices"});
+    EXPECT_EQ(List.Code, 0) << List.Err;
+    ASSERT_FALSE(List.Out.empty());
+    const std::string First = List.Out.substr(0, List.Out.find('\n'));
+    const TResult Played = Tonegen({"-d", "20", "-p", "--device", First});
+    EXPECT_EQ(Played.Code, 0) << Played.Err;
+    const TResult Sweep = Tonegen({"--sweep", "100:1000", "-r", "48000", "-d", "50", "-p", "--device", First});
+    EXPECT_EQ(Sweep.Code, 0) << Sweep.Err;
+    const TResult Unknown = Tonegen({"-d", "20", "-p", "--device", "nonesuch"});
+    EXPECT_EQ(Unknown.Code, TToneGenCommand::ExitFailed);
+    EXPECT_EQ(Unknown.Err, "tonegen: --device: there is no sound output named 'nonesuch'; tonegen --list-devices "
+                           "lists them\n");
+    TSoundService::Instance().UseOutput("");
 }
 
 TEST_F(CommandTest, FailedExportExitsWithOne)

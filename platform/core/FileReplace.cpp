@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,7 +43,16 @@ bool Close(int Fd, bool Ok, std::error_code& Error)
     return Ok;
 }
 
-bool WriteDirectly(const fs::path& File, std::span<const std::uint8_t> Bytes, std::error_code& Error)
+// Writes every piece Next gives.
+bool WriteAll(int Fd, const TNextBytes& Next)
+{
+    for (std::span<const std::uint8_t> Bytes = Next(); !Bytes.empty(); Bytes = Next())
+        if (!WriteAll(Fd, Bytes))
+            return false;
+    return true;
+}
+
+bool WriteDirectly(const fs::path& File, const TNextBytes& Bytes, std::error_code& Error)
 {
     const int Fd = ::open(File.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (Fd < 0) {
@@ -86,6 +96,11 @@ void SyncFolder(const fs::path& Folder)
 } // namespace
 
 bool WriteFileReplacing(const fs::path& File, std::span<const std::uint8_t> Bytes, std::error_code& Error)
+{
+    return WriteFileReplacing(File, [Bytes]() mutable { return std::exchange(Bytes, {}); }, Error);
+}
+
+bool WriteFileReplacing(const fs::path& File, const TNextBytes& Bytes, std::error_code& Error)
 {
     Error.clear();
     struct stat Old {};

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <system_error>
 
@@ -14,3 +15,8 @@
 // On failure Error holds the system's reason.
 bool WriteFileReplacing(const std::filesystem::path& File, std::span<const std::uint8_t> Bytes,
                         std::error_code& Error);
+
+// The same for contents made as they are written: Next gives one piece after the other,
+// and an empty one at the end. Only a piece at a time need be in memory.
+using TNextBytes = std::function<std::span<const std::uint8_t>()>;
+bool WriteFileReplacing(const std::filesystem::path& File, const TNextBytes& Next, std::error_code& Error);

@@ -65,6 +65,7 @@ struct TSoundService::TImpl {
     int FDeviceRate = 0;
     int FDeviceOpenings = 0;
     int FNativeRate = -1; // not yet asked
+    std::string FOutputName; // the output chosen by name, or empty for the default
     bool FLooping = false;
     int FReplacing = 0; // above 0, a stop makes way for the next sound
     std::string FFault;
@@ -174,7 +175,7 @@ struct TSoundService::TImpl {
         Want.userdata = this;
         SDL_AudioSpec Have{};
         // No changes allowed: SDL converts to the real output, the callback stays simple.
-        FDevice = SDL_OpenAudioDevice(nullptr, 0, &Want, &Have, 0);
+        FDevice = SDL_OpenAudioDevice(FOutputName.empty() ? nullptr : FOutputName.c_str(), 0, &Want, &Have, 0);
         if (FDevice == 0)
             return false;
         FDeviceRate = Rate;
@@ -208,9 +209,46 @@ struct TSoundService::TImpl {
         FDriverUp = false;
     }
 
-    // The rate the default device runs at by itself, asked of the driver once it is up;
-    // a driver is started if none runs (and no recent attempt failed).
+    // The rate the chosen device runs at by itself, asked of the driver once it is up.
     int NativeRate()
+    {
+        StartDriver();
+        if (FDriverUp && FNativeRate < 0) {
+            SDL_AudioSpec Spec{};
+            int Found = -1;
+            if (FOutputName.empty())
+                Found = SDL_GetDefaultAudioInfo(nullptr, &Spec, 0);
+            else
+                for (int I = 0; I < SDL_GetNumAudioDevices(0) && Found != 0; ++I)
+                    if (FOutputName == SDL_GetAudioDeviceName(I, 0))
+                        Found = SDL_GetAudioDeviceSpec(I, 0, &Spec);
+            FNativeRate = Found == 0 && Spec.freq >= 8000 ? Spec.freq : 0;
+        }
+        return std::max(FNativeRate, 0);
+    }
+
+    std::vector<std::string> Outputs()
+    {
+        StartDriver();
+        std::vector<std::string> Names;
+        if (!FDriverUp)
+            return Names;
+        char* Default = nullptr;
+        SDL_AudioSpec Spec{};
+        if (SDL_GetDefaultAudioInfo(&Default, &Spec, 0) == 0 && Default != nullptr) {
+            Names.emplace_back(Default);
+            SDL_free(Default);
+        }
+        for (int I = 0; I < SDL_GetNumAudioDevices(0); ++I) {
+            const char* Name = SDL_GetAudioDeviceName(I, 0);
+            if (Name && std::find(Names.begin(), Names.end(), Name) == Names.end())
+                Names.emplace_back(Name);
+        }
+        return Names;
+    }
+
+    // A driver is started if none runs (and no recent attempt failed).
+    void StartDriver()
     {
         if (!FDriverUp && TClock::now() >= FNextAttempt) {
             const TQuietStderr Quiet;
@@ -221,11 +259,6 @@ struct TSoundService::TImpl {
                 }
             }
         }
-        if (FDriverUp && FNativeRate < 0) {
-            SDL_AudioSpec Spec{};
-            FNativeRate = SDL_GetDefaultAudioInfo(nullptr, &Spec, 0) == 0 && Spec.freq >= 8000 ? Spec.freq : 0;
-        }
-        return std::max(FNativeRate, 0);
     }
 
     bool Open(int Rate)
@@ -472,6 +505,18 @@ std::string TSoundService::Fault() const { return FImpl->Fault(); }
 bool TSoundService::Open(int Rate) { return FImpl->Open(Rate); }
 
 int TSoundService::NativeRate() { return FImpl->NativeRate(); }
+
+std::vector<std::string> TSoundService::Outputs() { return FImpl->Outputs(); }
+
+void TSoundService::UseOutput(std::string Name)
+{
+    TImpl& S = *FImpl;
+    if (Name == S.FOutputName)
+        return;
+    S.FOutputName = std::move(Name);
+    S.CloseDevice();
+    S.FNativeRate = -1;
+}
 
 void TSoundService::WaitHeard()
 {

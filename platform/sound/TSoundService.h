@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 class TSoundService final : public TSoundOutput {
 public:
@@ -53,6 +55,11 @@ public:
     std::string Fault() const override;
     int NativeRate() override;
     void Rest(std::chrono::milliseconds Limit) override;
+
+    // The sound outputs by name, the default first; empty when there is no driver.
+    std::vector<std::string> Outputs();
+    // Plays on the output of this name from the next sound on; empty: the default one.
+    void UseOutput(std::string Name);
 
     // Makes sure a device runs at Rate, opening, replacing or reopening one as needed.
     // False when there is no output; Fault() says why. With SDL_AUDIODRIVER set, only the

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,78 @@ TEST(ToneGenProgram, APlayedSoundEndsWithoutAClick)
             EXPECT_LE(Step, 1.2 * Steepest);
         else
             EXPECT_GT(Step, 4 * Steepest);
+    }
+}
+
+// What pactl prints, or "" when it fails.
+std::string Pactl(std::vector<std::string> Args)
+{
+    Args.insert(Args.begin(), "pactl");
+    TChildProcess Pactl(Args);
+    return Pactl.Wait(10s) == std::optional<int>(0) ? Pactl.OutputText() : std::string();
+}
+
+// A second sink, "Other", made the server's default while a test runs.
+struct TOtherDefaultSink {
+    std::string Module = Pactl({"load-module", "module-null-sink", "sink_name=other_sink",
+                                "sink_properties=device.description=Other"});
+    TOtherDefaultSink() { Pactl({"set-default-sink", "other_sink"}); }
+    ~TOtherDefaultSink()
+    {
+        Pactl({"set-default-sink", "test_sink"});
+        Pactl({"unload-module", Module.substr(0, Module.find('\n'))});
+    }
+};
+
+// With another sink the default, the test sink is chosen by the name --list-devices gives
+// it, and a measurement signal plays there at its level, on the channels its route asks for.
+TEST(ToneGenProgram, PlaysOnTheOutputNamedAtItsLevelAndRoute)
+{
+    const TOtherDefaultSink Other;
+    ASSERT_FALSE(Other.Module.empty());
+    TChildProcess List({TONEGEN_BINARY, "--list-devices"});
+    ASSERT_EQ(List.Wait(10s), std::optional<int>(0)) << List.ErrorText();
+    const std::string Names = List.OutputText();
+    ASSERT_EQ(Names.substr(0, 6), "Other\n") << "the default is listed first:\n" << Names;
+    const std::string Rest = Names.substr(6);
+    const std::string Sink = Rest.substr(0, Rest.find('\n'));
+    ASSERT_FALSE(Sink.empty()) << Names;
+
+    struct TCase {
+        const char* Route;
+        double Left, Right; // dBFS RMS heard on each channel; below -100: silent
+    };
+    const TCase Cases[] = {{"both", -20, -20}, {"right", -200, -20}, {"inverted", -20, -20}};
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Route);
+        TRecorder Recorder(std::string(E2E_OUTPUT_DIR) + "/tonegen_device.wav");
+        Recorder.Start();
+        TChildProcess Tonegen({TONEGEN_BINARY, "-f", "1000", "-d", "1500", "--level", "-20dBFS", "-s", "--route",
+                               Case.Route, "-r", "48000", "-b", "24", "-p", "--device", Sink});
+        const std::optional<int> Code = Tonegen.Wait(10s);
+        std::this_thread::sleep_for(300ms);
+        Recorder.Stop();
+        ASSERT_EQ(Code, std::optional<int>(0)) << Tonegen.ErrorText();
+
+        const TRecording Rec(Recorder.Path());
+        const std::size_t Onset = Rec.Onset();
+        ASSERT_NE(Onset, TRecording::None) << "nothing was heard";
+        const std::size_t From = Onset + Rec.Frame(0.2), To = Onset + Rec.Frame(1.2);
+        const double Heard[2] = {20 * std::log10(Rec.Rms(0, From, To) + 1e-10),
+                                 20 * std::log10(Rec.Rms(1, From, To) + 1e-10)};
+        const double Asked[2] = {Case.Left, Case.Right};
+        for (int Channel = 0; Channel < 2; ++Channel) {
+            if (Asked[Channel] < -100)
+                EXPECT_TRUE(Rec.IsSilent(From, To) || Heard[Channel] < -100) << Heard[Channel];
+            else
+                EXPECT_NEAR(Heard[Channel], Asked[Channel], 0.05) << "channel " << Channel;
+        }
+        const int Sounding = Case.Left < -100 ? 1 : 0;
+        EXPECT_NEAR(Rec.Frequency(Sounding, From, To), 1000, 0.1);
+        if (std::string(Case.Route) == "inverted") {
+            for (std::size_t I = From; I < To; I += 97)
+                ASSERT_NEAR(Rec.Sample(1, I), -Rec.Sample(0, I), 1e-6) << I;
+        }
     }
 }
 

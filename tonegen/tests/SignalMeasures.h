@@ -1,6 +1,7 @@
 #pragma once
-// Measurements of a synthesized tone, as a lab would take them from an exported file:
-// a least-squares sine fit and its residual, and a Blackman-Harris-windowed spectrum.
+// Measurements of a synthesized signal, as a lab would take them from an exported file:
+// a least-squares sine fit and its residual, a Blackman-Harris-windowed spectrum, a sweep's
+// instantaneous frequency and level, noise's octave bands.
 
 #include <algorithm>
 #include <array>
@@ -8,8 +9,14 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <numbers>
+#include <string>
 #include <vector>
+
+#include <fftw3.h>
 
 namespace Measure {
 
@@ -191,6 +198,204 @@ inline double EstimateFrequency(const std::vector<double>& Signal, double Guess,
         Frequency += Covariance / Variance / (2.0 * pi);
     }
     return Frequency;
+}
+
+// A WAV file's samples, each channel apart, at full scale 1: 16- or 24-bit PCM or 32-bit
+// float, in RIFF or RF64.
+struct TWave {
+    int Rate = 0;
+    int Bits = 0;
+    bool Float = false;
+    std::vector<std::vector<double>> Channels;
+};
+
+inline TWave ReadWave(const std::string& Bytes)
+{
+    auto U = [&](std::size_t At, int Size) {
+        std::uint64_t V = 0;
+        for (int I = 0; I < Size && At + std::size_t(I) < Bytes.size(); ++I)
+            V |= std::uint64_t(std::uint8_t(Bytes[At + std::size_t(I)])) << (8 * I);
+        return V;
+    };
+    TWave Wave;
+    std::size_t Channels = 0, Data = 0;
+    std::uint64_t DataSize = 0, Large = 0;
+    for (std::size_t At = 12; At + 8 <= Bytes.size();) {
+        const std::string Tag = Bytes.substr(At, 4);
+        const std::uint64_t Size = U(At + 4, 4);
+        if (Tag == "ds64")
+            Large = U(At + 16, 8);
+        if (Tag == "fmt ") {
+            Wave.Float = U(At + 8, 2) == 3;
+            Channels = std::size_t(U(At + 10, 2));
+            Wave.Rate = int(U(At + 12, 4));
+            Wave.Bits = int(U(At + 22, 2));
+        }
+        if (Tag == "data") {
+            Data = At + 8;
+            DataSize = Size == 0xFFFFFFFFu ? Large : Size;
+            break;
+        }
+        At += 8 + Size + Size % 2;
+    }
+    const std::size_t Width = std::size_t(Wave.Bits / 8);
+    if (Channels == 0 || Width == 0)
+        return Wave;
+    const std::size_t Frames = std::min<std::size_t>(DataSize, Bytes.size() - Data) / (Width * Channels);
+    Wave.Channels.assign(Channels, std::vector<double>(Frames));
+    for (std::size_t F = 0; F < Frames; ++F)
+        for (std::size_t C = 0; C < Channels; ++C) {
+            const std::size_t At = Data + (F * Channels + C) * Width;
+            const std::uint64_t Word = U(At, int(Width));
+            double V = 0;
+            if (Wave.Float) {
+                float X = 0;
+                const auto W32 = std::uint32_t(Word);
+                std::memcpy(&X, &W32, 4);
+                V = X;
+            } else {
+                // Sign-extended from the sample's top bit, over 2^(bits - 1).
+                const int Shift = 64 - Wave.Bits;
+                V = double(std::int64_t(Word << Shift) >> Shift) / std::ldexp(1.0, Wave.Bits - 1);
+            }
+            Wave.Channels[C][F] = V;
+        }
+    return Wave;
+}
+
+inline double RmsDb(const std::vector<double>& Signal, std::size_t From = 0, std::size_t To = 0)
+{
+    To = To == 0 ? Signal.size() : To;
+    double Sum = 0;
+    for (std::size_t I = From; I < To; ++I)
+        Sum += Signal[I] * Signal[I];
+    return Db(Sum / double(To - From));
+}
+
+// A sweep against its law, from 5 % to 95 % of its time, in windows of 10 ms or of one
+// cycle where that is longer: in each a
+// least-squares fit of the sine of the law's own phase gives the sweep's amplitude and
+// how far its phase is off the law's. The largest relative error of its instantaneous
+// frequency is how fast that phase moves from window to window against the law's cycles
+// over the same time; the level spread is that of the amplitudes.
+struct TSweepCheck {
+    double FrequencyError;
+    double LevelSpreadDb;
+};
+
+inline TSweepCheck CheckSweep(const std::vector<double>& Signal, double Rate,
+                              const std::function<double(double Seconds)>& LawCycles)
+{
+    const std::size_t From = Signal.size() / 20, To = Signal.size() - Signal.size() / 20;
+    const auto Shortest = std::size_t(Rate / 100);
+    TSweepCheck Check{0, 0};
+    double Low = 1e9, High = -1e9, LastPhase = 0, LastCycles = 0;
+    for (std::size_t I = From, Window = Shortest; I + Window <= To; I += Window) {
+        const double Start = LawCycles(double(I) / Rate);
+        for (Window = Shortest; I + Window < To && LawCycles(double(I + Window) / Rate) - Start < 1;)
+            Window += Shortest;
+        const std::array<double, 3> X = SinCosFit(Signal, I, I + Window, [&](std::size_t K) {
+            const double Turns = LawCycles(double(K) / Rate);
+            const double Phase = 2.0 * pi * (Turns - std::floor(Turns));
+            return std::pair{std::sin(Phase), std::cos(Phase)};
+        });
+        const double Level = 20 * std::log10(std::hypot(X[0], X[1]));
+        Low = std::min(Low, Level);
+        High = std::max(High, Level);
+        const double Phase = std::atan2(X[1], X[0]);
+        const double Centre = LawCycles((double(I) + double(Window - 1) / 2) / Rate);
+        if (I != From) {
+            const double Drift = std::remainder(Phase - LastPhase, 2 * pi) / (2 * pi);
+            Check.FrequencyError = std::max(Check.FrequencyError, std::abs(Drift / (Centre - LastCycles)));
+        }
+        LastPhase = Phase;
+        LastCycles = Centre;
+    }
+    Check.LevelSpreadDb = High - Low;
+    return Check;
+}
+
+// Power spectral density by Welch's method (Hann segments of Length, half overlapping),
+// one value a bin of Rate / Length hertz, by FFTW.
+inline std::vector<double> Welch(const std::vector<double>& Signal, std::size_t Length)
+{
+    std::vector<double> In(Length), Sum(Length / 2 + 1, 0.0), Window(Length);
+    std::vector<std::complex<double>> Out(Length / 2 + 1);
+    fftw_plan Plan = fftw_plan_dft_r2c_1d(int(Length), In.data(), reinterpret_cast<fftw_complex*>(Out.data()),
+                                          FFTW_ESTIMATE);
+    double Energy = 0;
+    for (std::size_t I = 0; I < Length; ++I) {
+        Window[I] = 0.5 - 0.5 * std::cos(2 * pi * double(I) / double(Length));
+        Energy += Window[I] * Window[I];
+    }
+    std::size_t Segments = 0;
+    for (std::size_t Start = 0; Start + Length <= Signal.size(); Start += Length / 2, ++Segments) {
+        for (std::size_t I = 0; I < Length; ++I)
+            In[I] = Signal[Start + I] * Window[I];
+        fftw_execute(Plan);
+        for (std::size_t K = 0; K < Out.size(); ++K)
+            Sum[K] += std::norm(Out[K]) * (K == 0 || K == Length / 2 ? 1.0 : 2.0);
+    }
+    fftw_destroy_plan(Plan);
+    // Scaled so that the bins sum to the mean square.
+    for (double& V : Sum)
+        V /= double(Segments) * Energy * double(Length);
+    return Sum;
+}
+
+// Octave bands 31.5 Hz .. 16 kHz of a noise that fills Low..High hertz with a spectral
+// density in f^-Power (0 white, 1 pink, 2 brown): each band's power over its part inside
+// Low..High, brought to its whole width as that colour would fill it (the 16 kHz band
+// reaches 22.6 kHz). A straight line through the band levels against the band's number
+// gives the slope in dB per octave band; and the bands' largest and RMS distance from the
+// line of the expected slope through their mean.
+struct TBandCheck {
+    std::vector<double> Levels;
+    double Slope;
+    double LargestOff;
+    double RmsOff;
+};
+
+inline TBandCheck OctaveBands(const std::vector<double>& Signal, double Rate, double Low, double High, int Power,
+                              double ExpectedSlope)
+{
+    const std::size_t Length = std::size_t(1) << 16;
+    const std::vector<double> Psd = Welch(Signal, Length);
+    const double Bin = Rate / double(Length);
+    auto Integral = [Power](double A, double B) {
+        return Power == 0 ? B - A : Power == 1 ? std::log(B / A) : 1 / A - 1 / B;
+    };
+    TBandCheck Check{};
+    std::vector<double> Bands;
+    for (int Band = 0; Band < 10; ++Band) {
+        const double Centre = 1000.0 * std::pow(2.0, Band - 5); // 31.25 .. 16000
+        const double A = Centre / std::sqrt(2.0), B = Centre * std::sqrt(2.0);
+        const double From = std::max(A, Low), To = std::min(B, High);
+        double Sum = 0;
+        for (std::size_t K = 1; K < Psd.size(); ++K) {
+            const double Hz = double(K) * Bin;
+            if (Hz >= From && Hz < To)
+                Sum += Psd[K];
+        }
+        Check.Levels.push_back(Db(Sum * Integral(A, B) / Integral(From, To)));
+        Bands.push_back(Band);
+    }
+    double MeanX = 4.5, MeanY = 0, Cov = 0, Var = 0;
+    for (double L : Check.Levels)
+        MeanY += L / 10;
+    for (int I = 0; I < 10; ++I) {
+        Cov += (Bands[std::size_t(I)] - MeanX) * (Check.Levels[std::size_t(I)] - MeanY);
+        Var += (Bands[std::size_t(I)] - MeanX) * (Bands[std::size_t(I)] - MeanX);
+    }
+    Check.Slope = Cov / Var;
+    double Square = 0;
+    for (int I = 0; I < 10; ++I) {
+        const double Off = Check.Levels[std::size_t(I)] - (MeanY + ExpectedSlope * (I - MeanX));
+        Check.LargestOff = std::max(Check.LargestOff, std::abs(Off));
+        Square += Off * Off;
+    }
+    Check.RmsOff = std::sqrt(Square / 10);
+    return Check;
 }
 
 } // namespace Measure

@@ -1,0 +1,67 @@
+#pragma once
+// TMeasurementSignal: a signal to measure with, beside the component's images: a tone of the
+// precise synthesis, a sine sweep or coloured noise, at a level in dBFS RMS, in any of the
+// sample formats of TSignalFormat and of any length up to 24 hours. It is made as a stream
+// that plays without end, and the file it exports is that stream's first frames, written
+// as they are made, in constant memory.
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "Synthesis.h"
+#include "TColouredNoise.h"
+#include "TSignalFormat.h"
+#include "TSoundStream.h"
+#include "TSweepStream.h"
+
+enum class TSignalKind : std::uint8_t { Tone, Sweep, Noise };
+
+struct TMeasurementSignal {
+    static constexpr double MaxSeconds = 24 * 3600.0;
+    static constexpr double MinSweepHz = 1, MaxSweepHz = 20000;
+    // Gaussian noise peaks this far above its RMS no more than about once in ten million
+    // samples; a higher level is refused as one that would clip.
+    static constexpr double NoiseCrestDb = 15;
+    static constexpr double DefaultNoiseLevel = -20;
+
+    TSignalKind Kind = TSignalKind::Tone;
+    std::vector<TTonePart> Parts; // a tone's components, at their exact frequencies
+    double From = 20, To = 20000; // a sweep's ends, Hz
+    TSweepLaw Law = TSweepLaw::Exponential;
+    TNoiseColour Colour = TNoiseColour::Pink;
+    std::optional<std::uint64_t> Seed; // without one, every noise differs
+    // dBFS RMS. Without one a tone and a sweep peak at full scale, noise is at -20 dBFS.
+    std::optional<double> Level;
+    TSignalFormat Format;
+    double Seconds = 1;
+
+    // Why the signal cannot be made as it is (a level that would clip, a sweep or tone
+    // beyond half the rate, a length out of range), or empty.
+    std::string Fault() const;
+    std::int64_t Frames() const;
+    // The stream at Rate, at its level and routed. A sweep starts again after its length
+    // when Repeat is on, and is silent after it when not.
+    std::unique_ptr<TSoundStream> MakeStream(int Rate, bool Repeat) const;
+    // The WAV file: RIFF, or RF64 beyond 4 GiB. Error says why it failed.
+    bool Export(const std::filesystem::path& File, std::error_code& Error) const;
+    bool Write(std::ostream& Out) const;
+    // Bytes of the file and of its data.
+    std::uint64_t DataSize() const;
+    std::uint64_t FileSize() const;
+
+private:
+    class TWriter;
+    struct TSource {
+        std::unique_ptr<TSoundStream> Stream;
+        double Rms, Peak; // at the stream's own scale
+    };
+    TSource MakeSource(int Rate, bool Repeat) const;
+    std::unique_ptr<TSoundStream> Levelled(TSource Source) const;
+    std::vector<std::uint8_t> Header() const;
+};

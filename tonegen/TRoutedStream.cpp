@@ -1,0 +1,31 @@
+#include "TRoutedStream.h"
+
+#include <algorithm>
+#include <cmath>
+
+TRoutedStream::TRoutedStream(std::unique_ptr<TSoundStream> Source, double Gain, TChannelRoute Route)
+    : FSource(std::move(Source)),
+      FLeft(Route == TChannelRoute::Right ? 0.0f : float(Gain)),
+      FRight(Route == TChannelRoute::Left ? 0.0f : Route == TChannelRoute::Inverted ? -float(Gain) : float(Gain))
+{
+}
+
+void TRoutedStream::Read(float* Out, std::uint32_t Frames)
+{
+    FSource->Read(Out, Frames);
+    for (std::uint32_t I = 0; I < Frames; ++I) {
+        const float V = Out[2 * I];
+        Out[2 * I] = V * FLeft;
+        Out[2 * I + 1] = V * FRight;
+    }
+}
+
+float TRoutedStream::Peak() const
+{
+    return std::min(1.0f, FSource->Peak() * std::max(std::abs(FLeft), std::abs(FRight)));
+}
+
+float TRoutedStream::Steepest() const
+{
+    return std::min(2.0f, FSource->Steepest() * std::max(std::abs(FLeft), std::abs(FRight)));
+}

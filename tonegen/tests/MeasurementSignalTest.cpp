@@ -1,0 +1,242 @@
+// The measurement signals as exported files, measured from their samples: each row a
+// signal, its settings, what is measured and the bound it keeps.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "SignalMeasures.h"
+#include "TMeasurementSignal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The file a signal exports, read back.
+Measure::TWave Exported(const TMeasurementSignal& Signal)
+{
+    const fs::path File = fs::temp_directory_path() / ("signal-" + std::to_string(::getpid()) + ".wav");
+    std::error_code Error;
+    EXPECT_TRUE(Signal.Export(File, Error)) << Error.message();
+    std::ifstream In(File, std::ios::binary);
+    const std::string Bytes{std::istreambuf_iterator<char>(In), {}};
+    fs::remove(File);
+    EXPECT_EQ(Bytes.size(), Signal.FileSize());
+    return Measure::ReadWave(Bytes);
+}
+
+TMeasurementSignal Sweep(double From, double To, TSweepLaw Law, int Rate, TSampleEncoding Encoding, double Seconds,
+                         std::optional<double> Level = {})
+{
+    TMeasurementSignal S;
+    S.Kind = TSignalKind::Sweep;
+    S.From = From;
+    S.To = To;
+    S.Law = Law;
+    S.Format.Rate = Rate;
+    S.Format.Encoding = Encoding;
+    S.Seconds = Seconds;
+    S.Level = Level;
+    return S;
+}
+
+TMeasurementSignal Noise(TNoiseColour Colour, int Rate, double Seconds, std::optional<double> Level = {})
+{
+    TMeasurementSignal S;
+    S.Kind = TSignalKind::Noise;
+    S.Colour = Colour;
+    S.Seed = 17;
+    S.Format.Rate = Rate;
+    S.Seconds = Seconds;
+    S.Level = Level;
+    return S;
+}
+
+TMeasurementSignal Sine(double Hz, int Rate, TSampleEncoding Encoding, std::optional<double> Level = {})
+{
+    TMeasurementSignal S;
+    S.Parts = {{100, Hz, tgSine}};
+    S.Format.Rate = Rate;
+    S.Format.Encoding = Encoding;
+    S.Seconds = 1;
+    S.Level = Level;
+    return S;
+}
+
+// The cycles a sweep's law has made Seconds into it.
+std::function<double(double)> LawOf(const TMeasurementSignal& S)
+{
+    const double T = S.Seconds, F1 = S.From, F2 = S.To;
+    if (S.Law == TSweepLaw::Linear)
+        return [=](double t) { return F1 * t + (F2 - F1) * t * t / (2 * T); };
+    return [=](double t) { return F1 * T / std::log(F2 / F1) * (std::exp(t / T * std::log(F2 / F1)) - 1); };
+}
+
+struct TRow {
+    const char* Name;
+    TMeasurementSignal Signal;
+    std::function<double(const TMeasurementSignal&, const Measure::TWave&)> Measured;
+    double Bound; // the measure stays at or below it
+};
+
+double SweepFrequencyError(const TMeasurementSignal& S, const Measure::TWave& W)
+{
+    return Measure::CheckSweep(W.Channels[0], W.Rate, LawOf(S)).FrequencyError;
+}
+
+double SweepLevelSpread(const TMeasurementSignal& S, const Measure::TWave& W)
+{
+    return Measure::CheckSweep(W.Channels[0], W.Rate, LawOf(S)).LevelSpreadDb;
+}
+
+double FirstSample(const TMeasurementSignal&, const Measure::TWave& W) { return std::abs(W.Channels[0][0]); }
+
+// The octave bands: how far the fitted slope is from the colour's, and the largest
+// distance of a band from the line of the colour's slope.
+int PowerOf(TNoiseColour Colour) { return Colour == TNoiseColour::White ? 0 : Colour == TNoiseColour::Pink ? 1 : 2; }
+
+Measure::TBandCheck Bands(const TMeasurementSignal& S, const Measure::TWave& W)
+{
+    const int Power = PowerOf(S.Colour);
+    return Measure::OctaveBands(W.Channels[0], W.Rate, TColouredNoise::LowEdge(), TColouredNoise::HighEdge(W.Rate),
+                                Power, 3.0 - 3.0 * Power);
+}
+
+double SlopeError(const TMeasurementSignal& S, const Measure::TWave& W)
+{
+    return std::abs(Bands(S, W).Slope - (3.0 - 3.0 * PowerOf(S.Colour)));
+}
+
+double LargestBandOff(const TMeasurementSignal& S, const Measure::TWave& W) { return Bands(S, W).LargestOff; }
+
+double LevelError(const TMeasurementSignal& S, const Measure::TWave& W)
+{
+    return std::abs(Measure::RmsDb(W.Channels[0]) - *S.Level);
+}
+
+double ThdPlusNoise(const TMeasurementSignal& S, const Measure::TWave& W)
+{
+    return Measure::ThdPlusNoiseDb(W.Channels[0], S.Parts[0].Frequency, W.Rate);
+}
+
+TEST(MeasurementSignal, KeepsItsBounds)
+{
+    using enum TSampleEncoding;
+    using enum TSweepLaw;
+    using enum TNoiseColour;
+    const TRow Rows[] = {
+        {"log sweep 20..20000 Hz, 10 s, 48 kHz 24-bit: frequency off the law",
+         Sweep(20, 20000, Exponential, 48000, Pcm24, 10), SweepFrequencyError, 0.0005},
+        {"log sweep 20..20000 Hz: level spread, dB", Sweep(20, 20000, Exponential, 48000, Pcm24, 10), SweepLevelSpread,
+         0.05},
+        {"log sweep: first sample", Sweep(20, 20000, Exponential, 48000, Pcm24, 1), FirstSample, 0},
+        {"log sweep down 20000..20 Hz, 96 kHz float: frequency", Sweep(20000, 20, Exponential, 96000, Float32, 5),
+         SweepFrequencyError, 0.0005},
+        {"log sweep 1..1000 Hz, 44.1 kHz 16-bit: frequency", Sweep(1, 1000, Exponential, 44100, Pcm16, 20),
+         SweepFrequencyError, 0.0005},
+        {"linear sweep 20..20000 Hz, 44.1 kHz: frequency", Sweep(20, 20000, Linear, 44100, Pcm24, 10),
+         SweepFrequencyError, 0.0005},
+        {"linear sweep 20..20000 Hz: level spread, dB", Sweep(20, 20000, Linear, 44100, Pcm24, 10), SweepLevelSpread,
+         0.05},
+        {"linear sweep down: first sample", Sweep(1000, 20, Linear, 48000, Pcm16, 1), FirstSample, 0},
+        {"pink noise, 20 s: octave-band slope off 0 dB", Noise(Pink, 48000, 20), SlopeError, 0.3},
+        {"pink noise, 20 s: a band off the line, dB", Noise(Pink, 48000, 20), LargestBandOff, 1},
+        {"brown noise, 20 s: slope off -3 dB", Noise(Brown, 48000, 20), SlopeError, 0.3},
+        {"brown noise, 20 s: a band off the line, dB", Noise(Brown, 48000, 20), LargestBandOff, 1},
+        {"white noise, 20 s, 44.1 kHz: slope off +3 dB", Noise(White, 44100, 20), SlopeError, 0.3},
+        {"white noise, 20 s, 44.1 kHz: a band off the line, dB", Noise(White, 44100, 20), LargestBandOff, 1},
+        {"sine at -20 dBFS: RMS off, dB", Sine(997, 48000, Pcm24, -20), LevelError, 0.05},
+        {"sine at -3.01 dBFS, 16-bit: RMS off, dB", Sine(1000, 44100, Pcm16, -3.0103), LevelError, 0.05},
+        {"pink noise at -20 dBFS, 20 s: RMS off, dB", Noise(Pink, 48000, 20, -20), LevelError, 0.1},
+        {"white noise at -15 dBFS, 20 s: RMS off, dB", Noise(White, 48000, 20, -15), LevelError, 0.1},
+        {"log sweep at -6 dBFS: RMS off, dB", Sweep(20, 20000, Exponential, 48000, Pcm24, 5, -6), LevelError, 0.05},
+        {"997 Hz sine, 48 kHz 24-bit: THD+N, dB", Sine(997, 48000, Pcm24), ThdPlusNoise, -120},
+        {"997 Hz sine, 48 kHz float: THD+N, dB", Sine(997, 48000, Float32), ThdPlusNoise, -130},
+    };
+    for (const TRow& Row : Rows) {
+        ASSERT_EQ(Row.Signal.Fault(), "") << Row.Name;
+        const Measure::TWave Wave = Exported(Row.Signal);
+        ASSERT_EQ(Wave.Rate, Row.Signal.Format.Rate) << Row.Name;
+        ASSERT_EQ(std::int64_t(Wave.Channels.at(0).size()), Row.Signal.Frames()) << Row.Name;
+        const double Value = Row.Measured(Row.Signal, Wave);
+        EXPECT_LE(Value, Row.Bound) << Row.Name;
+        std::cout << "  " << Row.Name << ": " << Value << '\n';
+    }
+}
+
+// Seeded noise is the same each time, and unseeded noise never is.
+TEST(MeasurementSignal, ASeedRepeatsTheNoise)
+{
+    TMeasurementSignal S = Noise(TNoiseColour::Pink, 48000, 0.5);
+    const auto Once = Exported(S).Channels[0], Again = Exported(S).Channels[0];
+    EXPECT_EQ(Once, Again);
+    S.Seed.reset();
+    EXPECT_NE(Exported(S).Channels[0], Exported(S).Channels[0]);
+}
+
+TEST(MeasurementSignal, RoutesTheChannels)
+{
+    struct TCase {
+        TChannelRoute Route;
+        double Left, Right; // the factor on each channel
+    };
+    const TCase Cases[] = {{TChannelRoute::Both, 1, 1}, {TChannelRoute::Left, 1, 0}, {TChannelRoute::Right, 0, 1},
+                           {TChannelRoute::Inverted, 1, -1}};
+    for (const TCase& C : Cases) {
+        TMeasurementSignal S = Sine(1000, 48000, TSampleEncoding::Pcm24, -10);
+        S.Format.Channels = 2;
+        S.Format.Route = C.Route;
+        const Measure::TWave W = Exported(S);
+        const TMeasurementSignal Mono = Sine(1000, 48000, TSampleEncoding::Pcm24, -10);
+        const std::vector<double> Reference = Exported(Mono).Channels[0];
+        ASSERT_EQ(W.Channels.size(), 2u);
+        for (std::size_t I = 0; I < Reference.size(); ++I) {
+            ASSERT_EQ(W.Channels[0][I], C.Left * Reference[I] + 0.0) << int(C.Route) << " at " << I;
+            ASSERT_EQ(W.Channels[1][I], C.Right * Reference[I] + 0.0) << int(C.Route) << " at " << I;
+        }
+    }
+}
+
+TEST(MeasurementSignal, RefusesWhatItCannotMake)
+{
+    const std::pair<TMeasurementSignal, const char*> Cases[] = {
+        {Sine(1000, 48000, TSampleEncoding::Pcm24, -3), "would clip"},
+        {Sine(1000, 48000, TSampleEncoding::Pcm24, 0), "at most -3.01 dBFS"},
+        {Noise(TNoiseColour::Pink, 48000, 1, -12), "at most -15.00 dBFS"},
+        {Sweep(20, 20000, TSweepLaw::Exponential, 32000, TSampleEncoding::Pcm16, 1), "needs a rate above twice"},
+        {Sweep(0.5, 20000, TSweepLaw::Exponential, 48000, TSampleEncoding::Pcm16, 1), "1 to 20000 Hz"},
+        {Sine(15000, 8000, TSampleEncoding::Pcm16), "nothing below half the rate"},
+        {Sweep(20, 200, TSweepLaw::Linear, 48000, TSampleEncoding::Pcm16, 86401), "24 h"},
+        {Sweep(20, 200, TSweepLaw::Linear, 4000, TSampleEncoding::Pcm16, 1), "outside 8000..192000"},
+    };
+    for (const auto& [Signal, Says] : Cases)
+        EXPECT_NE(Signal.Fault().find(Says), std::string::npos) << Says << ": " << Signal.Fault();
+    EXPECT_EQ(Sine(1000, 48000, TSampleEncoding::Pcm24, -3.0103).Fault(), "");
+}
+
+// A day at 48 kHz in 24-bit stereo is past RIFF's 4 GiB: the file is RF64, with the sizes
+// in its ds64 chunk.
+TEST(MeasurementSignal, LongFilesAreRf64)
+{
+    TMeasurementSignal Day = Sweep(20, 20000, TSweepLaw::Exponential, 48000, TSampleEncoding::Pcm24, 86400);
+    Day.Format.Channels = 2;
+    EXPECT_EQ(Day.DataSize(), 86400ull * 48000 * 6);
+    EXPECT_EQ(Day.FileSize(), Day.DataSize() + 80);
+    Day.Seconds = 3600;
+    EXPECT_EQ(Day.FileSize(), Day.DataSize() + 44);
+    std::ostringstream Out;
+    TMeasurementSignal Short = Sweep(20, 200, TSweepLaw::Linear, 8000, TSampleEncoding::Pcm24, 0.01);
+    ASSERT_TRUE(Short.Write(Out));
+    EXPECT_EQ(Out.str().size(), 44u + 80 * 3);
+}
+
+} // namespace
