@@ -65,14 +65,15 @@ bool WriteDirectly(const fs::path& File, const TNextBytes& Bytes, std::error_cod
     return Close(Fd, Ok, Error);
 }
 
-// Creates a new file beside Target, named after it; O_EXCL makes sure that it is ours.
+// Creates a new file beside Target, named after its first characters (a name as long as
+// the folder allows must still leave room for the rest); O_EXCL makes sure that it is ours.
 int CreateTemporary(const fs::path& Folder, const fs::path& Target, fs::path& Temporary)
 {
     static std::atomic<unsigned> Counter{0};
     const auto Clock = std::chrono::steady_clock::now().time_since_epoch().count() % 1000000;
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
         std::string Name(1, '.');
-        for (const std::string& Part : {Target.filename().string(), std::to_string(::getpid()),
+        for (const std::string& Part : {Target.filename().string().substr(0, 32), std::to_string(::getpid()),
                                         std::to_string(Clock), std::to_string(Counter++)})
             Name.append(Part).append(1, '.');
         Temporary = Folder / Name.append("tmp");
@@ -81,6 +82,23 @@ int CreateTemporary(const fs::path& Folder, const fs::path& Target, fs::path& Te
             return Fd;
     }
     return -1;
+}
+
+// Where a chain of symbolic links that ends nowhere points; File itself when it is no link.
+fs::path DanglingLinkTarget(const fs::path& File, std::error_code& Error)
+{
+    fs::path Target = File;
+    for (int Level = 0; fs::is_symlink(fs::symlink_status(Target)); ++Level) {
+        if (Level == 40) { // as the system counts a loop
+            Error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+            return File;
+        }
+        const fs::path Next = fs::read_symlink(Target, Error);
+        if (Error)
+            return File;
+        Target = Next.is_absolute() ? Next : Target.parent_path() / Next;
+    }
+    return Target;
 }
 
 // Makes the rename itself durable. The data is safe already, so a failure is ignored.
@@ -112,7 +130,10 @@ bool WriteFileReplacing(const fs::path& File, const TNextBytes& Bytes, std::erro
     if (Exists && !S_ISREG(Old.st_mode))
         return WriteDirectly(File, Bytes, Error);
 
-    fs::path Target = File;
+    // A link to a file still to be made is followed too: the file is made where it points.
+    fs::path Target = Exists ? File : DanglingLinkTarget(File, Error);
+    if (Error)
+        return false;
     if (Exists) {
         // Renaming needs only the folder's permission; the file's own is kept as before.
         if (::access(File.c_str(), W_OK) != 0) {

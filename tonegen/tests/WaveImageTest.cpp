@@ -134,6 +134,34 @@ TEST_F(ExportTest, ALinkIsFollowedAndTheFilesPermissionsKept)
     EXPECT_TRUE(fs::is_symlink(Dir / "link.wav"));
     EXPECT_EQ(fs::file_size(File), 19276u);
     EXPECT_EQ(fs::status(File).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // A link to a file still to be made (through another link, relative and absolute) makes
+    // it there and stays a link.
+    fs::create_directory(Dir / "sub");
+    fs::create_symlink(Dir / "sub" / "new.wav", Dir / "sub" / "absolute.wav");
+    fs::create_symlink("sub/absolute.wav", Dir / "dangling.wav");
+    ASSERT_TRUE(Gen.ExportFile(Dir / "dangling.wav"));
+    EXPECT_TRUE(fs::is_symlink(Dir / "dangling.wav"));
+    EXPECT_TRUE(fs::is_symlink(Dir / "sub" / "absolute.wav"));
+    EXPECT_EQ(fs::file_size(Dir / "sub" / "new.wav"), 19276u);
+
+    // A loop of links is refused.
+    fs::create_symlink("loop2.wav", Dir / "loop1.wav");
+    fs::create_symlink("loop1.wav", Dir / "loop2.wav");
+    std::error_code Error;
+    EXPECT_FALSE(Gen.ExportFile(Dir / "loop1.wav", Error));
+    EXPECT_TRUE(fs::is_symlink(Dir / "loop1.wav"));
+}
+
+TEST_F(ExportTest, ANameAsLongAsTheFolderAllowsIsWritten)
+{
+    TToneGen Gen(nullptr);
+    ASSERT_TRUE(Gen.Prepare());
+    const fs::path File = Dir / (std::string(251, 'n') + ".wav"); // 255 bytes, the most a name takes
+    ASSERT_TRUE(Gen.ExportFile(File));
+    EXPECT_EQ(fs::file_size(File), 19276u);
+    ASSERT_TRUE(Gen.ExportFile(File)); // and replaced
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }
 
 // Exports onto a real filesystem of 64 KiB that fills up.
