@@ -132,6 +132,32 @@ std::unique_ptr<TSoundStream> TMeasurementSignal::MakeStream(int Rate, bool Repe
     return Levelled(MakeSource(Rate, Repeat));
 }
 
+std::unique_ptr<TSoundStream> TMeasurementSignal::FileStream() const
+{
+    if (Kind != TSignalKind::Noise)
+        return MakeStream(Format.Rate, false);
+    // The same noise twice: once to measure, once to write.
+    TMeasurementSignal Fixed = *this;
+    if (!Fixed.Seed) {
+        std::random_device Random;
+        Fixed.Seed = (std::uint64_t(Random()) << 32) ^ Random();
+    }
+    TSource Measured = Fixed.MakeSource(Format.Rate, false);
+    constexpr std::uint32_t Block = 4096;
+    std::vector<float> Buffer(2 * Block);
+    double Sum = 0;
+    for (std::int64_t Left = Frames(); Left > 0; Left -= Block) {
+        const auto Count = std::uint32_t(std::min<std::int64_t>(Left, Block));
+        Measured.Stream->Read(Buffer.data(), Count);
+        for (std::uint32_t I = 0; I < Count; ++I)
+            Sum += double(Buffer[2 * I]) * double(Buffer[2 * I]);
+    }
+    TSource Source = Fixed.MakeSource(Format.Rate, false);
+    if (Sum > 0)
+        Source.Rms = std::sqrt(Sum / double(Frames()));
+    return Fixed.Levelled(std::move(Source));
+}
+
 std::vector<std::uint8_t> TMeasurementSignal::Header() const
 {
     const std::uint64_t Data = DataSize();
@@ -171,7 +197,7 @@ class TMeasurementSignal::TWriter {
 public:
     explicit TWriter(const TMeasurementSignal& Signal)
         : FFormat(Signal.Format), FHeader(Signal.Header()), FLeft(Signal.Frames()), FPad(Signal.DataSize() % 2 != 0),
-          FStream(Signal.MakeStream(Signal.Format.Rate, false)), FFrames(2 * Block),
+          FStream(Signal.FileStream()), FFrames(2 * Block),
           FBytes(std::size_t(Block) * std::size_t(Signal.Format.BytesPerFrame()))
     {
     }

@@ -63,5 +63,9 @@ private:
     };
     TSource MakeSource(int Rate, bool Repeat) const;
     std::unique_ptr<TSoundStream> Levelled(TSource Source) const;
+    // The stream a file holds. Noise there is brought to its level by what its own frames
+    // measure, not by its colour's average: a finite stretch of noise wanders from that
+    // (brown noise's 20 s by up to 0.25 dB), and a file is finite.
+    std::unique_ptr<TSoundStream> FileStream() const;
     std::vector<std::uint8_t> Header() const;
 };

@@ -61,6 +61,12 @@ TMeasurementSignal Noise(TNoiseColour Colour, int Rate, double Seconds, std::opt
     return S;
 }
 
+TMeasurementSignal Seeded(TMeasurementSignal S, std::uint64_t Seed)
+{
+    S.Seed = Seed;
+    return S;
+}
+
 TMeasurementSignal Sine(double Hz, int Rate, TSampleEncoding Encoding, std::optional<double> Level = {})
 {
     TMeasurementSignal S;
@@ -158,6 +164,8 @@ TEST(MeasurementSignal, KeepsItsBounds)
         {"sine at -3.01 dBFS, 16-bit: RMS off, dB", Sine(1000, 44100, Pcm16, -3.0103), LevelError, 0.05},
         {"pink noise at -20 dBFS, 20 s: RMS off, dB", Noise(Pink, 48000, 20, -20), LevelError, 0.1},
         {"white noise at -15 dBFS, 20 s: RMS off, dB", Noise(White, 48000, 20, -15), LevelError, 0.1},
+        // A seed whose 20 s wander 0.24 dB from brown noise's average level.
+        {"brown noise at -20 dBFS, 20 s, seed 2: RMS off, dB", Seeded(Noise(Brown, 48000, 20, -20), 2), LevelError, 0.1},
         {"log sweep at -6 dBFS: RMS off, dB", Sweep(20, 20000, Exponential, 48000, Pcm24, 5, -6), LevelError, 0.05},
         {"997 Hz sine, 48 kHz 24-bit: THD+N, dB", Sine(997, 48000, Pcm24), ThdPlusNoise, -120},
         {"997 Hz sine, 48 kHz float: THD+N, dB", Sine(997, 48000, Float32), ThdPlusNoise, -130},
