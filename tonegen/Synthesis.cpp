@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <vector>
 
-#include <sys/mman.h>
 
 static_assert(std::endian::native == std::endian::little, "samples are written in host order");
 
@@ -245,18 +243,3 @@ void ApplyEnvelope(std::uint8_t* Samples, const TImageFormat& Format, const TEnv
         }
     }
 }
-
-// Long images go on huge pages where the system has them: touching megabytes of fresh
-// small pages costs more than computing the samples.
-std::uint8_t* AllocateImage(std::size_t Size)
-{
-    constexpr std::size_t HugePage = 2u << 20;
-    if (Size < HugePage)
-        return static_cast<std::uint8_t*>(std::malloc(Size));
-    void* Block = std::aligned_alloc(HugePage, (Size + HugePage - 1) / HugePage * HugePage);
-    if (Block)
-        ::madvise(Block, Size, MADV_HUGEPAGE);
-    return static_cast<std::uint8_t*>(Block);
-}
-
-void FreeImage(std::uint8_t* Image) { std::free(Image); }

@@ -86,7 +86,3 @@ struct TEnvelope {
 
 // Shapes the mixed samples in place with attack, hold, decay, sustain and release.
 void ApplyEnvelope(std::uint8_t* Samples, const TImageFormat& Format, const TEnvelope& Envelope);
-
-// A block for an image, or null when there is no memory for it; released by FreeImage.
-std::uint8_t* AllocateImage(std::size_t Size);
-void FreeImage(std::uint8_t* Image);

@@ -7,6 +7,7 @@
 
 #include "Conversions.h"
 #include "FileReplace.h"
+#include "ImageMemory.h"
 #include "NoteNames.h"
 #include "PreciseSynthesis.h"
 #include "TSoundService.h"
