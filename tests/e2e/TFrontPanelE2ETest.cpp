@@ -30,6 +30,7 @@
 #include "TSoundService.h"
 #include "TSpeedButton.h"
 #include "TSweepDialog.h"
+#include "TSweepStream.h"
 #include "TiKnob.h"
 #include "TiLedBar.h"
 
@@ -276,10 +277,16 @@ TEST_F(TLoopedToneTest, FrontPanelPlaysPinkNoise)
 
 // An exponential sweep from the sweep window: at the sink it follows its law from 100 Hz to
 // 10 kHz over three seconds at its level in dBFS, whatever the panel's level knob says.
+// Measured as the engine's tests measure an exported sweep, from where it began; without
+// the fade in, which would blur where that is.
 TEST_F(TLoopedToneTest, FrontPanelPlaysASweep)
 {
     TForm1 Form;
     ShowAtHalfLevel1000Hz(Form);
+    TSoundService::Instance().SetFading(false);
+    const std::unique_ptr<void, void (*)(void*)> FadeAgain(&Form, [](void*) {
+        TSoundService::Instance().SetFading(true);
+    });
     ASSERT_TRUE(TSoundService::Instance().Open(96000));
     QTest::qWait(300);
     Form.ShowSweepDialog();
@@ -299,23 +306,28 @@ TEST_F(TLoopedToneTest, FrontPanelPlaysASweep)
     ASSERT_NE(Onset, TRecording::None) << "nothing was heard";
     const double Heard = Rec.Seconds(Rec.End() - Onset);
     std::printf("[ measured ] the sweep sounded %.3f s\n", Heard);
-    EXPECT_NEAR(Heard, 3.0, 0.02);
-    double WorstOff = 0, Low = 1e9, High = -1e9;
-    for (double At = 0.15; At < 2.85; At += 0.1) {
-        const double Law = 100 * std::pow(100.0, At / 3);
-        const double Window = std::max(0.02, 8 / Law);
-        const std::size_t Centre = Onset + Rec.Frame(At);
-        const std::size_t From = Centre - Rec.Frame(Window / 2), To = Centre + Rec.Frame(Window / 2);
-        WorstOff = std::max(WorstOff, std::abs(Rec.Frequency(0, From, To) / Law - 1));
-        const double Level = 20 * std::log10(Rec.Rms(0, From, To));
-        Low = std::min(Low, Level);
-        High = std::max(High, Level);
-    }
-    std::printf("[ measured ] frequency off the law at most %.3f %%, level %.2f..%.2f dBFS\n", 100 * WorstOff, Low,
-                High);
-    EXPECT_LT(WorstOff, 0.01);
-    EXPECT_GT(Low, -10.2);
-    EXPECT_LT(High, -9.8);
+    EXPECT_NEAR(Heard, 3.0, 0.01);
+
+    // Where it began, between samples: the onset's crossing of the threshold, less the time
+    // the sine from phase zero takes to reach it.
+    const double Threshold = 0.01, Peak = std::sqrt(2.0) * std::pow(10.0, -10.0 / 20);
+    const double Before = Rec.Sample(0, Onset - 1), At = Rec.Sample(0, Onset);
+    const double Crossing = double(Onset) - 1 + (Threshold - Before) / (At - Before);
+    const double Start = Crossing - std::asin(Threshold / Peak) / (2 * std::numbers::pi * 100) * Rec.Rate();
+    const TSweepStream Law(100, 10000, TSweepLaw::Exponential, Rec.Frame(3.0), Rec.Rate(), false);
+    const auto First = std::size_t(std::ceil(Start));
+    std::vector<double> Sweep(Rec.Frame(3.0) - 1);
+    for (std::size_t I = 0; I < Sweep.size(); ++I)
+        Sweep[I] = Rec.Sample(0, First + I);
+    const double Offset = (double(First) - Start) / Rec.Rate();
+    const Measure::TSweepCheck Check =
+        Measure::CheckSweep(Sweep, Rec.Rate(), [&](double Seconds) { return Law.Cycles(Seconds + Offset); });
+    const double Level = Measure::RmsDb(Sweep, Sweep.size() / 20, Sweep.size() - Sweep.size() / 20);
+    std::printf("[ measured ] frequency off the law at most %.1e %%, level spread %.1e dB, level %.3f dBFS\n",
+                100 * Check.FrequencyError, Check.LevelSpreadDb, Level);
+    EXPECT_LT(Check.FrequencyError, 0.0005);
+    EXPECT_LT(Check.LevelSpreadDb, 0.1);
+    EXPECT_NEAR(Level, -10, 0.05);
     // Both channels of the mono sweep alike.
     EXPECT_NEAR(Rec.Rms(1, Onset, Rec.End()) / Rec.Rms(0, Onset, Rec.End()), 1.0, 0.005);
 }
