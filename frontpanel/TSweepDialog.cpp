@@ -68,8 +68,8 @@ std::pair<TRadioButton*, TRadioButton*> Choices(QWidget* Parent, int Y, const ch
                                                const char* Right)
 {
     auto* Group = Styled(new TGroupBox(QString::fromUtf8(Caption), Parent), {8, Y, 262, 52}, 15, Navy);
-    auto* A = Styled(new TRadioButton(QString::fromUtf8(Left), Group), {12, 24, 150, 20}, 14, Black);
-    auto* B = Styled(new TRadioButton(QString::fromUtf8(Right), Group), {162, 24, 96, 20}, 14, Black);
+    auto* A = Styled(new TRadioButton(QString::fromUtf8(Left), Group), {10, 24, 148, 20}, 13, Black);
+    auto* B = Styled(new TRadioButton(QString::fromUtf8(Right), Group), {160, 24, 100, 20}, 13, Black);
     for (TRadioButton* Button : {A, B})
         Button->setCursor(Qt::PointingHandCursor);
     return {A, B};
