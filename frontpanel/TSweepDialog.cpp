@@ -59,6 +59,7 @@ TEdit* Field(QWidget* Parent, int Y, const char* Caption, const char* Name)
     Styled(new QLabel(QString::fromUtf8(Caption), Parent), {12, Y + 3, 160, 18}, 13, Navy);
     auto* Edit = Styled(new TEdit(Parent), {172, Y, 92, 24}, 15, Black);
     Edit->setObjectName(Name);
+    Edit->setAccessibleName(QString::fromUtf8(Caption)); // the label beside it is not its buddy
     TForm1Layout::SetBaseColor(*Edit, MoneyGreen);
     return Edit;
 }
