@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "Conversions.h"
 #include "TApplication.h"
@@ -31,9 +32,11 @@
 #include "TPanelMemory.h"
 #include "TPanelMenu.h"
 #include "TRadioButton.h"
+#include "TSoundOutput.h"
 #include "TSoundReplacement.h"
 #include "TSpeedButton.h"
 #include "TStoredForm.h"
+#include "TSweepStream.h"
 #include "TToneGen.h"
 #include "TWavePreview.h"
 #include "TiKnob.h"
@@ -100,6 +103,10 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
     }
 
     FPanelMenu = new TPanelMenu(*ToneGen1, this);
+    connect(FPanelMenu, &TPanelMenu::SweepAsked, this, Handler(&TForm1::ShowSweepDialog));
+    FSweepTimer = new QTimer(this);
+    FSweepTimer->setInterval(20);
+    connect(FSweepTimer, &QTimer::timeout, this, Handler(&TForm1::FollowSweep));
 
     // Said on the run strip itself, over its unlit segments; the strip keeps its hint.
     FNoSoundNote = new QLabel("Сигнал не звучит:\nнет звукового вывода", iLedBar3);
@@ -527,6 +534,7 @@ bool TForm1::EndlessToneOn() const { return !LbButton1->isEnabled(); }
 // with an endless tone on, or unchecked with none); otherwise it only stops.
 void TForm1::StopOrRestart()
 {
+    EndSweep();
     if (CheckBox1->isChecked() == EndlessToneOn())
         Restart();
     else
@@ -539,7 +547,7 @@ void TForm1::Restart()
 {
     const TSoundReplacement Replacement(ToneGen1->Output());
     ToneGen1->Stop();
-    ToneGen1->Play();
+    Play();
     if (FTimedTone) // the timed tone begins again
         FTimedTone->Start = std::chrono::steady_clock::now();
 }
@@ -549,9 +557,14 @@ void TForm1::iLedBar1MouseMove()
     iLedBar1->SetHint("Частота сигнала " + Decimal(FCurrentFrequency) + " Гц.");
 }
 
+// The level is the output's gain: a waveform at full scale peaks this far below it.
 void TForm1::iLedBar2MouseMove()
 {
-    iLedBar2->SetHint("Уровень громкости " + Decimal(FCurrentLevel) + ".");
+    const QString Db = FCurrentLevel <= 0 ? QString("−∞")
+                                          : QString::number(20 * std::log10(std::min(FCurrentLevel, 100) / 100.0), 'f', 1)
+                                                .replace('.', ',')
+                                                .replace('-', QChar(0x2212));
+    iLedBar2->SetHint("Уровень громкости " + Decimal(FCurrentLevel) + ".  Пик " + Db + " дБFS.");
 }
 
 void TForm1::iLedBar3MouseMove()
@@ -708,6 +721,7 @@ void TForm1::BitBtn3Click()
 
 void TForm1::LbButton1Click()
 {
+    EndSweep();
     CopyExtrasToToneGen(true);
     if (CheckBox1->isChecked()) {
         ToneGen1->SetDuration(1000);
@@ -724,11 +738,12 @@ void TForm1::LbButton1Click()
     CopyFrequencyToToneGen();
     ToneGen1->SetRightVolume(Narrow(FCurrentLevel));
     ToneGen1->SetLeftVolume(Narrow(FCurrentLevel));
-    ToneGen1->Play();
-    // No sound: said beside the button, without a box to close.
+    Play();
+    // No sound, or not on the output chosen: said beside the button, without a box to close.
     ShowSoundOutput();
-    if (!FSoundFault.empty())
-        QToolTip::showText(LbButton1->mapToGlobal(QPoint(0, LbButton1->height())), NoSoundHint(), LbButton1);
+    const QString Note = !FSoundFault.empty() ? NoSoundHint() : FPanelMenu->OutputNote();
+    if (!Note.isEmpty())
+        QToolTip::showText(LbButton1->mapToGlobal(QPoint(0, LbButton1->height())), Note, LbButton1);
 
     ApplyRunIndicatorWidth();
     if (ToneGen1->Loop()) {
@@ -742,8 +757,140 @@ void TForm1::LbButton1Click()
 
 void TForm1::LbButton2Click()
 {
+    EndSweep();
     ToneGen1->Stop();
+    FPlayingSignal.reset();
     ShowStopped();
+}
+
+// The tone generator plays the panel's sound itself unless the menu asks for what only the
+// measurement signals make: a noise of a colour, or a stereo sound on some of its channels.
+void TForm1::Play()
+{
+    FPanelMenu->UseChosenOutput();
+    FPlayingSignal = PanelSignal();
+    if (!FPlayingSignal) {
+        ToneGen1->Play();
+        return;
+    }
+    ToneGen1->PresetVolume();
+    ToneGen1->Output().PlayStream(FPlayingSignal->MakeStream(FPlayingSignal->Format.Rate, true));
+}
+
+std::optional<TMeasurementSignal> TForm1::PanelSignal() const
+{
+    const bool Noise = ToneGen1->Waveform() == tgNoise;
+    const bool Stereo = ToneGen1->Stereo();
+    const bool Coloured = Noise && FPanelMenu->NoiseColour() != TNoiseColour::White;
+    const bool Routed = Stereo && FPanelMenu->Route() != TChannelRoute::Both;
+    if (!Coloured && !Routed)
+        return std::nullopt;
+    TMeasurementSignal Signal;
+    Signal.Format.Rate = StreamRate();
+    Signal.Format.Channels = Stereo ? 2 : 1;
+    Signal.Format.Route = Stereo ? FPanelMenu->Route() : TChannelRoute::Both;
+    if (Noise) {
+        // The loudest that does not clip: at full level as near the old noise as it may be.
+        Signal.Kind = TSignalKind::Noise;
+        Signal.Colour = FPanelMenu->NoiseColour();
+        Signal.Level = -TMeasurementSignal::NoiseCrestDb;
+    } else {
+        Signal.Kind = TSignalKind::Tone;
+        Signal.Parts = ToneGen1->PreciseParts(Signal.Format.Rate);
+    }
+    return Signal;
+}
+
+// Made at the rate the device runs at, so that nothing converts it on the way.
+int TForm1::StreamRate() const
+{
+    const int Native = ToneGen1->Output().NativeRate();
+    return Native > 0 ? Native : ToneGen1->ImageFormat().Rate;
+}
+
+// ---------------------------------------------------------------------------------------
+// Sweep
+
+void TForm1::ShowSweepDialog()
+{
+    if (!FSweepDialog) {
+        FSweepDialog = new TSweepDialog(this);
+        connect(FSweepDialog, &TSweepDialog::Start, this, [this](const TSweepDialog::TSweep& Sweep) {
+            try {
+                StartSweep(Sweep);
+            } catch (const std::exception& Error) {
+                TApplication::HandleException(Error);
+            }
+        });
+        connect(FSweepDialog, &TSweepDialog::Stop, this, Handler(&TForm1::StopSweep));
+    }
+    FSweepDialog->show();
+    FSweepDialog->raise();
+    FSweepDialog->activateWindow();
+}
+
+// The sweep replaces whatever the panel plays. Its level is in dBFS at the output, so the
+// output's gain is full while it plays; the panel's stop button and Escape stop it too.
+void TForm1::StartSweep(const TSweepDialog::TSweep& Sweep)
+{
+    LbButton2Click();
+    FPanelMenu->UseChosenOutput();
+    TMeasurementSignal Signal;
+    Signal.Kind = TSignalKind::Sweep;
+    Signal.From = Sweep.From;
+    Signal.To = Sweep.To;
+    Signal.Law = Sweep.Law;
+    Signal.Level = Sweep.Level;
+    Signal.Seconds = Sweep.Seconds;
+    Signal.Format.Rate = std::max(StreamRate(), 44100);
+    Signal.Format.Channels = ToneGen1->Stereo() ? 2 : 1;
+    Signal.Format.Route = ToneGen1->Stereo() ? FPanelMenu->Route() : TChannelRoute::Both;
+    TSoundOutput& Output = ToneGen1->Output();
+    Output.SetVolume(0xFFFFFFFFu);
+    Output.PlayStream(Signal.MakeStream(Signal.Format.Rate, Sweep.Repeat));
+    FSweep = std::make_unique<TSweepStream>(Sweep.From, Sweep.To, Sweep.Law, Signal.Frames(), Signal.Format.Rate,
+                                            Sweep.Repeat);
+    FPlayingSignal = Signal;
+    FSweepSeconds = Sweep.Seconds;
+    FSweepRepeats = Sweep.Repeat;
+    FSweepStart = std::chrono::steady_clock::now();
+    FSweepTimer->start();
+    LbButton2->setEnabled(true);
+    FSweepDialog->ShowPlaying(true);
+    FollowSweep();
+}
+
+void TForm1::StopSweep() { LbButton2Click(); }
+
+// The readout shows the sweep's frequency as it plays; a sweep played once ends by itself.
+void TForm1::FollowSweep()
+{
+    if (!FSweep)
+        return;
+    const double Played = std::chrono::duration<double>(std::chrono::steady_clock::now() - FSweepStart).count();
+    if (!FSweepRepeats && Played >= FSweepSeconds) {
+        LbButton2Click();
+        return;
+    }
+    const auto Shown = static_cast<std::int32_t>(Rtl::Round(FSweep->Frequency(std::fmod(Played, FSweepSeconds))));
+    iSevenSegmentAnalog1->SetValue(Shown);
+    iLedBar1->SetPosition(Shown);
+}
+
+// The readout goes back to the knob, and the output to the panel's level.
+void TForm1::EndSweep()
+{
+    if (!FSweep)
+        return;
+    FSweep.reset();
+    FSweepTimer->stop();
+    ToneGen1->Output().Stop();
+    FPlayingSignal.reset();
+    ToneGen1->PresetVolume();
+    iSevenSegmentAnalog1->SetValue(FCurrentFrequency);
+    iLedBar1->SetPosition(FCurrentFrequency);
+    if (FSweepDialog)
+        FSweepDialog->ShowPlaying(false);
 }
 
 // The panel as the stop button leaves it; also when a timed tone has come to its end.
@@ -785,6 +932,8 @@ void TForm1::Timer1Timer()
     if (FTimedTone) {
         const auto Played = std::chrono::steady_clock::now() - FTimedTone->Start;
         if (Played >= FTimedTone->Length) {
+            if (FPlayingSignal) // a stream plays on until it is stopped
+                ToneGen1->Stop();
             ShowStopped();
             return;
         }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -17,7 +18,9 @@
 #include "TCheckBox.h"
 #include "TComponent.h"
 #include "TForm1Layout.h"
+#include "TMeasurementSignal.h"
 #include "TReadout.h"
+#include "TSweepDialog.h"
 #include "TSystemMove.h"
 #include "TToneGen.h"
 
@@ -35,6 +38,7 @@ class TPanel;
 class TPanelMenu;
 class TRadioButton;
 class TSpeedButton;
+class TSweepStream;
 class TiKnob;
 class TiLabel;
 class TiLedBar;
@@ -120,6 +124,13 @@ public:
     void RestoreSettings();
     // The run strip's words while the tone is not heard; hidden while it is.
     QLabel* NoSoundNote() const { return FNoSoundNote; }
+    TPanelMenu* PanelMenu() const { return FPanelMenu; }
+    // The sweep window, once the menu has opened it.
+    TSweepDialog* SweepDialog() const { return FSweepDialog; }
+    // What the panel plays when it is not the tone generator's own sound (a coloured noise,
+    // a routed stereo sound, a sweep); none otherwise.
+    const std::optional<TMeasurementSignal>& PlayingSignal() const { return FPlayingSignal; }
+    bool SweepPlays() const { return FSweep != nullptr; }
 
     // Handlers, named after their control and event. Any may be called with no sender.
     void FormCreate();
@@ -170,6 +181,10 @@ public:
     void RadioButton4MouseMove() { RadioButton4Click(); }
     void RadioButton5MouseMove() { RadioButton5Click(); }
 
+    void ShowSweepDialog();
+    void StartSweep(const TSweepDialog::TSweep& Sweep);
+    void StopSweep();
+
 protected:
     void resizeEvent(QResizeEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
@@ -205,6 +220,11 @@ private:
     void SaveSettings() const;
     void StopOrRestart();
     void Restart();
+    void Play();
+    std::optional<TMeasurementSignal> PanelSignal() const;
+    int StreamRate() const;
+    void EndSweep();
+    void FollowSweep();
     void ShowWarning(const QString& Text);
     void ApplyRunIndicatorWidth();
     void ShowRunButtons(const TForm1Layout::TRunButtonFaces& Faces);
@@ -237,4 +257,12 @@ private:
     };
     std::optional<TTimedTone> FTimedTone;
     TPanelMenu* FPanelMenu = nullptr;
+    std::optional<TMeasurementSignal> FPlayingSignal;
+    TSweepDialog* FSweepDialog = nullptr;
+    // The sweep that plays, as the readout follows it: its law, and when it began.
+    std::unique_ptr<TSweepStream> FSweep;
+    std::chrono::steady_clock::time_point FSweepStart;
+    double FSweepSeconds = 0;
+    bool FSweepRepeats = false;
+    QTimer* FSweepTimer = nullptr;
 };

@@ -43,8 +43,7 @@ struct TFontSpec {
     QRgb Color;
 };
 
-// The face of the panels that carry the controls.
-constexpr QRgb PanelFace = 0xD9DFD9;
+constexpr QRgb PanelFace = TForm1Layout::PanelFace;
 
 constexpr TFontSpec TitleFont{"MS Sans Serif", 15, true, Black};
 constexpr TFontSpec CaptionFont{"MS Sans Serif", 11, true, Navy};
@@ -266,22 +265,6 @@ private:
 
 QFont FontOf(const TFontSpec& Spec) { return TFonts::Font(Spec.Face, Spec.PixelHeight, Spec.Bold); }
 
-void SetTextColor(QWidget& W, QRgb Color)
-{
-    QPalette P = W.palette();
-    for (auto Role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        P.setColor(Role, QColor::fromRgb(Color));
-    W.setPalette(P);
-}
-
-void SetBaseColor(QWidget& W, QRgb Color)
-{
-    QPalette P = W.palette();
-    P.setColor(QPalette::Base, QColor::fromRgb(Color));
-    P.setColor(QPalette::Button, QColor::fromRgb(Color));
-    W.setPalette(P);
-}
-
 // Kind-specific settings, chosen by the type of the field.
 void Setup(TPanel& W, const TControl& C, const TPanelSettings& S)
 {
@@ -381,7 +364,7 @@ void Setup(TiSevenSegmentAnalog& W, const TControl&, const TDisplaySettings& S)
 void Setup(TEdit& W, const TControl& C, TNoSettings)
 {
     W.setText(C.Text);
-    SetBaseColor(W, *C.Color);
+    TForm1Layout::SetBaseColor(W, *C.Color);
     QPalette P = W.palette();
     P.setColor(QPalette::Disabled, QPalette::Base, QColor::fromRgb(PanelFace));
     P.setColor(QPalette::Disabled, QPalette::Text, QColor::fromRgb(Gray));
@@ -401,16 +384,39 @@ void Setup(QComboBox& W, const TControl& C, const TListSettings& S)
     List->setUniformItemSizes(true);
     W.setView(List);
     W.setItemDelegate(new TListRows(S.RowHeight, &W));
-    SetBaseColor(W, *C.Color);
+    TForm1Layout::SetBaseColor(W, *C.Color);
 }
 
 void Setup(TLbButton& W, const TControl& C, const TLbButtonSettings& S)
 {
-    W.SetGlyph(S.Glyph());
-    if (C.Text)
-        W.SetCaption(C.Text);
-    W.SetColor(QColor::fromRgb(*C.Color));
-    W.SetColorWhenDown(QColor::fromRgb(S.Down));
+    TForm1Layout::SetUpRunButton(W, S.Glyph(), C.Text, *C.Color, S.Down);
+}
+
+} // namespace
+
+void TForm1Layout::SetTextColor(QWidget& W, QRgb Color)
+{
+    QPalette P = W.palette();
+    for (auto Role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        P.setColor(Role, QColor::fromRgb(Color));
+    W.setPalette(P);
+}
+
+void TForm1Layout::SetBaseColor(QWidget& W, QRgb Color)
+{
+    QPalette P = W.palette();
+    P.setColor(QPalette::Base, QColor::fromRgb(Color));
+    P.setColor(QPalette::Button, QColor::fromRgb(Color));
+    W.setPalette(P);
+}
+
+void TForm1Layout::SetUpRunButton(TLbButton& W, const QPixmap& Glyph, const char* Caption, QRgb Face, QRgb Down)
+{
+    W.SetGlyph(Glyph);
+    if (Caption)
+        W.SetCaption(Caption);
+    W.SetColor(QColor::fromRgb(Face));
+    W.SetColorWhenDown(QColor::fromRgb(Down));
     W.SetHotTrackColor(QColor(0xEA, 0xCF, 0x80));
     W.SetSlowDecease(true);
     W.SetLightColor(QColor(0xB9, 0xC5, 0xF9));
@@ -419,6 +425,8 @@ void Setup(TLbButton& W, const TControl& C, const TLbButtonSettings& S)
     W.SetUseHotTrackFont(true);
     W.SetHotTrackFont(TFonts::Font("MS Sans Serif", 11, true));
 }
+
+namespace {
 
 void Setup(TImage& W, const TControl&, const TImageSettings& S)
 {
@@ -491,7 +499,7 @@ void TForm1Layout::Build(TForm1& Form)
                 W->setGeometry(C.Bounds);
                 if (C.Font) {
                     W->setFont(FontOf(*C.Font));
-                    SetTextColor(*W, C.Font->Color);
+                    TForm1Layout::SetTextColor(*W, C.Font->Color);
                 }
                 if (C.Hint)
                     W->setToolTip(C.Hint);

@@ -8,7 +8,10 @@
 
 #include "Palette.h"
 
+class QPixmap;
+class QWidget;
 class TForm1;
+class TLbButton;
 
 class TForm1Layout {
 public:
@@ -46,4 +49,11 @@ public:
     static const std::array<TBand, 12> Bands;
 
     static void Build(TForm1& Form);
+
+    // For the panel's other windows, drawn in its style: the face of the panels that carry
+    // the controls, text and field colours, and a start or stop button as the panel's.
+    static constexpr QRgb PanelFace = 0xD9DFD9;
+    static void SetTextColor(QWidget& W, QRgb Color);
+    static void SetBaseColor(QWidget& W, QRgb Color);
+    static void SetUpRunButton(TLbButton& W, const QPixmap& Glyph, const char* Caption, QRgb Face, QRgb Down);
 };

@@ -1,12 +1,15 @@
 #include "TPanelMenu.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QSettings>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
-#include "TSoundOutput.h"
+#include "TSoundService.h"
 #include "TToneGen.h"
 
 std::unique_ptr<QSettings> TPanelMenu::Stored()
@@ -23,6 +26,19 @@ struct TPanelMenu::TChoice {
     const char* Hint;
     bool (*Get)(const TPanelMenu&);
     void (*Set)(TPanelMenu&, bool);
+};
+
+// Items of which one is checked, in a submenu of their own.
+struct TPanelMenu::TOneOf {
+    struct TItem {
+        const char* Caption;
+        const char* Stored;
+    };
+    const char* Caption;
+    const char* Key;
+    std::vector<TItem> Items; // the first is the default
+    const char* Hint;
+    void (*Set)(TPanelMenu&, int);
 };
 
 TPanelMenu::TPanelMenu(TToneGen& ToneGen, QWidget* Parent) : QObject(Parent), FToneGen(ToneGen), FMenu(new QMenu(Parent))
@@ -55,6 +71,35 @@ TPanelMenu::TPanelMenu(TToneGen& ToneGen, QWidget* Parent) : QObject(Parent), FT
     };
     for (const TChoice& Choice : Choices)
         AddChoice(Choice);
+
+    FMenu->addSeparator();
+    // Stored by the words the tonegen command takes for them.
+    static const TOneOf Groups[] = {
+        {"Цвет шума", "Signal/NoiseColour",
+         {{"Белый", "white"}, {"Розовый", "pink"}, {"Коричневый", "brown"}},
+         "Шум, который даёт форма сигнала «Шум». Белый — прежний шум генератора;\n"
+         "розовый (−3 дБ на октаву) и коричневый (−6 дБ на октаву) заполняют\n"
+         "полосу 20 Гц … 20 кГц, каждый на уровне −15 дБFS (RMS) при громкости 100.",
+         [](TPanelMenu& M, int Index) { M.FNoiseColour = TNoiseColour(Index); }},
+        {"Каналы стерео", "Signal/Route",
+         {{"Оба", "both"}, {"Только левый", "left"}, {"Только правый", "right"}, {"Правый в противофазе", "inverted"}},
+         "Какие каналы звучат в режиме «Стерео». Противофаза — для проверки\n"
+         "полярности громкоговорителей.",
+         [](TPanelMenu& M, int Index) { M.FRoute = TChannelRoute(Index); }},
+    };
+    for (const TOneOf& Group : Groups)
+        AddOneOf(Group);
+
+    // The outputs are asked for when the list opens: asking starts the sound driver, which
+    // a panel that never plays has no need of.
+    QMenu* Outputs = FMenu->addMenu("Звуковой выход");
+    Outputs->setObjectName("OutputMenu");
+    connect(Outputs, &QMenu::aboutToShow, this, [this, Outputs] { ShowOutputs(Outputs); });
+    FChosenOutput = Stored()->value("Playback/Output").toString().toStdString();
+    FOutputChecked = FChosenOutput.empty();
+
+    FMenu->addSeparator();
+    connect(FMenu->addAction("Развёртка…"), &QAction::triggered, this, &TPanelMenu::SweepAsked);
 }
 
 void TPanelMenu::AddChoice(const TChoice& Choice)
@@ -73,6 +118,87 @@ void TPanelMenu::AddChoice(const TChoice& Choice)
         Choice.Set(*this, Checked);
         Stored()->setValue(Choice.Key, Checked);
     });
+}
+
+void TPanelMenu::AddOneOf(const TOneOf& Group)
+{
+    QMenu* Sub = FMenu->addMenu(QString::fromUtf8(Group.Caption));
+    Sub->menuAction()->setToolTip(QString::fromUtf8(Group.Hint));
+    auto* Exclusive = new QActionGroup(Sub);
+    const QString Stored = TPanelMenu::Stored()->value(Group.Key).toString();
+    int Chosen = 0;
+    for (int I = 0; I < int(Group.Items.size()); ++I)
+        if (Stored == Group.Items[std::size_t(I)].Stored)
+            Chosen = I;
+    Group.Set(*this, Chosen);
+    for (int I = 0; I < int(Group.Items.size()); ++I) {
+        QAction* Item = Sub->addAction(QString::fromUtf8(Group.Items[std::size_t(I)].Caption));
+        Item->setCheckable(true);
+        Item->setChecked(I == Chosen);
+        Exclusive->addAction(Item);
+        connect(Item, &QAction::triggered, this, [this, &Group, I] {
+            Group.Set(*this, I);
+            TPanelMenu::Stored()->setValue(Group.Key, Group.Items[std::size_t(I)].Stored);
+        });
+    }
+}
+
+// The panel plays through the process's sound service; another output has no list.
+TSoundService* TPanelMenu::Service() const
+{
+    return &FToneGen.Output() == &TSoundService::Instance() ? &TSoundService::Instance() : nullptr;
+}
+
+// The outputs as the sound service lists them, the default first; checked, the one that
+// plays. A chosen output that is missing is said above them.
+void TPanelMenu::ShowOutputs(QMenu* Menu)
+{
+    Menu->clear();
+    UseChosenOutput();
+    if (!FOutputNote.isEmpty())
+        Menu->addAction(FOutputNote)->setEnabled(false);
+    const std::vector<std::string> Names = Service() ? Service()->Outputs() : std::vector<std::string>{};
+    if (Names.empty()) {
+        Menu->addAction("Нет звукового вывода")->setEnabled(false);
+        return;
+    }
+    auto* Exclusive = new QActionGroup(Menu);
+    const bool Found = std::find(Names.begin(), Names.end(), FChosenOutput) != Names.end();
+    for (std::size_t I = 0; I < Names.size(); ++I) {
+        const std::string Name = I == 0 ? std::string() : Names[I];
+        QString Caption = QString::fromStdString(Names[I]);
+        if (I == 0)
+            Caption += " (по умолчанию)";
+        QAction* Item = Menu->addAction(Caption);
+        Item->setCheckable(true);
+        Item->setChecked(Found ? Names[I] == FChosenOutput : I == 0);
+        Exclusive->addAction(Item);
+        connect(Item, &QAction::triggered, this, [this, Name] { ChooseOutput(Name); });
+    }
+}
+
+void TPanelMenu::ChooseOutput(const std::string& Name)
+{
+    FChosenOutput = Name;
+    FOutputChecked = false;
+    Stored()->setValue("Playback/Output", QString::fromStdString(Name));
+    UseChosenOutput();
+}
+
+void TPanelMenu::UseChosenOutput()
+{
+    TSoundService* Sound = Service();
+    if (FOutputChecked || !Sound)
+        return;
+    const std::vector<std::string> Names = Sound->Outputs();
+    if (Names.empty())
+        return; // no driver yet: looked for again at the next sound
+    FOutputChecked = true;
+    const bool Found = FChosenOutput.empty() || std::find(Names.begin(), Names.end(), FChosenOutput) != Names.end();
+    Sound->UseOutput(Found ? FChosenOutput : std::string());
+    FOutputNote = Found ? QString()
+                        : "Выхода «" + QString::fromStdString(FChosenOutput) +
+                              "» нет: звучит выход по умолчанию";
 }
 
 void TPanelMenu::Popup(QPoint Global) { FMenu->popup(Global); }

@@ -1,17 +1,24 @@
 #pragma once
 // The front panel's context menu, opened with the right button on the window's bare
-// background: how the tone is made and how the output plays it, and whether the panel
+// background: how the tone is made and how the output plays it, which noise «Шум» makes,
+// which channels carry a stereo sound, the sound output, the sweep, and whether the panel
 // comes back as it was left. Each choice is kept between runs and reaches the tone
 // generator or its sound output at once; a tone that already plays keeps its sound until it
 // is made or started again.
 
 #include <QObject>
 #include <QPoint>
+#include <QString>
 #include <memory>
+#include <string>
+
+#include "TColouredNoise.h"
+#include "TSignalFormat.h"
 
 class QMenu;
 class QSettings;
 class QWidget;
+class TSoundService;
 class TToneGen;
 
 class TPanelMenu : public QObject {
@@ -27,14 +34,41 @@ public:
     // next start. Off unless picked.
     bool RemembersSettings() const { return FRemember; }
 
+    // The noise «Шум» makes: white is the tone generator's own noise, the others the
+    // measurement signals' coloured noise.
+    TNoiseColour NoiseColour() const { return FNoiseColour; }
+    // Which channels carry a stereo sound.
+    TChannelRoute Route() const { return FRoute; }
+
+    // The output chosen by name goes to the sound service before a sound is played; one that
+    // is not there leaves the default output playing and OutputNote saying so. Nothing is
+    // asked of the sound service while no output has been chosen.
+    void UseChosenOutput();
+    // Why the chosen output is not the one that plays, or empty.
+    QString OutputNote() const { return FOutputNote; }
+
     // The program's settings file of the user, whichever host the panel runs in.
     static std::unique_ptr<QSettings> Stored();
 
+signals:
+    // «Развёртка…» was picked.
+    void SweepAsked();
+
 private:
     struct TChoice;
+    struct TOneOf;
     void AddChoice(const TChoice& Choice);
+    void AddOneOf(const TOneOf& Group);
+    void ShowOutputs(QMenu* Menu);
+    void ChooseOutput(const std::string& Name);
+    TSoundService* Service() const;
 
     TToneGen& FToneGen;
     QMenu* FMenu;
     bool FRemember = false;
+    TNoiseColour FNoiseColour = TNoiseColour::White;
+    TChannelRoute FRoute = TChannelRoute::Both;
+    std::string FChosenOutput; // empty: the default output
+    bool FOutputChecked = true; // the chosen output has been looked for since it was chosen
+    QString FOutputNote;
 };

@@ -473,7 +473,7 @@ private slots:
         Key(Form->iKnob2, Qt::Key_PageUp, 3);
         Click(Form->LbButton1);
         QTest::mouseMove(Form->iLedBar2, QPoint(5, 5));
-        QCOMPARE(Form->iLedBar2->toolTip(), QString("Уровень громкости 3."));
+        QCOMPARE(Form->iLedBar2->toolTip(), QString("Уровень громкости 3.  Пик −30,5 дБFS."));
         QTest::mouseMove(Form->iLedBar3, QPoint(20, 10));
         QCOMPARE(Form->iLedBar3->toolTip(),
                  QString("Сигнал генератора включен. Частота сигнала 1000 Гц.  Уровень громкости сигнала 3."));

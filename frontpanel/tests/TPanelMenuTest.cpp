@@ -5,6 +5,7 @@
 
 #include <QMenu>
 #include <QSettings>
+#include <QToolTip>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -16,10 +17,13 @@
 #include "TLbButton.h"
 #include "TPanel.h"
 #include "TRadioButton.h"
+#include "TPanelMenu.h"
 #include "TSpeedButton.h"
 #include "TiKnob.h"
+#include "TiLedBar.h"
 #include "TiSevenSegmentAnalog.h"
 #include "TSoundService.h"
+#include "TPanelMenuFixture.h"
 #include "TToneGen.h"
 
 namespace {
@@ -39,79 +43,56 @@ const TItem Items[] = {
     {"Запоминать настройки", "Panel/Remember", false, [](TForm1& F) { return F.RemembersSettings(); }},
 };
 
+// Each item of a submenu of choices: the submenu, the item, its key and stored word, and
+// what the panel then plays when started with noise or a sine, mono or stereo: nothing
+// but the tone generator's own sound (none), or a measurement signal of that kind.
+struct TOneOfItem {
+    const char* Menu;
+    const char* Caption;
+    const char* Key;
+    const char* Stored;
+    bool Noise, Stereo;
+    std::optional<TSignalKind> Plays;
+    bool (*Chosen)(const TPanelMenu&);
+};
+
+const TOneOfItem OneOfItems[] = {
+    {"Цвет шума", "Розовый", "Signal/NoiseColour", "pink", true, false, TSignalKind::Noise,
+     [](const TPanelMenu& M) { return M.NoiseColour() == TNoiseColour::Pink; }},
+    {"Цвет шума", "Коричневый", "Signal/NoiseColour", "brown", true, true, TSignalKind::Noise,
+     [](const TPanelMenu& M) { return M.NoiseColour() == TNoiseColour::Brown; }},
+    {"Цвет шума", "Белый", "Signal/NoiseColour", "white", true, false, std::nullopt,
+     [](const TPanelMenu& M) { return M.NoiseColour() == TNoiseColour::White; }},
+    {"Каналы стерео", "Только левый", "Signal/Route", "left", false, true, TSignalKind::Tone,
+     [](const TPanelMenu& M) { return M.Route() == TChannelRoute::Left; }},
+    {"Каналы стерео", "Только правый", "Signal/Route", "right", true, true, TSignalKind::Noise,
+     [](const TPanelMenu& M) { return M.Route() == TChannelRoute::Right; }},
+    {"Каналы стерео", "Правый в противофазе", "Signal/Route", "inverted", false, true, TSignalKind::Tone,
+     [](const TPanelMenu& M) { return M.Route() == TChannelRoute::Inverted; }},
+    // A route is for stereo: mono plays as ever.
+    {"Каналы стерео", "Правый в противофазе", "Signal/Route", "inverted", false, false, std::nullopt,
+     [](const TPanelMenu& M) { return M.Route() == TChannelRoute::Inverted; }},
+    {"Каналы стерео", "Оба", "Signal/Route", "both", false, true, std::nullopt,
+     [](const TPanelMenu& M) { return M.Route() == TChannelRoute::Both; }},
+};
+
 } // namespace
 
-class TPanelMenuTest : public QObject {
+class TPanelMenuTest : public QObject, TPanelMenuFixture {
     Q_OBJECT
 
-    QTemporaryDir FSettingsDir; // the user's settings stay out of the test
-    std::unique_ptr<TForm1> FForm;
-
-    void StartPanel()
-    {
-        // As in a new process, the output fades: a choice not to must come from the settings.
-        TSoundService::Instance().SetFading(true);
-        FForm = std::make_unique<TForm1>();
-        FForm->RestoreSettings(); // as the application does before it shows the window
-        FForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
-    }
-
-    // A right-click at a point of the window, routed by the platform to whatever lies there.
-    void RightClick(QPoint At)
-    {
-        QWindow* Window = FForm->windowHandle();
-        QTest::mousePress(Window, Qt::RightButton, {}, At);
-        QTest::mouseRelease(Window, Qt::RightButton, {}, At);
-    }
-
-    QMenu* OpenMenu() const { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
-
-    QAction* Item(QMenu* Menu, const QString& Caption) const
-    {
-        for (QAction* Action : Menu->actions())
-            if (Action->text() == Caption)
-                return Action;
-        return nullptr;
-    }
-
-    // Opens the menu on the background and picks the item with the left button.
-    void Pick(const QString& Caption)
-    {
-        RightClick(Background);
-        QMenu* Menu = OpenMenu();
-        QVERIFY(Menu);
-        QVERIFY(QTest::qWaitForWindowExposed(Menu));
-        QAction* Action = Item(Menu, Caption);
-        QVERIFY(Action);
-        QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Action).center());
-        QTRY_VERIFY(!OpenMenu());
-    }
-
-    static QVariant StoredValue(const QString& Key)
-    {
-        return QSettings(QSettings::NativeFormat, QSettings::UserScope, "soundgen", "soundgen").value(Key);
-    }
-
-    static constexpr QPoint Background{4, 300}; // bare background of Panel1
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(FSettingsDir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FSettingsDir.path());
-    }
+    void initTestCase() { UseOwnSettings(); }
 
     void init()
     {
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, "soundgen", "soundgen").clear();
+        ClearSettings();
         StartPanel();
     }
 
     void cleanup()
     {
-        if (QMenu* Menu = OpenMenu())
-            Menu->close();
+        CloseMenus();
         FForm.reset();
     }
 
@@ -158,6 +139,114 @@ private slots:
         FForm.reset();
         StartPanel();
         QCOMPARE(Driven(*FForm), Default);
+    }
+
+    // A noise colour or a channel route: picked in its submenu it is checked there alone,
+    // stored, and back at the next start; the start button then plays the measurement
+    // signal it needs, or the tone generator's own sound where none is needed (white noise
+    // is the generator's own noise, unchanged).
+    void OneOfItemsAreKept_data()
+    {
+        QTest::addColumn<int>("Index");
+        for (int Index = 0; Index < int(std::size(OneOfItems)); ++Index)
+            QTest::newRow(QByteArray(OneOfItems[Index].Stored) + (OneOfItems[Index].Stereo ? " stereo" : " mono"))
+                << Index;
+    }
+
+    void OneOfItemsAreKept()
+    {
+        QFETCH(int, Index);
+        const TOneOfItem& I = OneOfItems[Index];
+        QVERIFY(!StoredValue(I.Key).isValid());
+        // Nothing stored: white noise on both channels, the first of each.
+        QCOMPARE(FForm->PanelMenu()->NoiseColour(), TNoiseColour::White);
+        QCOMPARE(FForm->PanelMenu()->Route(), TChannelRoute::Both);
+
+        PickIn(I.Menu, I.Caption);
+        QVERIFY(I.Chosen(*FForm->PanelMenu()));
+        QCOMPARE(StoredValue(I.Key).toString(), QString(I.Stored));
+        FForm.reset();
+        StartPanel();
+        QVERIFY(I.Chosen(*FForm->PanelMenu()));
+        int Checked = 0;
+        for (QAction* A : ItemsOf(I.Menu)) {
+            Checked += A->isChecked();
+            if (A->text() == I.Caption)
+                QVERIFY(A->isChecked());
+        }
+        QCOMPARE(Checked, 1);
+        CloseMenus();
+
+        (I.Noise ? FForm->RadioButton5 : FForm->RadioButton1)->setChecked(true);
+        (I.Stereo ? FForm->RadioButton9 : FForm->RadioButton8)->setChecked(true);
+        FForm->SpeedButton6Click();
+        FForm->Edit1->setText("1000");
+        FForm->BitBtn2Click();
+        FForm->LbButton1Click();
+        const std::optional<TMeasurementSignal>& Plays = FForm->PlayingSignal();
+        QCOMPARE(Plays.has_value(), I.Plays.has_value());
+        if (Plays) {
+            QCOMPARE(Plays->Kind, *I.Plays);
+            QCOMPARE(Plays->Format.Channels, I.Stereo ? 2 : 1);
+            QCOMPARE(Plays->Format.Route, FForm->PanelMenu()->Route());
+            if (Plays->Kind == TSignalKind::Noise)
+                QCOMPARE(Plays->Colour, FForm->PanelMenu()->NoiseColour());
+            else
+                QCOMPARE(Plays->Parts.front().Frequency, 1000.0);
+            QVERIFY(Plays->Fault().empty());
+        }
+        FForm->LbButton2Click();
+        QVERIFY(!FForm->PlayingSignal());
+    }
+
+    // An output that is gone falls back to the default, and says so: above the list of
+    // outputs and beside the start button. The list begins with the default, checked.
+    void MissingOutputFallsBackToTheDefault()
+    {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "soundgen", "soundgen")
+            .setValue("Playback/Output", "Нет такого выхода");
+        FForm.reset();
+        StartPanel();
+        FForm->LbButton1Click();
+        QVERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().contains("Нет такого выхода"));
+        QVERIFY(QToolTip::text().contains("по умолчанию"));
+        const QList<QAction*> Items = ItemsOf("Звуковой выход");
+        QVERIFY(Items.size() >= 2);
+        QVERIFY(!Items[0]->isEnabled());
+        QCOMPARE(Items[0]->text(), FForm->PanelMenu()->OutputNote());
+        QVERIFY(Items[1]->text().endsWith("(по умолчанию)"));
+        QVERIFY(Items[1]->isChecked());
+        CloseMenus();
+        FForm->LbButton2Click();
+
+        // Picking the default forgets the missing one: no note from then on.
+        PickIn("Звуковой выход", Items[1]->text());
+        QCOMPARE(StoredValue("Playback/Output").toString(), QString());
+        QVERIFY(FForm->PanelMenu()->OutputNote().isEmpty());
+    }
+
+    // The level bar's hint gives the level as the output's gain in dBFS too: the peak of a
+    // waveform at full scale.
+    void LevelHintGivesDecibels_data()
+    {
+        QTest::addColumn<QString>("Level");
+        QTest::addColumn<QString>("Hint");
+        QTest::newRow("full") << "100" << "Уровень громкости 100.  Пик 0,0 дБFS.";
+        QTest::newRow("half") << "50" << "Уровень громкости 50.  Пик −6,0 дБFS.";
+        QTest::newRow("tenth") << "10" << "Уровень громкости 10.  Пик −20,0 дБFS.";
+        QTest::newRow("none") << "0" << "Уровень громкости 0.  Пик −∞ дБFS.";
+    }
+
+    void LevelHintGivesDecibels()
+    {
+        QFETCH(QString, Level);
+        QFETCH(QString, Hint);
+        FForm->SpeedButton7Click();
+        FForm->Edit2->setText(Level);
+        FForm->BitBtn3Click();
+        FForm->iLedBar2MouseMove(); // as the pointer's move over the bar calls it
+        QCOMPARE(FForm->iLedBar2->Hint(), Hint);
     }
 
     // The panel as a user leaves it: a typed frequency and a knob's tenth, a level, the

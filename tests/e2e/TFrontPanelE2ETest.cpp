@@ -1,15 +1,20 @@
 // The front panel through the sound service and a real PulseAudio server: a level and a
 // frequency typed in, an endless tone started and stopped with the buttons, the knobs
-// turned while it plays, endless noise; and what the panel shows while that server is away.
+// turned while it plays, endless noise, pink noise and a sweep chosen from the menu; and what
+// the panel shows while that server is away.
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QSettings>
 #include <QTest>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <numbers>
 #include <thread>
 
@@ -17,11 +22,15 @@
 #include "TEdit.h"
 #include "TForm1.h"
 #include "TLbButton.h"
+#include "SignalMeasures.h"
 #include "TLoopedToneTest.h"
+#include "TPanelMenu.h"
 #include "TRadioButton.h"
 #include "TPulseServer.h"
 #include "TSoundService.h"
 #include "TSpeedButton.h"
+#include "TSweepDialog.h"
+#include "TSweepStream.h"
 #include "TiKnob.h"
 #include "TiLedBar.h"
 
@@ -221,6 +230,106 @@ TEST_F(TLoopedToneTest, FrontPanelNoiseNeverRepeats)
         std::printf("[ measured ] channel %d: correlation with itself 1 s later %.4f\n", Channel, Alike);
         EXPECT_LT(std::abs(Alike), 0.05) << "channel " << Channel;
     }
+}
+
+// Pink noise picked in the menu and started with the panel's button: at the sink, its octave
+// bands lie on a level line, and its level is the noise's −15 dBFS at the panel's level 50.
+TEST_F(TLoopedToneTest, FrontPanelPlaysPinkNoise)
+{
+    TForm1 Form;
+    ShowAtHalfLevel1000Hz(Form);
+    Click(Form.SpeedButton5);
+    Click(Form.RadioButton5);
+    ASSERT_TRUE(TSoundService::Instance().Open(96000));
+    QTest::qWait(300);
+    // Picked as the menu picks it, and white again at the end: the choice is kept for the
+    // tests that follow.
+    auto Pick = [&Form](const char* Caption) {
+        for (QMenu* Menu : Form.findChildren<QMenu*>())
+            for (QAction* Action : Menu->actions())
+                if (Action->text() == Caption)
+                    Action->trigger();
+    };
+    const std::unique_ptr<void, std::function<void(void*)>> White(&Form, [&Pick](void*) { Pick("Белый"); });
+    Pick("Розовый");
+    ASSERT_EQ(Form.PanelMenu()->NoiseColour(), TNoiseColour::Pink);
+
+    Record("front_panel_pink", [&] { Click(Form.LbButton1); }, [&] { Click(Form.LbButton2); });
+    const TRecording& Rec = *FRec;
+    const std::size_t Onset = Rec.Onset();
+    ASSERT_NE(Onset, TRecording::None) << "nothing was heard";
+    const std::size_t From = Onset + Rec.Frame(0.1), To = Rec.End() - Rec.Frame(0.1);
+    ASSERT_GT(To - From, Rec.Frame(3.0));
+    for (int Channel : {0, 1}) {
+        std::vector<double> Heard(To - From);
+        for (std::size_t I = 0; I < Heard.size(); ++I)
+            Heard[I] = Rec.Sample(Channel, From + I);
+        const Measure::TBandCheck Bands = Measure::OctaveBands(Heard, Rec.Rate(), 20, 20000, 1, 0);
+        const double Level = Measure::RmsDb(Heard);
+        std::printf("[ measured ] channel %d: octave-band slope %+.3f dB, largest band off %.2f dB, "
+                    "level %.2f dBFS\n", Channel, Bands.Slope, Bands.LargestOff, Level);
+        // Three seconds hold fewer cycles of the lowest bands than the engine's twenty.
+        EXPECT_NEAR(Bands.Slope, 0, 0.3) << "channel " << Channel;
+        EXPECT_LT(Bands.LargestOff, 1.5) << "channel " << Channel;
+        EXPECT_NEAR(Level, -15 + 20 * std::log10(0.5), 0.3) << "channel " << Channel;
+    }
+}
+
+// An exponential sweep from the sweep window: at the sink it follows its law from 100 Hz to
+// 10 kHz over three seconds at its level in dBFS, whatever the panel's level knob says.
+// Measured as the engine's tests measure an exported sweep, from where it began; without
+// the fade in, which would blur where that is.
+TEST_F(TLoopedToneTest, FrontPanelPlaysASweep)
+{
+    TForm1 Form;
+    ShowAtHalfLevel1000Hz(Form);
+    TSoundService::Instance().SetFading(false);
+    const std::unique_ptr<void, void (*)(void*)> FadeAgain(&Form, [](void*) {
+        TSoundService::Instance().SetFading(true);
+    });
+    ASSERT_TRUE(TSoundService::Instance().Open(96000));
+    QTest::qWait(300);
+    Form.ShowSweepDialog();
+    TSweepDialog& Dialog = *Form.SweepDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+    for (auto [Edit, Text] : {std::pair{Dialog.FromEdit, "100"}, {Dialog.ToEdit, "10000"}, {Dialog.SecondsEdit, "3"},
+                              {Dialog.LevelEdit, "-10"}})
+        Edit->setText(Text);
+    Click(Dialog.ExponentialButton);
+    Click(Dialog.OnceButton);
+
+    Record("front_panel_sweep", [&] { Click(Dialog.StartButton); }, [] {});
+    QTest::qWait(100);
+    EXPECT_FALSE(Form.SweepPlays()); // over by itself
+    const TRecording& Rec = *FRec;
+    const std::size_t Onset = Rec.Onset();
+    ASSERT_NE(Onset, TRecording::None) << "nothing was heard";
+    const double Heard = Rec.Seconds(Rec.End() - Onset);
+    std::printf("[ measured ] the sweep sounded %.3f s\n", Heard);
+    EXPECT_NEAR(Heard, 3.0, 0.01);
+
+    // Where it began, between samples: the onset's crossing of the threshold, less the time
+    // the sine from phase zero takes to reach it.
+    const double Threshold = 0.01, Peak = std::sqrt(2.0) * std::pow(10.0, -10.0 / 20);
+    const double Before = Rec.Sample(0, Onset - 1), At = Rec.Sample(0, Onset);
+    const double Crossing = double(Onset) - 1 + (Threshold - Before) / (At - Before);
+    const double Start = Crossing - std::asin(Threshold / Peak) / (2 * std::numbers::pi * 100) * Rec.Rate();
+    const TSweepStream Law(100, 10000, TSweepLaw::Exponential, Rec.Frame(3.0), Rec.Rate(), false);
+    const auto First = std::size_t(std::ceil(Start));
+    std::vector<double> Sweep(Rec.Frame(3.0) - 1);
+    for (std::size_t I = 0; I < Sweep.size(); ++I)
+        Sweep[I] = Rec.Sample(0, First + I);
+    const double Offset = (double(First) - Start) / Rec.Rate();
+    const Measure::TSweepCheck Check =
+        Measure::CheckSweep(Sweep, Rec.Rate(), [&](double Seconds) { return Law.Cycles(Seconds + Offset); });
+    const double Level = Measure::RmsDb(Sweep, Sweep.size() / 20, Sweep.size() - Sweep.size() / 20);
+    std::printf("[ measured ] frequency off the law at most %.1e %%, level spread %.1e dB, level %.3f dBFS\n",
+                100 * Check.FrequencyError, Check.LevelSpreadDb, Level);
+    EXPECT_LT(Check.FrequencyError, 0.0005);
+    EXPECT_LT(Check.LevelSpreadDb, 0.1);
+    EXPECT_NEAR(Level, -10, 0.05);
+    // Both channels of the mono sweep alike.
+    EXPECT_NEAR(Rec.Rms(1, Onset, Rec.End()) / Rec.Rms(0, Onset, Rec.End()), 1.0, 0.005);
 }
 
 TEST_F(TLoopedToneTest, FrontPanelShowsWhenTheToneIsNotHeard)

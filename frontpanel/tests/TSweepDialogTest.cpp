@@ -1,0 +1,198 @@
+// The sweep window, opened from the panel's menu with real clicks: its fields and choices
+// as last started, what it refuses, and the sweep it starts: the panel's frequency readout
+// follows the sweep's law while it plays and comes back to the knob when it ends or stops.
+
+#include <QElapsedTimer>
+#include <QtTest>
+#include <cmath>
+
+#include "TEdit.h"
+#include "TForm1.h"
+#include "TLbButton.h"
+#include "TMessageDialog.h"
+#include "TPanelMenuFixture.h"
+#include "TRadioButton.h"
+#include "TSoundService.h"
+#include "TSweepDialog.h"
+#include "TiLedBar.h"
+#include "TiSevenSegmentAnalog.h"
+
+class TSweepDialogTest : public QObject, TPanelMenuFixture {
+    Q_OBJECT
+
+    QStringList FWarnings;
+
+    // «Развёртка…» picked from the menu on the background.
+    TSweepDialog* OpenDialog()
+    {
+        [&] { Pick("Развёртка…"); }();
+        TSweepDialog* Dialog = FForm->SweepDialog();
+        if (!Dialog || !QTest::qWaitForWindowExposed(Dialog))
+            return nullptr;
+        return Dialog;
+    }
+
+    static void Type(TEdit* Edit, const QString& Text)
+    {
+        Edit->setFocus();
+        Edit->selectAll();
+        QTest::keyClick(Edit, Qt::Key_Backspace);
+        QTest::keyClicks(Edit, Text);
+    }
+
+    static void Click(QWidget* W) { QTest::mouseClick(W, Qt::LeftButton, {}, W->rect().center()); }
+
+    double Shown() const { return FForm->iSevenSegmentAnalog1->Value(); }
+
+private slots:
+    void initTestCase() { UseOwnSettings(); }
+
+    void init()
+    {
+        ClearSettings();
+        FWarnings.clear();
+        TMessageDialog::SetHook([this](const QString&, const QString& Text) { FWarnings << Text; });
+        StartPanel();
+    }
+
+    void cleanup()
+    {
+        FForm.reset();
+        TMessageDialog::SetHook(nullptr);
+    }
+
+    // A linear sweep of 100 to 1000 Hz over 1.5 s, once: the readout climbs with the law and
+    // goes back to the knob's 0 at the end; the window's buttons follow.
+    void ReadoutFollowsTheSweep()
+    {
+        TSweepDialog* Dialog = OpenDialog();
+        QVERIFY(Dialog);
+        Type(Dialog->FromEdit, "100");
+        Type(Dialog->ToEdit, "1000");
+        Type(Dialog->SecondsEdit, "1,5");
+        Type(Dialog->LevelEdit, "-20");
+        Click(Dialog->LinearButton);
+        Click(Dialog->StartButton);
+        QVERIFY(FWarnings.isEmpty());
+        QVERIFY(FForm->SweepPlays());
+        QVERIFY(!Dialog->StartButton->isEnabled());
+        QVERIFY(Dialog->StopButton->isEnabled());
+        QCOMPARE(FForm->PlayingSignal()->Kind, TSignalKind::Sweep);
+        QCOMPARE(*FForm->PlayingSignal()->Level, -20.0);
+        QCOMPARE(TSoundService::Instance().Volume(), 0xFFFFFFFFu); // dBFS at the output
+
+        QElapsedTimer Clock;
+        Clock.start();
+        double Last = 0;
+        for (double At : {0.3, 0.7, 1.1}) {
+            QTest::qWait(int(At * 1000 - double(Clock.elapsed())));
+            const double Seconds = double(Clock.elapsed()) / 1000;
+            // The law, within the 20 ms of the readout's step and a little for the test's own.
+            const double Law = 100 + 900 * Seconds / 1.5;
+            QVERIFY2(std::abs(Shown() - Law) < 900 * 0.08 / 1.5, qPrintable(QString::number(Shown())));
+            QCOMPARE(FForm->iLedBar1->Position(), Shown());
+            QVERIFY(Shown() > Last);
+            Last = Shown();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!FForm->SweepPlays(), 2000);
+        QCOMPARE(Shown(), 0.0);
+        QVERIFY(Dialog->StartButton->isEnabled());
+        QVERIFY(!Dialog->StopButton->isEnabled());
+        QVERIFY(!FForm->PlayingSignal());
+    }
+
+    // A repeated sweep plays until stopped: by the window's stop button, or the panel's.
+    void RepeatedSweepStops_data()
+    {
+        QTest::addColumn<bool>("FromPanel");
+        QTest::newRow("window's stop") << false;
+        QTest::newRow("panel's stop") << true;
+    }
+
+    void RepeatedSweepStops()
+    {
+        QFETCH(bool, FromPanel);
+        TSweepDialog* Dialog = OpenDialog();
+        QVERIFY(Dialog);
+        Type(Dialog->SecondsEdit, "0,5");
+        Click(Dialog->RepeatButton);
+        Click(Dialog->StartButton);
+        QTest::qWait(800);
+        QVERIFY(FForm->SweepPlays());
+        QVERIFY(Shown() >= 20 && Shown() <= 20000);
+        Click(FromPanel ? static_cast<QWidget*>(FForm->LbButton2) : Dialog->StopButton);
+        QVERIFY(!FForm->SweepPlays());
+        QCOMPARE(Shown(), 0.0);
+        QVERIFY(Dialog->StartButton->isEnabled());
+        QVERIFY(!FForm->LbButton2->isEnabled());
+    }
+
+    // What is no sweep is refused with a warning, and nothing plays.
+    void RefusesWhatIsNoSweep_data()
+    {
+        QTest::addColumn<QString>("Field");
+        QTest::addColumn<QString>("Text");
+        QTest::addColumn<QString>("Says");
+        QTest::newRow("below 1 Hz") << "FromEdit" << "0,5" << "от 1 до 20000 Гц";
+        QTest::newRow("above 20 kHz") << "ToEdit" << "21000" << "от 1 до 20000 Гц";
+        QTest::newRow("no number") << "ToEdit" << "many" << "от 1 до 20000 Гц";
+        QTest::newRow("too short") << "SecondsEdit" << "0,05" << "от 0,1 секунды";
+        QTest::newRow("would clip") << "LevelEdit" << "-3" << "перегрузку";
+        QTest::newRow("full scale") << "LevelEdit" << "0" << "перегрузку";
+    }
+
+    void RefusesWhatIsNoSweep()
+    {
+        QFETCH(QString, Field);
+        QFETCH(QString, Text);
+        QFETCH(QString, Says);
+        TSweepDialog* Dialog = OpenDialog();
+        QVERIFY(Dialog);
+        auto* Edit = Dialog->findChild<TEdit*>(Field);
+        QVERIFY(Edit);
+        Type(Edit, Text);
+        Click(Dialog->StartButton);
+        QCOMPARE(FWarnings.size(), 1);
+        QVERIFY2(FWarnings[0].contains(Says), qPrintable(FWarnings[0]));
+        QVERIFY(!FForm->SweepPlays());
+        QVERIFY(Edit->hasFocus());
+    }
+
+    // The window opens with the defaults, and after a start with what was started, also at
+    // the next run.
+    void SweepIsKept()
+    {
+        TSweepDialog* Dialog = OpenDialog();
+        QVERIFY(Dialog);
+        QCOMPARE(Dialog->FromEdit->text(), QString("20"));
+        QCOMPARE(Dialog->ToEdit->text(), QString("20000"));
+        QCOMPARE(Dialog->SecondsEdit->text(), QString("10"));
+        QCOMPARE(Dialog->LevelEdit->text(), QString("-6"));
+        QVERIFY(Dialog->ExponentialButton->isChecked());
+        QVERIFY(Dialog->OnceButton->isChecked());
+
+        Type(Dialog->FromEdit, "20000");
+        Type(Dialog->ToEdit, "31,5");
+        Type(Dialog->SecondsEdit, "2,5");
+        Dialog->LevelEdit->setText("−12,5"); // pasted, with a typographic minus
+        Click(Dialog->LinearButton);
+        Click(Dialog->RepeatButton);
+        Click(Dialog->StartButton);
+        QVERIFY(FForm->SweepPlays());
+        QVERIFY(FWarnings.isEmpty());
+        FForm.reset();
+
+        StartPanel();
+        Dialog = OpenDialog();
+        QVERIFY(Dialog);
+        QCOMPARE(Dialog->FromEdit->text(), QString("20000"));
+        QCOMPARE(Dialog->ToEdit->text(), QString("31,5"));
+        QCOMPARE(Dialog->SecondsEdit->text(), QString("2,5"));
+        QCOMPARE(Dialog->LevelEdit->text(), QString("-12,5"));
+        QVERIFY(Dialog->LinearButton->isChecked());
+        QVERIFY(Dialog->RepeatButton->isChecked());
+    }
+};
+
+QTEST_MAIN(TSweepDialogTest)
+#include "TSweepDialogTest.moc"
