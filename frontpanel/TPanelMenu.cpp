@@ -2,19 +2,57 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
+#include <QToolTip>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "TSoundService.h"
 #include "TToneGen.h"
 
+namespace {
+
+// Where the settings file is, found without reading it: a neighbour's name, which is never
+// written, tells the folder (the tests choose their own).
+QString StoredFileName()
+{
+    const QSettings Neighbour(QSettings::NativeFormat, QSettings::UserScope, "soundgen", "soundgen-unused");
+    return QFileInfo(Neighbour.fileName()).dir().filePath("soundgen.conf");
+}
+
+} // namespace
+
 std::unique_ptr<QSettings> TPanelMenu::Stored()
 {
+    const QFileInfo File(StoredFileName());
+    if (File.exists() && (!File.isFile() || File.size() > MaxStoredBytes)) {
+        static bool Warned = false;
+        if (!std::exchange(Warned, true))
+            std::fprintf(stderr, "soundgen: %s is %s; it is left alone, and choices last for this session only\n",
+                         qPrintable(File.filePath()),
+                         File.isFile() ? "larger than a settings file can be" : "not a regular file");
+        // Nothing to read, and nowhere it could write.
+        return std::make_unique<QSettings>(QString("/dev/null/soundgen.conf"), QSettings::IniFormat);
+    }
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "soundgen", "soundgen");
+}
+
+void TPanelMenu::Keep(const QString& Key, const QVariant& Value)
+{
+    const auto Settings = Stored();
+    Settings->setValue(Key, Value);
+    Settings->sync();
+    if (Settings->status() != QSettings::NoError)
+        QToolTip::showText(QCursor::pos(), "Настройку не удалось сохранить в файле:\n"
+                                           "она действует до закрытия программы.");
 }
 
 // One checkable item: its caption, its key in the settings, its value while none is stored,
@@ -116,7 +154,7 @@ void TPanelMenu::AddChoice(const TChoice& Choice)
     Item->setChecked(On);
     connect(Item, &QAction::toggled, this, [this, &Choice](bool Checked) {
         Choice.Set(*this, Checked);
-        Stored()->setValue(Choice.Key, Checked);
+        Keep(Choice.Key, Checked);
     });
 }
 
@@ -138,7 +176,7 @@ void TPanelMenu::AddOneOf(const TOneOf& Group)
         Exclusive->addAction(Item);
         connect(Item, &QAction::triggered, this, [this, &Group, I] {
             Group.Set(*this, I);
-            TPanelMenu::Stored()->setValue(Group.Key, Group.Items[std::size_t(I)].Stored);
+            Keep(Group.Key, Group.Items[std::size_t(I)].Stored);
         });
     }
 }
@@ -181,7 +219,7 @@ void TPanelMenu::ChooseOutput(const std::string& Name)
 {
     FChosenOutput = Name;
     FOutputChecked = false;
-    Stored()->setValue("Playback/Output", QString::fromStdString(Name));
+    Keep("Playback/Output", QString::fromStdString(Name));
     UseChosenOutput();
 }
 

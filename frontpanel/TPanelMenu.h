@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QVariant>
 #include <memory>
 #include <string>
 
@@ -47,8 +48,15 @@ public:
     // Why the chosen output is not the one that plays, or empty.
     QString OutputNote() const { return FOutputNote; }
 
-    // The program's settings file of the user, whichever host the panel runs in.
+    // The program's settings file of the user, whichever host the panel runs in. One that
+    // is no regular file (a pipe would hold the start for ever) or is over MaxStoredBytes
+    // is left alone, with a warning on the standard error: the panel then keeps its choices
+    // for the session only.
     static std::unique_ptr<QSettings> Stored();
+    static constexpr qint64 MaxStoredBytes = 1 << 20;
+    // Keeps Value under Key in the settings file; when it cannot, a note beside the
+    // pointer says that the choice lasts only until the program ends.
+    static void Keep(const QString& Key, const QVariant& Value);
 
 signals:
     // «Развёртка…» was picked.

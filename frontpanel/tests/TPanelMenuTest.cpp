@@ -3,12 +3,15 @@
 // generator and the sound output, and the choices are kept in the user's settings and come
 // back with the next start of the panel; with «Запоминать настройки» the panel itself does.
 
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QSettings>
 #include <QToolTip>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 #include "TBitBtn.h"
 #include "TCheckBox.h"
@@ -139,6 +142,53 @@ private slots:
         FForm.reset();
         StartPanel();
         QCOMPARE(Driven(*FForm), Default);
+    }
+
+    // A settings file that is no regular file (a pipe would hold the start for ever) or is
+    // absurdly large is left alone: the panel starts on its defaults.
+    void AnUnusableSettingsFileIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("Pipe");
+        QTest::newRow("a pipe") << true;
+        QTest::newRow("over a mebibyte") << false;
+    }
+
+    void AnUnusableSettingsFileIsLeftAlone()
+    {
+        QFETCH(bool, Pipe);
+        FForm.reset();
+        const QString File = FSettingsDir.filePath("soundgen/soundgen.conf");
+        QVERIFY(QDir().mkpath(FSettingsDir.filePath("soundgen")));
+        QFile::remove(File);
+        if (Pipe) {
+            QCOMPARE(::mkfifo(QFile::encodeName(File).constData(), 0600), 0);
+        } else {
+            QFile Big(File);
+            QVERIFY(Big.open(QIODevice::WriteOnly));
+            Big.write("[Synthesis]\nPrecise=false\n");
+            Big.write(QByteArray(TPanelMenu::MaxStoredBytes, '\n'));
+        }
+        StartPanel();
+        QCOMPARE(Items[0].Driven(*FForm), Items[0].Default);
+        FForm.reset();
+        QFile::remove(File);
+    }
+
+    // A choice that cannot be kept (the settings folder cannot be made) still takes effect,
+    // and a note says that it lasts for the session only.
+    void AChoiceThatCannotBeKeptSaysSo()
+    {
+        FForm.reset();
+        QVERIFY(QDir(FSettingsDir.filePath("soundgen")).removeRecursively());
+        QFile Blocking(FSettingsDir.filePath("soundgen"));
+        QVERIFY(Blocking.open(QIODevice::WriteOnly));
+        Blocking.close();
+        StartPanel();
+        Pick(Items[0].Caption);
+        QCOMPARE(Items[0].Driven(*FForm), !Items[0].Default);
+        QTRY_VERIFY(QToolTip::text().contains("до закрытия программы"));
+        FForm.reset();
+        QVERIFY(Blocking.remove());
     }
 
     // A noise colour or a channel route: picked in its submenu it is checked there alone,
