@@ -11,7 +11,7 @@
 #include "TBevel.h"
 #include "TBitBtn.h"
 #include "TEdit.h"
-#include "TForm1Fixture.h"
+#include "TPanelFixture.h"
 #include "TImage.h"
 #include "TLbButton.h"
 #include "TMessageDialog.h"
@@ -24,7 +24,7 @@
 #include "TiLedBar.h"
 #include "TiSevenSegmentAnalog.h"
 
-class TForm1BehaviourTest : public QObject, TForm1Fixture {
+class TForm1BehaviourTest : public QObject, TPanelFixture {
     Q_OBJECT
 
     TSoundService& Sound() { return TSoundService::Instance(); }
@@ -58,43 +58,43 @@ private slots:
             std::int32_t Level;
         };
         for (const TCase C : {TCase{0.4, 0}, TCase{1.4, 2}, TCase{2.4, 2}, TCase{3.4, 4}, TCase{41.6, 42}}) {
-            Form->iKnob2->SetPosition(C.From);
-            Key(Form->iKnob2, Qt::Key_Right); // + 0.1
-            QCOMPARE(Form->CurrentLevel(), C.Level);
-            QCOMPARE(Form->ToneGen1->LeftVolume(), C.Level);
-            QCOMPARE(Form->ToneGen1->RightVolume(), C.Level);
-            QCOMPARE(Form->iSevenSegmentAnalog2->Value(), double(C.Level));
-            QCOMPARE(Form->Edit2->text(), QString::number(C.Level));
+            FForm->iKnob2->SetPosition(C.From);
+            Key(FForm->iKnob2, Qt::Key_Right); // + 0.1
+            QCOMPARE(FForm->CurrentLevel(), C.Level);
+            QCOMPARE(FForm->ToneGen1->LeftVolume(), C.Level);
+            QCOMPARE(FForm->ToneGen1->RightVolume(), C.Level);
+            QCOMPARE(FForm->iSevenSegmentAnalog2->Value(), double(C.Level));
+            QCOMPARE(FForm->Edit2->text(), QString::number(C.Level));
         }
     }
 
     void FrequencyKnobShowsItsValueEverywhere()
     {
-        Key(Form->iKnob1, Qt::Key_PageUp, 7);
-        QCOMPARE(Form->CurrentFrequency(), 7);
-        QCOMPARE(Form->iSevenSegmentAnalog1->Value(), 7.0);
-        QCOMPARE(Form->Edit1->text(), QString("7"));
-        QCOMPARE(Form->iLedBar1->Position(), 10.0); // the bar shows at least 10
-        QCOMPARE(Form->ToneGen1->Frequency(), 20);  // and the generator plays 20 Hz
-        QTest::mouseMove(Form->iLedBar1, QPoint(5, 50));
-        QCOMPARE(Form->iLedBar1->toolTip(), QString("Частота сигнала 7 Гц."));
-        Key(Form->iKnob1, Qt::Key_End);
-        QCOMPARE(Form->CurrentFrequency(), 20000);
-        QCOMPARE(Form->ToneGen1->Frequency(), 20000);
+        Key(FForm->iKnob1, Qt::Key_PageUp, 7);
+        QCOMPARE(FForm->CurrentFrequency(), 7);
+        QCOMPARE(FForm->iSevenSegmentAnalog1->Value(), 7.0);
+        QCOMPARE(FForm->Edit1->text(), QString("7"));
+        QCOMPARE(FForm->iLedBar1->Position(), 10.0); // the bar shows at least 10
+        QCOMPARE(FForm->ToneGen1->Frequency(), 20);  // and the generator plays 20 Hz
+        QTest::mouseMove(FForm->iLedBar1, QPoint(5, 50));
+        QCOMPARE(FForm->iLedBar1->toolTip(), QString("Частота сигнала 7 Гц."));
+        Key(FForm->iKnob1, Qt::Key_End);
+        QCOMPARE(FForm->CurrentFrequency(), 20000);
+        QCOMPARE(FForm->ToneGen1->Frequency(), 20000);
     }
 
     void KnobsCopyExtrasOnlyFromTheFrequencyKnob()
     {
-        Click(Form->SpeedButton5);
-        Click(Form->RadioButton3); // square
-        Click(Form->RadioButton6); // 8 bit
-        Click(Form->RadioButton9); // stereo
-        Key(Form->iKnob2, Qt::Key_PageUp);
-        QCOMPARE(Form->ToneGen1->Waveform(), tgSine);
-        Key(Form->iKnob1, Qt::Key_PageUp);
-        QCOMPARE(Form->ToneGen1->Waveform(), tgSquare);
-        QCOMPARE(Form->ToneGen1->Resolution(), tg8Bit);
-        QVERIFY(Form->ToneGen1->Stereo());
+        Click(FForm->SpeedButton5);
+        Click(FForm->RadioButton3); // square
+        Click(FForm->RadioButton6); // 8 bit
+        Click(FForm->RadioButton9); // stereo
+        Key(FForm->iKnob2, Qt::Key_PageUp);
+        QCOMPARE(FForm->ToneGen1->Waveform(), tgSine);
+        Key(FForm->iKnob1, Qt::Key_PageUp);
+        QCOMPARE(FForm->ToneGen1->Waveform(), tgSquare);
+        QCOMPARE(FForm->ToneGen1->Resolution(), tg8Bit);
+        QVERIFY(FForm->ToneGen1->Stereo());
     }
 
     // Whether a knob stops the sound or plays it anew follows the endless check box and
@@ -117,24 +117,24 @@ private slots:
         QFETCH(bool, Started);
         QFETCH(bool, UncheckAfterStart);
         QFETCH(bool, PlaysAfterKnob);
-        Click(Form->SpeedButton5);
+        Click(FForm->SpeedButton5);
         if (!Endless)
-            Click(Form->CheckBox1);
+            Click(FForm->CheckBox1);
         if (Started)
-            Click(Form->LbButton1);
+            Click(FForm->LbButton1);
         if (UncheckAfterStart)
-            Click(Form->CheckBox1);
-        const bool StartEnabled = Form->LbButton1->isEnabled();
-        const int Height = Form->height();
-        Form->iKnob1->SetPosition(1000); // a step from here changes the tone
-        Key(Form->iKnob1, Qt::Key_PageUp);
+            Click(FForm->CheckBox1);
+        const bool StartEnabled = FForm->LbButton1->isEnabled();
+        const int Height = FForm->height();
+        FForm->iKnob1->SetPosition(1000); // a step from here changes the tone
+        Key(FForm->iKnob1, Qt::Key_PageUp);
         QCOMPARE(Sound().IsPlaying(), PlaysAfterKnob);
-        QCOMPARE(Form->LbButton1->isEnabled(), StartEnabled); // buttons and window keep their state
-        QCOMPARE(Form->height(), Height);
+        QCOMPARE(FForm->LbButton1->isEnabled(), StartEnabled); // buttons and window keep their state
+        QCOMPARE(FForm->height(), Height);
         // An endless precise tone is made while it plays; any other sound is the image.
-        const bool Streamed = Form->ToneGen1->Precise() && Form->ToneGen1->Loop();
+        const bool Streamed = FForm->ToneGen1->Precise() && FForm->ToneGen1->Loop();
         if (PlaysAfterKnob)
-            QCOMPARE(Sound().CurrentImage(), Streamed ? nullptr : Form->ToneGen1->GetDataBuffer());
+            QCOMPARE(Sound().CurrentImage(), Streamed ? nullptr : FForm->ToneGen1->GetDataBuffer());
     }
 
     // In the precise synthesis the generator plays the knob where it stands, tenths and
@@ -149,36 +149,36 @@ private slots:
     void KnobPlaysItsExactPosition()
     {
         QFETCH(bool, Precise);
-        Form->ToneGen1->SetPrecise(Precise);
-        Form->iKnob1->SetPosition(999);
-        Key(Form->iKnob1, Qt::Key_PageUp);
-        Key(Form->iKnob1, Qt::Key_Right, 3);
-        QCOMPARE(Form->CurrentFrequency(), 1000);
-        QCOMPARE(Form->ToneGen1->Frequency(), 1000);
-        QCOMPARE(Form->ToneGen1->ExactFrequency(), Precise ? 1000.3 : 1000.0);
-        Key(Form->iKnob1, Qt::Key_Right, 3);
-        QCOMPARE(Form->CurrentFrequency(), 1001);
-        QCOMPARE(Form->iSevenSegmentAnalog1->Value(), 1001.0);
-        QCOMPARE(Form->Edit1->text(), QString("1001"));
-        Form->iLedBar1MouseMove(); // as the mouse passing over the bar would
-        QCOMPARE(Form->iLedBar1->toolTip(), QString("Частота сигнала 1001 Гц."));
-        QCOMPARE(Form->ToneGen1->Frequency(), 1001);
-        QCOMPARE(Form->ToneGen1->ExactFrequency(), Precise ? 1000.6 : 1001.0);
+        FForm->ToneGen1->SetPrecise(Precise);
+        FForm->iKnob1->SetPosition(999);
+        Key(FForm->iKnob1, Qt::Key_PageUp);
+        Key(FForm->iKnob1, Qt::Key_Right, 3);
+        QCOMPARE(FForm->CurrentFrequency(), 1000);
+        QCOMPARE(FForm->ToneGen1->Frequency(), 1000);
+        QCOMPARE(FForm->ToneGen1->ExactFrequency(), Precise ? 1000.3 : 1000.0);
+        Key(FForm->iKnob1, Qt::Key_Right, 3);
+        QCOMPARE(FForm->CurrentFrequency(), 1001);
+        QCOMPARE(FForm->iSevenSegmentAnalog1->Value(), 1001.0);
+        QCOMPARE(FForm->Edit1->text(), QString("1001"));
+        FForm->iLedBar1MouseMove(); // as the mouse passing over the bar would
+        QCOMPARE(FForm->iLedBar1->toolTip(), QString("Частота сигнала 1001 Гц."));
+        QCOMPARE(FForm->ToneGen1->Frequency(), 1001);
+        QCOMPARE(FForm->ToneGen1->ExactFrequency(), Precise ? 1000.6 : 1001.0);
 
         // The start button gives the generator the same, whatever it held before.
-        Form->ToneGen1->SetFrequency(440);
-        Click(Form->LbButton1);
-        QCOMPARE(Form->ToneGen1->Frequency(), 1001);
-        QCOMPARE(Form->ToneGen1->ExactFrequency(), Precise ? 1000.6 : 1001.0);
+        FForm->ToneGen1->SetFrequency(440);
+        Click(FForm->LbButton1);
+        QCOMPARE(FForm->ToneGen1->Frequency(), 1001);
+        QCOMPARE(FForm->ToneGen1->ExactFrequency(), Precise ? 1000.6 : 1001.0);
 
         // A typed frequency is a whole one, and the knob's tenths are gone with it.
-        Click(Form->SpeedButton6);
-        Type(Form->Edit1, "2000");
-        Click(Form->BitBtn2);
-        QCOMPARE(Form->ToneGen1->ExactFrequency(), 2000.0);
-        Click(Form->LbButton2);
-        Click(Form->LbButton1);
-        QCOMPARE(Form->ToneGen1->ExactFrequency(), 2000.0);
+        Click(FForm->SpeedButton6);
+        Type(FForm->Edit1, "2000");
+        Click(FForm->BitBtn2);
+        QCOMPARE(FForm->ToneGen1->ExactFrequency(), 2000.0);
+        Click(FForm->LbButton2);
+        Click(FForm->LbButton1);
+        QCOMPARE(FForm->ToneGen1->ExactFrequency(), 2000.0);
     }
 
     // A step that makes the same sound as the one playing leaves it alone: no new image
@@ -208,46 +208,46 @@ private slots:
         QFETCH(Qt::Key, Step);
         QFETCH(bool, Changes);
         const Qt::Key Back = Step == Qt::Key_Right ? Qt::Key_Left : Qt::Key_PageDown;
-        TiKnob* Knob = Level ? Form->iKnob2 : Form->iKnob1;
-        Form->ToneGen1->SetPrecise(Precise);
-        Form->iKnob1->SetPosition(1000);
-        Key(Form->iKnob1, Qt::Key_PageUp); // a tone above the generator's lowest
+        TiKnob* Knob = Level ? FForm->iKnob2 : FForm->iKnob1;
+        FForm->ToneGen1->SetPrecise(Precise);
+        FForm->iKnob1->SetPosition(1000);
+        Key(FForm->iKnob1, Qt::Key_PageUp); // a tone above the generator's lowest
         Knob->SetPosition(From - 1);
         Key(Knob, Qt::Key_PageUp);
-        Click(Form->SpeedButton5);
-        Click(Form->LbButton1);
+        Click(FForm->SpeedButton5);
+        Click(FForm->LbButton1);
         QVERIFY(Sound().IsPlaying());
 
-        const auto Generations = Form->ToneGen1->GenerationCount();
+        const auto Generations = FForm->ToneGen1->GenerationCount();
         const std::uint32_t Volume = Sound().Volume();
         Key(Knob, Step);
-        QCOMPARE(Form->ToneGen1->GenerationCount(), Generations + (Changes && !Level ? 1 : 0));
+        QCOMPARE(FForm->ToneGen1->GenerationCount(), Generations + (Changes && !Level ? 1 : 0));
         QCOMPARE(Sound().Volume() != Volume, Changes && Level);
         QVERIFY(Sound().IsPlaying());
 
-        Click(Form->CheckBox1);
+        Click(FForm->CheckBox1);
         Key(Knob, Back);
         QCOMPARE(Sound().IsPlaying(), !Changes);
-        QCOMPARE(Form->ToneGen1->GenerationCount(), Generations + (Changes && !Level ? 1 : 0));
+        QCOMPARE(FForm->ToneGen1->GenerationCount(), Generations + (Changes && !Level ? 1 : 0));
     }
 
     void LevelKnobWhilePlayingReplaysWithTheNewVolume()
     {
-        Click(Form->LbButton1);
+        Click(FForm->LbButton1);
         QCOMPARE(Sound().Volume(), 0u);
-        const auto Generations = Form->ToneGen1->GenerationCount();
-        Key(Form->iKnob2, Qt::Key_PageUp, 50);
+        const auto Generations = FForm->ToneGen1->GenerationCount();
+        Key(FForm->iKnob2, Qt::Key_PageUp, 50);
         QVERIFY(Sound().IsPlaying());
         QCOMPARE(Sound().Volume(), 0x7FFF7FFFu);
-        QCOMPARE(Form->ToneGen1->GenerationCount(), Generations); // the level needs no new image
+        QCOMPARE(FForm->ToneGen1->GenerationCount(), Generations); // the level needs no new image
     }
 
     void BandsNarrowTheFrequencyKnob()
     {
-        Key(Form->iKnob1, Qt::Key_End);
-        Click(Form->SpeedButton3);
-        QVERIFY(Form->ComboBox1->isVisible());
-        QCOMPARE(Form->SpeedButton3->toolTip(), QString("Скрыть"));
+        Key(FForm->iKnob1, Qt::Key_End);
+        Click(FForm->SpeedButton3);
+        QVERIFY(FForm->ComboBox1->isVisible());
+        QCOMPARE(FForm->SpeedButton3->toolTip(), QString("Скрыть"));
         struct TCase {
             int Index;
             double Lo, Hi;
@@ -255,209 +255,209 @@ private slots:
         };
         // Down from no selection: item 1 "весь диапазон", item 2 "0 - 10 гц", item 3 "10 - 100 гц"...
         const TCase Cases[] = {{0, 0, 20000, "20000"}, {1, 0, 10, "20000"}, {2, 10, 100, "10"}, {3, 100, 1000, "100"}};
-        Form->ComboBox1->setFocus();
+        FForm->ComboBox1->setFocus();
         for (const TCase& C : Cases) {
-            Key(Form->ComboBox1, Qt::Key_Down);
-            QCOMPARE(Form->ComboBox1->currentIndex(), C.Index);
-            QCOMPARE(Form->iKnob1->PositionMin(), C.Lo);
-            QCOMPARE(Form->iKnob1->PositionMax(), C.Hi);
-            QCOMPARE(Form->iKnob1->Position(), C.Lo);
-            QCOMPARE(Form->CurrentFrequency(), std::int32_t(C.Lo));
-            QCOMPARE(Form->Edit1->text(), C.Readout); // the first two bands leave the readouts alone
+            Key(FForm->ComboBox1, Qt::Key_Down);
+            QCOMPARE(FForm->ComboBox1->currentIndex(), C.Index);
+            QCOMPARE(FForm->iKnob1->PositionMin(), C.Lo);
+            QCOMPARE(FForm->iKnob1->PositionMax(), C.Hi);
+            QCOMPARE(FForm->iKnob1->Position(), C.Lo);
+            QCOMPARE(FForm->CurrentFrequency(), std::int32_t(C.Lo));
+            QCOMPARE(FForm->Edit1->text(), C.Readout); // the first two bands leave the readouts alone
         }
-        QCOMPARE(Form->ToneGen1->Frequency(), 20000); // a band changes nothing that plays
-        Click(Form->SpeedButton3);
-        QVERIFY(Form->ComboBox1->isHidden());
-        QVERIFY(Form->Panel5->isHidden());
-        Key(Form->iKnob1, Qt::Key_End); // the band stays in force
-        QCOMPARE(Form->CurrentFrequency(), 1000);
+        QCOMPARE(FForm->ToneGen1->Frequency(), 20000); // a band changes nothing that plays
+        Click(FForm->SpeedButton3);
+        QVERIFY(FForm->ComboBox1->isHidden());
+        QVERIFY(FForm->Panel5->isHidden());
+        Key(FForm->iKnob1, Qt::Key_End); // the band stays in force
+        QCOMPARE(FForm->CurrentFrequency(), 1000);
     }
 
     void DirectEntryChecksWhatIsTyped()
     {
-        Click(Form->SpeedButton6);
-        QVERIFY(Form->Edit1->isVisible());
-        QCOMPARE(Form->SpeedButton6->toolTip(), QString("Скрыть"));
-        Type(Form->Edit1, "2a5 -0.00");
-        QCOMPARE(Form->Edit1->text(), QString("25000"));
-        Click(Form->BitBtn2); // leaving the box cuts the number to the maximum
-        QCOMPARE(Form->Edit1->text(), QString("20000"));
-        QCOMPARE(Form->CurrentFrequency(), 20000);
-        QCOMPARE(Form->iSevenSegmentAnalog1->Value(), 20000.0);
+        Click(FForm->SpeedButton6);
+        QVERIFY(FForm->Edit1->isVisible());
+        QCOMPARE(FForm->SpeedButton6->toolTip(), QString("Скрыть"));
+        Type(FForm->Edit1, "2a5 -0.00");
+        QCOMPARE(FForm->Edit1->text(), QString("25000"));
+        Click(FForm->BitBtn2); // leaving the box cuts the number to the maximum
+        QCOMPARE(FForm->Edit1->text(), QString("20000"));
+        QCOMPARE(FForm->CurrentFrequency(), 20000);
+        QCOMPARE(FForm->iSevenSegmentAnalog1->Value(), 20000.0);
 
-        Type(Form->Edit1, "");
-        Click(Form->BitBtn2);
+        Type(FForm->Edit1, "");
+        Click(FForm->BitBtn2);
         QCOMPARE(Warnings, QStringList{"Введите значение частоты сигнала."});
-        QCOMPARE(Form->Edit1->text(), QString("0"));
+        QCOMPARE(FForm->Edit1->text(), QString("0"));
 
-        Form->Edit1->setFocus();
-        Form->Edit1->setText("99999999999"); // pasted: not filtered, caught on leaving
-        Click(Form->BitBtn2);
+        FForm->Edit1->setFocus();
+        FForm->Edit1->setText("99999999999"); // pasted: not filtered, caught on leaving
+        Click(FForm->BitBtn2);
         QCOMPARE(Warnings.size(), 2);
-        QCOMPARE(Form->Edit1->text(), QString("0"));
+        QCOMPARE(FForm->Edit1->text(), QString("0"));
 
-        Click(Form->SpeedButton7);
-        Type(Form->Edit2, "");
-        Click(Form->BitBtn3);
+        Click(FForm->SpeedButton7);
+        Type(FForm->Edit2, "");
+        Click(FForm->BitBtn3);
         QCOMPARE(Warnings.last(), QString("Введите значение уровня громкости."));
-        Type(Form->Edit2, "150");
-        Click(Form->BitBtn3);
-        QCOMPARE(Form->CurrentLevel(), 100);
-        QCOMPARE(Form->ToneGen1->LeftVolume(), 0); // no endless tone: the generator is left alone
-        Click(Form->SpeedButton7);
-        QCOMPARE(Form->SpeedButton7->toolTip(), QString("Задать дискретно"));
+        Type(FForm->Edit2, "150");
+        Click(FForm->BitBtn3);
+        QCOMPARE(FForm->CurrentLevel(), 100);
+        QCOMPARE(FForm->ToneGen1->LeftVolume(), 0); // no endless tone: the generator is left alone
+        Click(FForm->SpeedButton7);
+        QCOMPARE(FForm->SpeedButton7->toolTip(), QString("Задать дискретно"));
     }
 
     void ApplyingAFrequencyRestoresTheFullRangeAndRestartsTheTone()
     {
-        Click(Form->SpeedButton3);
-        Form->ComboBox1->setFocus();
-        Key(Form->ComboBox1, Qt::Key_Down, 3); // 10 - 100
-        Click(Form->LbButton1);
-        Click(Form->SpeedButton6);
-        QCOMPARE(Form->iKnob1->PositionMax(), 20000.0);
-        Type(Form->Edit1, "5");
-        Click(Form->BitBtn2);
-        QCOMPARE(Form->CurrentFrequency(), 5);
-        QCOMPARE(Form->iLedBar1->Position(), 10.0);
-        QCOMPARE(Form->ToneGen1->Frequency(), 20);
+        Click(FForm->SpeedButton3);
+        FForm->ComboBox1->setFocus();
+        Key(FForm->ComboBox1, Qt::Key_Down, 3); // 10 - 100
+        Click(FForm->LbButton1);
+        Click(FForm->SpeedButton6);
+        QCOMPARE(FForm->iKnob1->PositionMax(), 20000.0);
+        Type(FForm->Edit1, "5");
+        Click(FForm->BitBtn2);
+        QCOMPARE(FForm->CurrentFrequency(), 5);
+        QCOMPARE(FForm->iLedBar1->Position(), 10.0);
+        QCOMPARE(FForm->ToneGen1->Frequency(), 20);
         QVERIFY(Sound().IsPlaying());
     }
 
     void StartAndStop()
     {
-        Click(Form->LbButton1); // before anything was chosen: 20 Hz, silent
-        QCOMPARE(Form->ToneGen1->Frequency(), 20);
-        QCOMPARE(Form->ToneGen1->Duration(), 1000);
-        QVERIFY(Form->ToneGen1->Loop());
+        Click(FForm->LbButton1); // before anything was chosen: 20 Hz, silent
+        QCOMPARE(FForm->ToneGen1->Frequency(), 20);
+        QCOMPARE(FForm->ToneGen1->Duration(), 1000);
+        QVERIFY(FForm->ToneGen1->Loop());
         QVERIFY(Sound().IsLooping());
         QCOMPARE(Sound().Volume(), 0u);
-        QVERIFY(!Form->LbButton1->isEnabled());
-        QVERIFY(Form->LbButton2->isEnabled());
-        QCOMPARE(Form->LbButton1->Color(), QColor(0x80, 0x80, 0x80));
-        QCOMPARE(Form->LbButton2->Color(), QColor(0x80, 0x00, 0x00));
-        QCOMPARE(Form->height(), 699);
-        QVERIFY(Form->Timer1->isActive());
-        QCOMPARE(Form->iLedBar3->width(), 177);
-        QCOMPARE(Form->Bevel3->width(), 183);
+        QVERIFY(!FForm->LbButton1->isEnabled());
+        QVERIFY(FForm->LbButton2->isEnabled());
+        QCOMPARE(FForm->LbButton1->Color(), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(FForm->LbButton2->Color(), QColor(0x80, 0x00, 0x00));
+        QCOMPARE(FForm->height(), 699);
+        QVERIFY(FForm->Timer1->isActive());
+        QCOMPARE(FForm->iLedBar3->width(), 177);
+        QCOMPARE(FForm->Bevel3->width(), 183);
 
-        Click(Form->LbButton2);
+        Click(FForm->LbButton2);
         QVERIFY(!Sound().IsPlaying());
-        QCOMPARE(Form->height(), 647);
-        QVERIFY(!Form->Timer1->isActive());
-        QCOMPARE(Form->iLedBar3->Position(), 0.0);
-        QCOMPARE(Form->LbButton1->Color(), QColor(0xDD, 0xFF, 0xDF));
-        QCOMPARE(Form->LbButton2->Color(), QColor(Qt::white));
-        QVERIFY(!Form->LbButton2->isEnabled());
+        QCOMPARE(FForm->height(), 647);
+        QVERIFY(!FForm->Timer1->isActive());
+        QCOMPARE(FForm->iLedBar3->Position(), 0.0);
+        QCOMPARE(FForm->LbButton1->Color(), QColor(0xDD, 0xFF, 0xDF));
+        QCOMPARE(FForm->LbButton2->Color(), QColor(Qt::white));
+        QVERIFY(!FForm->LbButton2->isEnabled());
     }
 
     void TimedStart()
     {
-        Click(Form->SpeedButton5);
-        Click(Form->CheckBox1);
-        QVERIFY(Form->Edit3->isEnabled());
-        Click(Form->LbButton1); // "0" ms: the generator's minimum of 10
-        QCOMPARE(Form->ToneGen1->Duration(), 10);
-        QVERIFY(!Form->ToneGen1->Loop());
-        QVERIFY(Form->LbButton1->isEnabled());
-        QVERIFY(Form->LbButton2->isEnabled());
-        QCOMPARE(Form->height(), 699); // the run strip shows the timed tone too
+        Click(FForm->SpeedButton5);
+        Click(FForm->CheckBox1);
+        QVERIFY(FForm->Edit3->isEnabled());
+        Click(FForm->LbButton1); // "0" ms: the generator's minimum of 10
+        QCOMPARE(FForm->ToneGen1->Duration(), 10);
+        QVERIFY(!FForm->ToneGen1->Loop());
+        QVERIFY(FForm->LbButton1->isEnabled());
+        QVERIFY(FForm->LbButton2->isEnabled());
+        QCOMPARE(FForm->height(), 699); // the run strip shows the timed tone too
 
-        Type(Form->Edit3, "30001");
-        Click(Form->LbButton1); // leaving the box first cuts the number
-        QCOMPARE(Form->Edit3->text(), QString("30000"));
-        QCOMPARE(Form->ToneGen1->Duration(), 30000);
-        Type(Form->Edit3, "");
-        Click(Form->LbButton1);
+        Type(FForm->Edit3, "30001");
+        Click(FForm->LbButton1); // leaving the box first cuts the number
+        QCOMPARE(FForm->Edit3->text(), QString("30000"));
+        QCOMPARE(FForm->ToneGen1->Duration(), 30000);
+        Type(FForm->Edit3, "");
+        Click(FForm->LbButton1);
         QCOMPARE(Warnings, QStringList{"Введите время звучания сигнала в миллисекундах."});
 
-        Click(Form->LbButton2);
-        QVERIFY(!Form->LbButton2->isEnabled());
-        QCOMPARE(Form->height(), 647);
+        Click(FForm->LbButton2);
+        QVERIFY(!FForm->LbButton2->isEnabled());
+        QCOMPARE(FForm->height(), 647);
     }
 
     // A timed tone fills the run strip as it plays; at its end the panel looks as after the
     // stop button.
     void TimedToneShowsItsProgressAndEnds()
     {
-        Click(Form->SpeedButton5);
-        Click(Form->CheckBox1);
-        Type(Form->Edit3, "400");
-        Click(Form->LbButton1);
-        QCOMPARE(Form->height(), 699);
-        QVERIFY(Form->Timer1->isActive());
-        QVERIFY(Form->LbButton2->isEnabled());
+        Click(FForm->SpeedButton5);
+        Click(FForm->CheckBox1);
+        Type(FForm->Edit3, "400");
+        Click(FForm->LbButton1);
+        QCOMPARE(FForm->height(), 699);
+        QVERIFY(FForm->Timer1->isActive());
+        QVERIFY(FForm->LbButton2->isEnabled());
         QList<double> Seen;
         QVERIFY(QTest::qWaitFor([&] {
-            if (!Form->LbButton2->isEnabled())
+            if (!FForm->LbButton2->isEnabled())
                 return true;
-            if (Seen.isEmpty() || Seen.last() != Form->iLedBar3->Position())
-                Seen << Form->iLedBar3->Position();
+            if (Seen.isEmpty() || Seen.last() != FForm->iLedBar3->Position())
+                Seen << FForm->iLedBar3->Position();
             return false;
         }, 5000));
         QVERIFY2(Seen.size() >= 3, qPrintable(QString::number(Seen.size())));
         QVERIFY(std::is_sorted(Seen.begin(), Seen.end()));
         QVERIFY(Seen.last() > 50);
         QVERIFY(Seen.last() <= 100);
-        QCOMPARE(Form->height(), 647);
-        QVERIFY(!Form->Timer1->isActive());
-        QCOMPARE(Form->iLedBar3->Position(), 0.0);
-        QVERIFY(Form->LbButton1->isEnabled());
-        QCOMPARE(Form->LbButton1->Color(), QColor(0xDD, 0xFF, 0xDF));
-        QCOMPARE(Form->LbButton2->Color(), QColor(Qt::white));
+        QCOMPARE(FForm->height(), 647);
+        QVERIFY(!FForm->Timer1->isActive());
+        QCOMPARE(FForm->iLedBar3->Position(), 0.0);
+        QVERIFY(FForm->LbButton1->isEnabled());
+        QCOMPARE(FForm->LbButton1->Color(), QColor(0xDD, 0xFF, 0xDF));
+        QCOMPARE(FForm->LbButton2->Color(), QColor(Qt::white));
     }
 
     void StartWithANonNumberGoesToTheErrorReport()
     {
         QStringList Reports;
         TMessageDialog::SetHook([&](const QString&, const QString& Text) { Reports << Text; });
-        Click(Form->SpeedButton5);
-        Click(Form->CheckBox1);
-        Form->Edit3->setText("12x"); // pasted, and the box never had the focus
-        Click(Form->LbButton1);
+        Click(FForm->SpeedButton5);
+        Click(FForm->CheckBox1);
+        FForm->Edit3->setText("12x"); // pasted, and the box never had the focus
+        Click(FForm->LbButton1);
         QCOMPARE(Reports, QStringList{"'12x' is not a valid integer value"});
         QVERIFY(!Sound().IsPlaying()); // nothing plays, nothing changed beyond the choices
-        QVERIFY(Form->LbButton1->isEnabled());
-        QVERIFY(!Form->LbButton2->isEnabled());
-        QCOMPARE(Form->height(), 647);
+        QVERIFY(FForm->LbButton1->isEnabled());
+        QVERIFY(!FForm->LbButton2->isEnabled());
+        QCOMPARE(FForm->height(), 647);
     }
 
     void ExtrasPanelWidensTheWindowAndTheRunIndicator()
     {
-        Click(Form->SpeedButton5);
-        QCOMPARE(Form->width(), 580);
-        QCOMPARE(Form->SpeedButton5->toolTip(), QString("Скрыть"));
-        Click(Form->LbButton1);
-        QCOMPARE(Form->iLedBar3->width(), 500);
-        QCOMPARE(Form->Bevel3->width(), 505);
-        Click(Form->SpeedButton5);
-        QCOMPARE(Form->width(), 275);
-        QCOMPARE(Form->iLedBar3->width(), 177);
-        QCOMPARE(Form->SpeedButton5->toolTip(), QString("Дополнительно"));
-        Form->resize(400, Form->height()); // exactly 400 counts as open
-        Click(Form->SpeedButton5);
-        QCOMPARE(Form->width(), 95);
+        Click(FForm->SpeedButton5);
+        QCOMPARE(FForm->width(), 580);
+        QCOMPARE(FForm->SpeedButton5->toolTip(), QString("Скрыть"));
+        Click(FForm->LbButton1);
+        QCOMPARE(FForm->iLedBar3->width(), 500);
+        QCOMPARE(FForm->Bevel3->width(), 505);
+        Click(FForm->SpeedButton5);
+        QCOMPARE(FForm->width(), 275);
+        QCOMPARE(FForm->iLedBar3->width(), 177);
+        QCOMPARE(FForm->SpeedButton5->toolTip(), QString("Дополнительно"));
+        FForm->resize(400, FForm->height()); // exactly 400 counts as open
+        Click(FForm->SpeedButton5);
+        QCOMPARE(FForm->width(), 95);
     }
 
     void DurationBoxFollowsTheCheckBox()
     {
-        Click(Form->SpeedButton5);
-        Click(Form->CheckBox1);
-        Type(Form->Edit3, "12a -3");
-        QCOMPARE(Form->Edit3->text(), QString("123"));
-        Click(Form->CheckBox1);
-        QVERIFY(!Form->Edit3->isEnabled());
-        QCOMPARE(Form->Edit3->text(), QString("123"));
+        Click(FForm->SpeedButton5);
+        Click(FForm->CheckBox1);
+        Type(FForm->Edit3, "12a -3");
+        QCOMPARE(FForm->Edit3->text(), QString("123"));
+        Click(FForm->CheckBox1);
+        QVERIFY(!FForm->Edit3->isEnabled());
+        QCOMPARE(FForm->Edit3->text(), QString("123"));
     }
 
     void RunIndicatorWrapsFrom99To0()
     {
-        Click(Form->LbButton1);
-        Form->iLedBar3->SetPosition(95);
+        Click(FForm->LbButton1);
+        FForm->iLedBar3->SetPosition(95);
         QList<double> Seen;
         QVERIFY(QTest::qWaitFor([&] {
-            if (Seen.isEmpty() || Seen.last() != Form->iLedBar3->Position())
-                Seen << Form->iLedBar3->Position();
+            if (Seen.isEmpty() || Seen.last() != FForm->iLedBar3->Position())
+                Seen << FForm->iLedBar3->Position();
             return Seen.size() >= 2 && Seen.last() < 50 && Seen.contains(99.0);
         }, 5000));
         QVERIFY(Seen.contains(99.0));
@@ -467,15 +467,15 @@ private slots:
 
     void LedBarHintsShowTheCurrentValues()
     {
-        Click(Form->SpeedButton6);
-        Type(Form->Edit1, "1000");
-        Click(Form->BitBtn2);
-        Key(Form->iKnob2, Qt::Key_PageUp, 3);
-        Click(Form->LbButton1);
-        QTest::mouseMove(Form->iLedBar2, QPoint(5, 5));
-        QCOMPARE(Form->iLedBar2->toolTip(), QString("Уровень громкости 3.  Пик −30,5 дБFS."));
-        QTest::mouseMove(Form->iLedBar3, QPoint(20, 10));
-        QCOMPARE(Form->iLedBar3->toolTip(),
+        Click(FForm->SpeedButton6);
+        Type(FForm->Edit1, "1000");
+        Click(FForm->BitBtn2);
+        Key(FForm->iKnob2, Qt::Key_PageUp, 3);
+        Click(FForm->LbButton1);
+        QTest::mouseMove(FForm->iLedBar2, QPoint(5, 5));
+        QCOMPARE(FForm->iLedBar2->toolTip(), QString("Уровень громкости 3.  Пик −30,5 дБFS."));
+        QTest::mouseMove(FForm->iLedBar3, QPoint(20, 10));
+        QCOMPARE(FForm->iLedBar3->toolTip(),
                  QString("Сигнал генератора включен. Частота сигнала 1000 Гц.  Уровень громкости сигнала 3."));
     }
 
@@ -483,24 +483,24 @@ private slots:
     // readout shows; the readouts and LED bars say the same.
     void InstrumentsTellTheirValues()
     {
-        Click(Form->SpeedButton6);
-        Type(Form->Edit1, "1000");
-        Click(Form->BitBtn2);
-        Key(Form->iKnob2, Qt::Key_PageUp, 3);
+        Click(FForm->SpeedButton6);
+        Type(FForm->Edit1, "1000");
+        Click(FForm->BitBtn2);
+        Key(FForm->iKnob2, Qt::Key_PageUp, 3);
         struct TCase {
             QWidget* Control;
             QAccessible::Role Role;
             const char* Name;
             const char* Value;
         };
-        for (const TCase& C : {TCase{Form->iKnob1, QAccessible::Slider, "Частота сигнала, Гц", "1000"},
-                               TCase{Form->iSevenSegmentAnalog1, QAccessible::StaticText, "Частота сигнала, Гц", "1000"},
-                               TCase{Form->iLedBar1, QAccessible::ProgressBar, "Частота сигнала, Гц", "1000"},
-                               TCase{Form->iKnob2, QAccessible::Slider, "Уровень громкости", "3"},
-                               TCase{Form->iSevenSegmentAnalog2, QAccessible::StaticText, "Уровень громкости", "3"},
-                               TCase{Form->iLedBar2, QAccessible::ProgressBar, "Уровень громкости", "3"},
-                               TCase{Form->SpeedButton6, QAccessible::Button, "Скрыть", ""},
-                               TCase{Form->LbButton2, QAccessible::Button, "Стоп сигнал", ""}}) {
+        for (const TCase& C : {TCase{FForm->iKnob1, QAccessible::Slider, "Частота сигнала, Гц", "1000"},
+                               TCase{FForm->iSevenSegmentAnalog1, QAccessible::StaticText, "Частота сигнала, Гц", "1000"},
+                               TCase{FForm->iLedBar1, QAccessible::ProgressBar, "Частота сигнала, Гц", "1000"},
+                               TCase{FForm->iKnob2, QAccessible::Slider, "Уровень громкости", "3"},
+                               TCase{FForm->iSevenSegmentAnalog2, QAccessible::StaticText, "Уровень громкости", "3"},
+                               TCase{FForm->iLedBar2, QAccessible::ProgressBar, "Уровень громкости", "3"},
+                               TCase{FForm->SpeedButton6, QAccessible::Button, "Скрыть", ""},
+                               TCase{FForm->LbButton2, QAccessible::Button, "Стоп сигнал", ""}}) {
             QAccessibleInterface* A = QAccessible::queryAccessibleInterface(C.Control);
             QVERIFY(A);
             QCOMPARE(A->role(), C.Role);
@@ -512,8 +512,8 @@ private slots:
 
     void PreviewsAreDrawnPixelExact()
     {
-        Click(Form->SpeedButton5);
-        const QImage& Sine = Form->Image2->Picture();
+        Click(FForm->SpeedButton5);
+        const QImage& Sine = FForm->Image2->Picture();
         QCOMPARE(Sine.size(), QSize(239, 121));
         const QRgb Green = qRgb(0, 0xFF, 0);
         QCOMPARE(Sine.pixel(0, 60), Green);
@@ -526,35 +526,35 @@ private slots:
             QCOMPARE(Sine.pixel(X, 120) == Green, X >= 173 && X <= 186);
         }
 
-        QTest::mouseMove(Form->RadioButton3, QPoint(10, 10)); // the mouse passes over "Меандр"
-        const QImage Square = Form->Image2->Picture();
+        QTest::mouseMove(FForm->RadioButton3, QPoint(10, 10)); // the mouse passes over "Меандр"
+        const QImage Square = FForm->Image2->Picture();
         const QRgb Red = qRgb(0xFF, 0, 0);
         for (QPoint P : {QPoint(0, 90), QPoint(44, 90), QPoint(45, 50), QPoint(45, 10), QPoint(99, 10),
                          QPoint(100, 50), QPoint(155, 11), QPoint(199, 10)})
             QCOMPARE(Square.pixel(P), Red);
         QCOMPARE(Square.pixel(200, 10), qRgb(0, 0, 0)); // the last end point stays undrawn
         QCOMPARE(Square.pixel(230, 50), qRgb(0, 0, 0));
-        QVERIFY(Form->RadioButton1->isChecked());
+        QVERIFY(FForm->RadioButton1->isChecked());
 
-        Click(Form->LbButton1); // starting redraws the checked waveform
-        QCOMPARE(Form->Image2->Picture().pixel(0, 60), Green);
+        Click(FForm->LbButton1); // starting redraws the checked waveform
+        QCOMPARE(FForm->Image2->Picture().pixel(0, 60), Green);
 
-        Click(Form->RadioButton2);
-        const QImage Saw = Form->Image2->Picture();
+        Click(FForm->RadioButton2);
+        const QImage Saw = FForm->Image2->Picture();
         for (QPoint P : {QPoint(0, 90), QPoint(50, 10), QPoint(50, 89), QPoint(100, 50), QPoint(150, 10)})
             QCOMPARE(Saw.pixel(P), qRgb(0, 0xFF, 0xFF));
-        Click(Form->RadioButton4);
-        const QImage Triangle = Form->Image2->Picture();
+        Click(FForm->RadioButton4);
+        const QImage Triangle = FForm->Image2->Picture();
         for (QPoint P : {QPoint(0, 90), QPoint(45, 10), QPoint(90, 90), QPoint(150, 10)})
             QCOMPARE(Triangle.pixel(P), qRgb(0xFF, 0xFF, 0));
         QCOMPARE(Triangle.pixel(195, 90), qRgb(0, 0, 0));
 
-        Click(Form->RadioButton5);
-        QVERIFY(Form->Image3->isVisible());
-        QVERIFY(Form->Image2->isHidden());
-        Click(Form->RadioButton1);
-        QVERIFY(Form->Image3->isHidden());
-        QVERIFY(Form->Image2->isVisible());
+        Click(FForm->RadioButton5);
+        QVERIFY(FForm->Image3->isVisible());
+        QVERIFY(FForm->Image2->isHidden());
+        Click(FForm->RadioButton1);
+        QVERIFY(FForm->Image3->isHidden());
+        QVERIFY(FForm->Image2->isVisible());
     }
 };
 

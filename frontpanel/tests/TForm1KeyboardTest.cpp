@@ -12,7 +12,7 @@
 
 #include "TBitBtn.h"
 #include "TEdit.h"
-#include "TForm1Fixture.h"
+#include "TPanelFixture.h"
 #include "TLbButton.h"
 #include "TMessageDialog.h"
 #include "TRadioButton.h"
@@ -21,7 +21,7 @@
 #include "TiKnob.h"
 #include "TiSevenSegmentAnalog.h"
 
-class TForm1KeyboardTest : public QObject, TForm1Fixture {
+class TForm1KeyboardTest : public QObject, TPanelFixture {
     Q_OBJECT
 
     // A key through the window, with the text a desktop gives it: Delete carries "\x7f",
@@ -29,21 +29,21 @@ class TForm1KeyboardTest : public QObject, TForm1Fixture {
     void Key(Qt::Key K, Qt::KeyboardModifiers Modifiers = {})
     {
         if (K == Qt::Key_Delete)
-            QTest::sendKeyEvent(QTest::Click, Form->windowHandle(), K, QString("\x7f"), Modifiers);
+            QTest::sendKeyEvent(QTest::Click, FForm->windowHandle(), K, QString("\x7f"), Modifiers);
         else
-            QTest::keyClick(Form->windowHandle(), K, Modifiers);
+            QTest::keyClick(FForm->windowHandle(), K, Modifiers);
     }
-    QRect InWindow(const QWidget* W) const { return QRect(W->mapTo(Form, QPoint(0, 0)), W->size()); }
-    bool InView(const QWidget* W) const { return Form->rect().intersects(InWindow(W)); }
+    QRect InWindow(const QWidget* W) const { return QRect(W->mapTo(FForm.get(), QPoint(0, 0)), W->size()); }
+    bool InView(const QWidget* W) const { return FForm->rect().intersects(InWindow(W)); }
 
     // Both entry boxes open, the extras panel open, and the timed mode, so that every
     // control with a focus of its own is in view and enabled.
     void OpenEverything()
     {
-        Click(Form->SpeedButton6);
-        Click(Form->SpeedButton7);
-        Click(Form->SpeedButton5);
-        Click(Form->CheckBox1);
+        Click(FForm->SpeedButton6);
+        Click(FForm->SpeedButton7);
+        Click(FForm->SpeedButton5);
+        Click(FForm->CheckBox1);
     }
 
 private slots:
@@ -55,10 +55,10 @@ private slots:
     // window), nor by a click. The start button does.
     void SpeedButtonsTakeNoFocusByAClick()
     {
-        QVERIFY(Form->focusWidget());
-        QVERIFY(!qobject_cast<TSpeedButton*>(Form->focusWidget()));
+        QVERIFY(FForm->focusWidget());
+        QVERIFY(!qobject_cast<TSpeedButton*>(FForm->focusWidget()));
         QDialog About;
-        Form->SetAboutWindow(&About);
+        FForm->SetAboutWindow(&About);
         bool Opened = false;
         QTimer::singleShot(0, &About, [&] {
             Opened = About.isVisible();
@@ -68,16 +68,16 @@ private slots:
         QTest::qWait(20);
         QVERIFY(!Opened);
 
-        Click(Form->SpeedButton6);
-        Form->Edit1->setFocus();
-        for (TSpeedButton* Button : {Form->SpeedButton5, Form->SpeedButton5})
+        Click(FForm->SpeedButton6);
+        FForm->Edit1->setFocus();
+        for (TSpeedButton* Button : {FForm->SpeedButton5, FForm->SpeedButton5})
             Click(Button);
-        QVERIFY(Form->Edit1->hasFocus());
+        QVERIFY(FForm->Edit1->hasFocus());
 
-        Click(Form->SpeedButton5);
-        Click(Form->CheckBox1); // timed: the start button stays enabled
-        Click(Form->LbButton1);
-        QVERIFY(Form->LbButton1->hasFocus());
+        Click(FForm->SpeedButton5);
+        Click(FForm->CheckBox1); // timed: the start button stays enabled
+        Click(FForm->LbButton1);
+        QVERIFY(FForm->LbButton1->hasFocus());
     }
 
     // With the extras panel closed its controls are out of the tab chain: this sequence
@@ -90,24 +90,24 @@ private slots:
                                   Qt::Key_Space};
         for (Qt::Key K : Keys) {
             Key(K);
-            QVERIFY2(InView(Form->focusWidget()), qPrintable(Form->focusWidget()->objectName()));
+            QVERIFY2(InView(FForm->focusWidget()), qPrintable(FForm->focusWidget()->objectName()));
         }
-        QVERIFY(Form->RadioButton1->isChecked());
-        QVERIFY(Form->RadioButton7->isChecked());
-        QVERIFY(Form->RadioButton8->isChecked());
-        QVERIFY(Form->CheckBox1->isChecked());
-        QVERIFY(!Form->Edit3->isEnabled());
+        QVERIFY(FForm->RadioButton1->isChecked());
+        QVERIFY(FForm->RadioButton7->isChecked());
+        QVERIFY(FForm->RadioButton8->isChecked());
+        QVERIFY(FForm->CheckBox1->isChecked());
+        QVERIFY(!FForm->Edit3->isEnabled());
 
         // Open, the panel's controls are in the chain again; closed, the focus leaves them.
-        Click(Form->SpeedButton5);
+        Click(FForm->SpeedButton5);
         bool Reached = false;
         for (int Tab = 0; Tab < 20 && !Reached; ++Tab) {
             Key(Qt::Key_Tab);
-            Reached = Form->focusWidget() == Form->CheckBox1;
+            Reached = FForm->focusWidget() == FForm->CheckBox1;
         }
         QVERIFY(Reached);
-        Click(Form->SpeedButton5);
-        QVERIFY(InView(Form->focusWidget()));
+        Click(FForm->SpeedButton5);
+        QVERIFY(InView(FForm->focusWidget()));
     }
 
     // The focused control looks different from the same control without the focus, also
@@ -130,10 +130,10 @@ private slots:
         QFETCH(QString, Control);
         QFETCH(int, Reason);
         OpenEverything();
-        Click(Form->LbButton1); // a timed start enables the stop button
-        auto* W = Form->findChild<QWidget*>(Control);
+        Click(FForm->LbButton1); // a timed start enables the stop button
+        auto* W = FForm->findChild<QWidget*>(Control);
         QVERIFY(W && W->isVisible() && W->isEnabled());
-        (W == Form->iKnob1 ? Form->iKnob2 : Form->iKnob1)->setFocus(Qt::MouseFocusReason);
+        (W == FForm->iKnob1 ? FForm->iKnob2 : FForm->iKnob1)->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();
         const QImage Unfocused = W->grab().toImage();
         W->setFocus(Qt::FocusReason(Reason));
@@ -147,25 +147,25 @@ private slots:
     // use on the way (one button of each group of choices, whose arrows choose within it).
     void TabGoesRoundThePanel()
     {
-        QCOMPARE(Form->focusWidget(), Form->iKnob1);
-        QVERIFY(!Form->iKnob1->ShowsFocus());
-        Click(Form->SpeedButton5);
-        Click(Form->CheckBox1);
-        Form->Edit3->setText("30000");
-        Click(Form->LbButton1); // a timed tone: the stop button is enabled
-        Form->iKnob1->setFocus();
+        QCOMPARE(FForm->focusWidget(), FForm->iKnob1);
+        QVERIFY(!FForm->iKnob1->ShowsFocus());
+        Click(FForm->SpeedButton5);
+        Click(FForm->CheckBox1);
+        FForm->Edit3->setText("30000");
+        Click(FForm->LbButton1); // a timed tone: the stop button is enabled
+        FForm->iKnob1->setFocus();
         QStringList Order;
         for (int Tab = 0; Tab < 17; ++Tab) {
             Key(Qt::Key_Tab);
-            Order << Form->focusWidget()->objectName();
+            Order << FForm->focusWidget()->objectName();
         }
         QCOMPARE(Order, QStringList({"SpeedButton3", "SpeedButton6", "SpeedButton7", "iKnob2", "LbButton1", "LbButton2",
                                      "RadioButton1", "RadioButton6", "RadioButton8", "CheckBox1", "Edit3",
                                      "SpeedButton4", "SpeedButton5", "SpeedButton2", "SpeedButton1", "iKnob1",
                                      "SpeedButton3"}));
         Key(Qt::Key_Backtab);
-        QCOMPARE(Form->focusWidget(), Form->iKnob1);
-        QVERIFY(Form->iKnob1->ShowsFocus());
+        QCOMPARE(FForm->focusWidget(), FForm->iKnob1);
+        QVERIFY(FForm->iKnob1->ShowsFocus());
     }
 
     // Opened by the keyboard or the mouse, a box takes the focus with its text selected, so
@@ -187,13 +187,13 @@ private slots:
         QFETCH(QString, Box);
         QFETCH(QString, Apply);
         QFETCH(QString, Display);
-        auto* Toggle = Form->findChild<TSpeedButton*>(Arrow);
-        auto* Edit = Form->findChild<TEdit*>(Box);
-        auto* Hand = Form->findChild<TBitBtn*>(Apply);
-        auto* Readout = Form->findChild<TiSevenSegmentAnalog*>(Display);
+        auto* Toggle = FForm->findChild<TSpeedButton*>(Arrow);
+        auto* Edit = FForm->findChild<TEdit*>(Box);
+        auto* Hand = FForm->findChild<TBitBtn*>(Apply);
+        auto* Readout = FForm->findChild<TiSevenSegmentAnalog*>(Display);
         const bool Frequency = Box == "Edit1";
-        auto Current = [&] { return Frequency ? Form->CurrentFrequency() : Form->CurrentLevel(); };
-        Click(Form->LbButton1); // an endless tone, which an applied value restarts
+        auto Current = [&] { return Frequency ? FForm->CurrentFrequency() : FForm->CurrentLevel(); };
+        Click(FForm->LbButton1); // an endless tone, which an applied value restarts
 
         Click(Toggle);
         QVERIFY(Edit->hasFocus());
@@ -203,10 +203,10 @@ private slots:
         Key(Qt::Key_Return);
         QCOMPARE(Current(), 42);
         QCOMPARE(Readout->Value(), 42.0);
-        QCOMPARE(Frequency ? int(Form->ToneGen1->Frequency()) : int(Form->ToneGen1->LeftVolume()), 42);
+        QCOMPARE(Frequency ? int(FForm->ToneGen1->Frequency()) : int(FForm->ToneGen1->LeftVolume()), 42);
         QVERIFY(Edit->isHidden());
         QVERIFY(Hand->isHidden());
-        QCOMPARE(Form->focusWidget(), Toggle);
+        QCOMPARE(FForm->focusWidget(), Toggle);
         QCOMPARE(Toggle->toolTip(), QString("Задать дискретно"));
 
         // Opened again from the keyboard; typed over, then left with Escape.
@@ -219,8 +219,8 @@ private slots:
         QVERIFY(Edit->isHidden());
         QCOMPARE(Current(), 42);
         QCOMPARE(Edit->text(), QString("42"));
-        QCOMPARE(Form->focusWidget(), Toggle);
-        QVERIFY(!Form->LbButton1->isEnabled()); // Escape in the box did not stop the tone
+        QCOMPARE(FForm->focusWidget(), Toggle);
+        QVERIFY(!FForm->LbButton1->isEnabled()); // Escape in the box did not stop the tone
         QVERIFY(Warnings.isEmpty());
 
         // Enter on a text that is no number warns, as the hand button's press does, and the
@@ -244,25 +244,25 @@ private slots:
     void SubRangeListTakesTheKeys()
     {
         Key(Qt::Key_Tab);
-        QCOMPARE(Form->focusWidget(), Form->SpeedButton3);
+        QCOMPARE(FForm->focusWidget(), FForm->SpeedButton3);
         Key(Qt::Key_Return);
-        QVERIFY(Form->ComboBox1->isVisible());
-        QVERIFY(Form->ComboBox1->hasFocus());
+        QVERIFY(FForm->ComboBox1->isVisible());
+        QVERIFY(FForm->ComboBox1->hasFocus());
         Key(Qt::Key_Return);
-        QAbstractItemView* List = Form->ComboBox1->view();
+        QAbstractItemView* List = FForm->ComboBox1->view();
         QTRY_VERIFY(List->isVisible());
         for (int Row = 0; Row < 4; ++Row)
             QTest::keyClick(List, Qt::Key_Down);
         QTest::keyClick(List, Qt::Key_Return);
         QTRY_VERIFY(!List->isVisible());
-        QCOMPARE(Form->ComboBox1->currentText(), QString("1000 - 3000 гц"));
-        QCOMPARE(Form->iKnob1->PositionMin(), 1000.0);
-        QCOMPARE(Form->iKnob1->PositionMax(), 3000.0);
-        QCOMPARE(Form->CurrentFrequency(), 1000);
-        QVERIFY(Form->ComboBox1->hasFocus());
+        QCOMPARE(FForm->ComboBox1->currentText(), QString("1000 - 3000 гц"));
+        QCOMPARE(FForm->iKnob1->PositionMin(), 1000.0);
+        QCOMPARE(FForm->iKnob1->PositionMax(), 3000.0);
+        QCOMPARE(FForm->CurrentFrequency(), 1000);
+        QVERIFY(FForm->ComboBox1->hasFocus());
         Key(Qt::Key_Escape);
-        QVERIFY(Form->ComboBox1->isHidden());
-        QCOMPARE(Form->focusWidget(), Form->SpeedButton3);
+        QVERIFY(FForm->ComboBox1->isHidden());
+        QCOMPARE(FForm->focusWidget(), FForm->SpeedButton3);
     }
 
     // Enter on the start button starts the tone as Space does; Escape stops it wherever the
@@ -280,18 +280,18 @@ private slots:
     {
         QFETCH(int, Start);
         QFETCH(QString, FocusAtEscape);
-        Form->LbButton1->setFocus(Qt::TabFocusReason);
+        FForm->LbButton1->setFocus(Qt::TabFocusReason);
         Key(Qt::Key(Start));
-        QVERIFY(!Form->LbButton1->isEnabled());
-        QVERIFY(Form->ToneGen1->Loop());
-        QCOMPARE(Form->height(), 699);
-        Click(Form->SpeedButton5);
-        Click(Form->CheckBox1); // the duration box becomes usable; the tone goes on
-        Form->findChild<QWidget*>(FocusAtEscape)->setFocus(Qt::TabFocusReason);
+        QVERIFY(!FForm->LbButton1->isEnabled());
+        QVERIFY(FForm->ToneGen1->Loop());
+        QCOMPARE(FForm->height(), 699);
+        Click(FForm->SpeedButton5);
+        Click(FForm->CheckBox1); // the duration box becomes usable; the tone goes on
+        FForm->findChild<QWidget*>(FocusAtEscape)->setFocus(Qt::TabFocusReason);
         Key(Qt::Key_Escape);
-        QVERIFY(Form->LbButton1->isEnabled());
-        QVERIFY(!Form->LbButton2->isEnabled());
-        QCOMPARE(Form->height(), 647);
+        QVERIFY(FForm->LbButton1->isEnabled());
+        QVERIFY(!FForm->LbButton2->isEnabled());
+        QCOMPARE(FForm->height(), 647);
     }
 
     // The menu key and Shift+F10 open the panel's menu at the focused control.
@@ -307,12 +307,12 @@ private slots:
     {
         QFETCH(int, Key);
         QFETCH(int, Modifiers);
-        Form->LbButton1->setFocus(Qt::TabFocusReason);
+        FForm->LbButton1->setFocus(Qt::TabFocusReason);
         this->Key(Qt::Key(Key), Qt::KeyboardModifiers(Modifiers));
         QWidget* Menu = QApplication::activePopupWidget();
         QVERIFY(Menu);
         QCOMPARE(Menu->objectName(), QString("PanelMenu"));
-        QVERIFY(Menu->geometry().contains(Form->LbButton1->mapToGlobal(Form->LbButton1->rect().center())));
+        QVERIFY(Menu->geometry().contains(FForm->LbButton1->mapToGlobal(FForm->LbButton1->rect().center())));
         Menu->close();
     }
 
@@ -330,7 +330,7 @@ private slots:
     {
         QFETCH(QString, Box);
         OpenEverything();
-        auto* Edit = Form->findChild<TEdit*>(Box);
+        auto* Edit = FForm->findChild<TEdit*>(Box);
         Edit->setFocus();
         Key(Qt::Key_A, Qt::ControlModifier);
         for (Qt::Key K : {Qt::Key_1, Qt::Key_2, Qt::Key_Minus, Qt::Key_3, Qt::Key_X})
@@ -367,33 +367,33 @@ private slots:
         QFETCH(QString, Box);
         QFETCH(QString, Pressed);
         OpenEverything();
-        auto* Edit = Form->findChild<TEdit*>(Box);
-        auto* Target = Form->findChild<QWidget*>(Pressed);
-        const QPoint At = Target->mapTo(Form, Target->rect().center());
+        auto* Edit = FForm->findChild<TEdit*>(Box);
+        auto* Target = FForm->findChild<QWidget*>(Pressed);
+        const QPoint At = Target->mapTo(FForm.get(), Target->rect().center());
         TMessageDialog::SetHook([&](const QString&, const QString& Text) {
             Warnings << Text;
-            QDialog Warning(Form);
+            QDialog Warning(FForm.get());
             QTimer::singleShot(0, &Warning, [&] {
-                QTest::mouseRelease(Form->windowHandle(), Qt::LeftButton, {}, At);
+                QTest::mouseRelease(FForm->windowHandle(), Qt::LeftButton, {}, At);
                 Warning.accept();
             });
             Warning.exec();
         });
         Edit->setFocus();
         Edit->clear();
-        const bool Checked = Form->CheckBox1->isChecked();
+        const bool Checked = FForm->CheckBox1->isChecked();
 
-        QTest::mousePress(Form->windowHandle(), Qt::LeftButton, {}, At);
+        QTest::mousePress(FForm->windowHandle(), Qt::LeftButton, {}, At);
         QCOMPARE(Warnings.size(), 1);
-        QCOMPARE(Form->focusWidget(), Target);
+        QCOMPARE(FForm->focusWidget(), Target);
         if (auto* Knob = qobject_cast<TiKnob*>(Target))
             QVERIFY(!Knob->IsTurning());
         else
             QVERIFY(!qobject_cast<QAbstractButton*>(Target)->isDown());
-        QTest::mouseRelease(Form->windowHandle(), Qt::LeftButton, {}, At); // a later release clicks nothing
-        QVERIFY(!Form->LbButton2->isEnabled());
-        QCOMPARE(Form->CheckBox1->isChecked(), Checked);
-        QVERIFY(Form->RadioButton7->isChecked());
+        QTest::mouseRelease(FForm->windowHandle(), Qt::LeftButton, {}, At); // a later release clicks nothing
+        QVERIFY(!FForm->LbButton2->isEnabled());
+        QCOMPARE(FForm->CheckBox1->isChecked(), Checked);
+        QVERIFY(FForm->RadioButton7->isChecked());
     }
 };
 

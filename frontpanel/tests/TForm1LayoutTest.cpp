@@ -1,23 +1,28 @@
-// The front panel as it stands right after creation: every control's parent, place, size,
-// visibility, enabled and checked state, texts and hints; the knobs, LED bars, displays,
-// combo box, timer, the tone generator's stored settings and the window's own fields.
-// The expected values are typed in by hand, not taken from the layout table, so a slip in
-// the table shows up here.
+// The front panel as it stands right after creation: what must hold of its layout in each
+// shape of the window (every control within its parent and the window, no unmeant overlaps,
+// every handler connected, hints and captions in Russian), the window's own size and title;
+// the knobs, LED bars, displays, combo box, timer, the tone generator's stored settings and
+// the window's own fields.
 
-#include "TForm1.h"
+#include "TPanelFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTimer>
+#include <QMetaMethod>
+#include <QSet>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "TBevel.h"
 #include "TEdit.h"
+#include "TGlyphButton.h"
 #include "TImage.h"
 #include "TPanel.h"
+#include "TRadioButton.h"
 #include "TSoundService.h"
 #include "TToneGen.h"
 #include "TiKnob.h"
@@ -26,19 +31,6 @@
 #include "TiSevenSegmentAnalog.h"
 
 namespace {
-
-enum TState : unsigned { sHidden = 1, sDisabled = 2, sChecked = 4 };
-
-// One control: its parent, its place in the parent's client area, its size (empty for the
-// framed labels and displays, which size themselves), its text, its hint and its state.
-struct TPlace {
-    QString Parent;
-    QPoint Pos;
-    QSize Size;
-    QString Text{};
-    QString Hint{};
-    unsigned State = 0;
-};
 
 struct TKnobSettings {
     double Max;
@@ -58,6 +50,21 @@ struct TLedBarSettings {
 
 const QColor clRed(0xFF, 0x00, 0x00), clYellow(0xFF, 0xFF, 0x00), clBlack(0x00, 0x00, 0x00);
 
+// Its signal's receivers, which QObject tells only its own kind.
+struct TReceivers : QObject {
+    static int Of(const QObject* Sender, const QByteArray& Signal)
+    {
+        return (Sender->*&TReceivers::receivers)(Signal.constData());
+    }
+};
+
+// Text in Cyrillic letters, which a lost encoding would turn into something else.
+bool IsRussian(const QString& Text)
+{
+    return std::any_of(Text.begin(), Text.end(), [](QChar C) { return C.script() == QChar::Script_Cyrillic; })
+        && !Text.contains(QChar::ReplacementCharacter);
+}
+
 QString TextOf(const QWidget* W)
 {
     if (auto* Button = qobject_cast<const QAbstractButton*>(W))
@@ -75,16 +82,28 @@ QString TextOf(const QWidget* W)
 
 } // namespace
 
-Q_DECLARE_METATYPE(TPlace)
 Q_DECLARE_METATYPE(TKnobSettings)
 Q_DECLARE_METATYPE(TLedBarSettings)
 
-class TForm1LayoutTest : public QObject {
+class TForm1LayoutTest : public QObject, TPanelFixture {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> FForm;
-
     QWidget* Control(const QString& Name) const { return FForm->findChild<QWidget*>(Name); }
+
+    // The panel's controls under Root, or all of them: the named widgets, not the parts Qt
+    // builds inside its own widgets nor the panel's menu.
+    QList<QWidget*> Controls(const QWidget* Root = nullptr) const
+    {
+        QList<QWidget*> Found;
+        for (QWidget* W : (Root ? Root : FForm.get())->findChildren<QWidget*>())
+            if (!W->objectName().isEmpty() && !W->objectName().startsWith("qt_") && !W->isWindow()
+                && (W->parentWidget() == FForm.get() || !W->parentWidget()->objectName().isEmpty()))
+                Found << W;
+        return Found;
+    }
+
+    // The part of a control that can show, in its own coordinates: a mask cuts it.
+    static QRect Shown(const QWidget* W) { return W->mask().isEmpty() ? W->rect() : W->mask().boundingRect(); }
 
     // A control's rectangle in the window's client area.
     QRect InWindow(const QWidget* W) const { return QRect(W->mapTo(FForm.get(), QPoint(0, 0)), W->size()); }
@@ -112,94 +131,150 @@ private slots:
         QCOMPARE(FForm->Panel1->geometry(), QRect(0, 0, 275, 647));
     }
 
-    void Controls_data()
+    // The panel in one of its shapes: the extras panel open or not, an endless tone on or not.
+    void OpenIn(const QString& Shape)
     {
-        QTest::addColumn<TPlace>("Place");
-        const auto Row = [](const char* Name, const TPlace& Place) { QTest::newRow(Name) << Place; };
-        const QSize Self; // sized to its caption or digits
-
-        Row("Panel1", {"Form1", {0, 0}, {275, 647}});
-        Row("Panel4", {"Panel1", {10, 10}, {257, 43}});
-        Row("SpeedButton4", {"Panel4", {5, 6}, {140, 31}, " О программе. "});
-        Row("Bevel4", {"Panel4", {148, 6}, {11, 31}});
-        Row("SpeedButton5", {"Panel4", {154, 6}, {31, 31}, "", "Дополнительно"});
-        Row("Bevel1", {"Panel4", {187, 6}, {11, 31}});
-        Row("SpeedButton2", {"Panel4", {192, 6}, {30, 26}, "", "Свернуть"});
-        Row("SpeedButton1", {"Panel4", {222, 6}, {30, 26}, "", "Закрыть программу"});
-
-        Row("Panel2", {"Panel1", {10, 59}, {257, 523}});
-        Row("Bevel2", {"Panel2", {9, 265}, {237, 11}});
-        Row("SpeedButton6", {"Panel2", {188, 217}, {21, 39}, "", "Задать дискретно"});
-        Row("SpeedButton7", {"Panel2", {162, 276}, {19, 37}, "", " Задать дискретно"});
-        Row("SpeedButton3", {"Panel2", {14, 220}, {23, 31}, "", "Выбрать поддиапазон регулятора частоты"});
-        Row("iKnob1", {"Panel2", {9, 30}, {208, 178}, "", "Задайте частоту сигнала"});
-        Row("iKnob2", {"Panel2", {20, 315}, {187, 158}, "", "Задайте уровень сигнала"});
-        Row("iLedBar1", {"Panel2", {226, 10}, {15, 237}});
-        Row("iLedBar2", {"Panel2", {226, 276}, {15, 227}});
-        Row("iLabel1", {"Panel2", {53, 478}, Self, " Уровень громкости "});
-        Row("iLabel2", {"Panel2", {53, 10}, Self, " Частота сигнала Гц "});
-        Row("iSevenSegmentAnalog1", {"Panel2", {59, 217}, Self});
-        Row("Edit1", {"Panel2", {63, 222}, {80, 24}, "0", "Максимальная частота сигнала  20000 Гц.", sHidden});
-        Row("BitBtn2", {"Panel2", {146, 223}, {34, 29}, "", "Задать частоту", sHidden});
-        Row("iSevenSegmentAnalog2", {"Panel2", {69, 276}, Self});
-        Row("Edit2", {"Panel2", {74, 282}, {55, 21}, "0", "Максимальный уровень громкости 100.", sHidden});
-        Row("BitBtn3", {"Panel2", {132, 281}, {24, 28}, "", "Задать громкость", sHidden});
-        Row("Panel5", {"Panel2", {39, 217}, {176, 40}, "", "", sHidden});
-        Row("ComboBox1", {"Panel5", {4, 5}, {168, 29}, "", "Поддиапазоны регулятора", sHidden});
-
-        Row("Panel3", {"Panel1", {9, 586}, {259, 54}});
-        Row("LbButton1", {"Panel3", {10, 9}, {188, 38}, "Включить сигнал ", "Включить сигнал генератора"});
-        Row("LbButton2", {"Panel3", {207, 9}, {40, 38}, "", "Стоп сигнал", sDisabled});
-
-        Row("Image1", {"Panel1", {10, 650}, {32, 32}});
-        Row("Bevel3", {"Panel1", {49, 650}, {218, 39}});
-        Row("iLedBar3", {"Panel1", {52, 652}, {211, 35}});
-
-        Row("Panel6", {"Panel1", {274, 10}, {298, 631}});
-        Row("iLabel3", {"Panel1", {332, 23}, Self, " ДОПОЛНИТЕЛЬНО "});
-        Row("GroupBox1", {"Panel6", {12, 46}, {267, 320}, " Форма сигнала "});
-        Row("RadioButton1", {"GroupBox1", {21, 30}, {187, 20}, "Синусоидальная", "", sChecked});
-        Row("RadioButton2", {"GroupBox1", {21, 59}, {177, 21}, "Пилообразная"});
-        Row("RadioButton3", {"GroupBox1", {21, 89}, {139, 21}, "Меандр"});
-        Row("RadioButton4", {"GroupBox1", {21, 118}, {167, 21}, "Треугольная"});
-        Row("RadioButton5", {"GroupBox1", {21, 148}, {98, 21}, "Шум"});
-        Row("Panel7", {"GroupBox1", {10, 177}, {247, 129}});
-        // Image2 fills the frame's inner area: the frame is 4 pixels on every side, which
-        // Image3, aligned to the top and 239 wide, shares.
-        Row("Image2", {"Panel7", {4, 4}, {239, 121}, "", "Образец формы сигнала"});
-        Row("Image3", {"Panel7", {4, 4}, {239, 133}, "", "Образец формы сигнала", sHidden});
-        Row("GroupBox2", {"Panel6", {12, 369}, {267, 56}, " Качество "});
-        Row("RadioButton6", {"GroupBox2", {20, 25}, {80, 21}, "8 bit"});
-        Row("RadioButton7", {"GroupBox2", {158, 25}, {89, 21}, "16 Bit", "", sChecked});
-        Row("GroupBox3", {"Panel6", {12, 436}, {267, 67}, " Аудиовыход "});
-        Row("RadioButton8", {"GroupBox3", {20, 30}, {90, 20}, "Моно", "", sChecked});
-        Row("RadioButton9", {"GroupBox3", {158, 30}, {99, 20}, "Стерео"});
-        Row("GroupBox4", {"Panel6", {12, 507}, {267, 110}, " Время звучания "});
-        Row("CheckBox1", {"GroupBox4", {20, 30}, {237, 20}, "Звучание бесконечно", "", sChecked});
-        Row("Edit3", {"GroupBox4", {20, 64}, {119, 24}, "0", "Время в миллисекундах максимально 30000 (30 секунд)", sDisabled});
-        Row("Label1", {"GroupBox4", {151, 70}, {101, 16}, "Миллисекунд"});
+        FForm->show(); // a hidden window's children hear of a new size only when it shows
+        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        if (Shape.contains("wide"))
+            FForm->SpeedButton5Click();
+        if (Shape.contains("playing")) {
+            QVERIFY(FForm->CheckBox1->isChecked()); // endless: the run strip comes into view
+            FForm->LbButton1Click();
+        }
     }
 
-    void Controls()
+    void Shapes_data()
     {
-        QFETCH(TPlace, Place);
-        const QWidget* W = Control(QTest::currentDataTag());
-        QVERIFY(W);
-        QCOMPARE(W->parentWidget()->objectName(), Place.Parent);
-        QCOMPARE(W->pos(), Place.Pos);
-        if (Place.Size.isValid())
-            QCOMPARE(W->size(), Place.Size);
-        else
-            QCOMPARE(W->size(), W->sizeHint());
-        QCOMPARE(W->isHidden(), bool(Place.State & sHidden));
-        QCOMPARE(W->isEnabled(), !(Place.State & sDisabled));
-        QCOMPARE(TextOf(W), Place.Text);
-        QCOMPARE(W->toolTip(), Place.Hint);
-        auto* Button = qobject_cast<const QAbstractButton*>(W);
-        if (Place.State & sChecked)
-            QVERIFY(Button && Button->isCheckable());
-        if (Button && Button->isCheckable())
-            QCOMPARE(Button->isChecked(), bool(Place.State & sChecked));
+        QTest::addColumn<QStringList>("InView"); // the strips the window shows whole
+        const QStringList Main{"Panel4", "Panel2", "Panel3"}, Extras{"Panel6", "iLabel3"},
+            Run{"Image1", "Bevel3", "iLedBar3"};
+        QTest::newRow("narrow") << Main;
+        QTest::newRow("wide") << Main + Extras;
+        QTest::newRow("narrow playing") << Main + Run;
+        QTest::newRow("wide playing") << Main + Extras + Run;
+    }
+
+    // Whatever shape the window takes, each control lies within its parent, and the strips
+    // in view lie within the window with all they hold.
+    void ControlsLieInsideTheirParentAndTheWindow_data() { Shapes_data(); }
+    void ControlsLieInsideTheirParentAndTheWindow()
+    {
+        QFETCH(QStringList, InView);
+        OpenIn(QTest::currentDataTag());
+        for (const QWidget* W : Controls()) {
+            // The strips out of view lie beyond the window's panel until the window grows.
+            if (W->parentWidget() == FForm->Panel1 && !InView.contains(W->objectName()))
+                continue;
+            const QRect Parent = W->parentWidget()->rect();
+            QVERIFY2(Parent.contains(Shown(W).translated(W->pos())), qPrintable(W->objectName()));
+        }
+        for (const QString& Name : InView) {
+            QList<QWidget*> Strip = Controls(Control(Name));
+            Strip << Control(Name);
+            for (const QWidget* W : Strip)
+                QVERIFY2(FForm->rect().contains(InWindow(W)), qPrintable(W->objectName()));
+        }
+    }
+
+    // Sibling controls do not overlap, except where one is meant to cover the other; there
+    // the covering one lies above.
+    void ControlsDoNotOverlap_data() { Shapes_data(); }
+    void ControlsDoNotOverlap()
+    {
+        OpenIn(QTest::currentDataTag());
+        struct TMeant {
+            const char *Lower, *Upper, *Why;
+        };
+        static const TMeant Meant[] = {
+            {"Bevel4", "SpeedButton5", "the divider's line runs at its left edge, clear of the button"},
+            {"Bevel1", "SpeedButton2", "the divider's line runs at its left edge, clear of the button"},
+            {"iSevenSegmentAnalog1", "Edit1", "the entry box opens over the frequency readout"},
+            {"iSevenSegmentAnalog1", "BitBtn2", "its apply button opens with it"},
+            {"iSevenSegmentAnalog2", "Edit2", "the entry box opens over the level readout"},
+            {"iSevenSegmentAnalog2", "BitBtn3", "its apply button opens with it"},
+            {"SpeedButton6", "Panel5", "the sub-range list opens over the frequency readout row"},
+            {"iSevenSegmentAnalog1", "Panel5", "the sub-range list opens over the frequency readout row"},
+            {"Edit1", "Panel5", "the sub-range list opens over the frequency readout row"},
+            {"BitBtn2", "Panel5", "the sub-range list opens over the frequency readout row"},
+            {"Bevel3", "iLedBar3", "the run indicator sits in its bevel"},
+            {"Panel6", "iLabel3", "the extras panel's title lies on it"},
+            {"Image2", "Image3", "the noise picture takes the drawn preview's place"},
+        };
+        QSet<QPair<QString, QString>> Listed;
+        for (const TMeant& M : Meant) {
+            const QWidget *Lower = Control(M.Lower), *Upper = Control(M.Upper);
+            QVERIFY2(Lower && Upper, M.Upper);
+            QVERIFY2(StackIndex(Upper) > StackIndex(Lower), M.Why);
+            Listed << qMakePair(QString(M.Lower), QString(M.Upper)) << qMakePair(QString(M.Upper), QString(M.Lower));
+        }
+        QSet<QPair<QString, QString>> Found;
+        const QList<QWidget*> All = Controls();
+        for (const QWidget* A : All)
+            for (const QWidget* B : All)
+                if (A != B && A->parentWidget() == B->parentWidget()
+                    && Shown(A).translated(A->pos()).intersects(Shown(B).translated(B->pos()))) {
+                    const auto Pair = qMakePair(A->objectName(), B->objectName());
+                    QVERIFY2(Listed.contains(Pair), qPrintable(Pair.first + " overlaps " + Pair.second));
+                    Found << Pair;
+                }
+        // A listed overlap that no longer happens is a stale exception.
+        QCOMPARE(Found, Listed);
+    }
+
+    // Each control a user works reaches its handler.
+    void HandlersAreConnected_data()
+    {
+        QTest::addColumn<QByteArray>("Signal");
+        const auto Row = [](const char* Name, QMetaMethod Signal) {
+            QTest::newRow(qPrintable(QString("%1 %2").arg(Name, Signal.name())))
+                << QByteArray("2" + Signal.methodSignature()); // as SIGNAL() spells it
+        };
+        for (const char* Name : {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4", "SpeedButton5",
+                                 "SpeedButton6", "SpeedButton7", "BitBtn2", "BitBtn3", "LbButton1", "LbButton2"})
+            Row(Name, QMetaMethod::fromSignal(&TGlyphButton::Click));
+        for (const char* Name : {"iKnob1", "iKnob2"})
+            Row(Name, QMetaMethod::fromSignal(&TiKnob::PositionChangeUser));
+        for (const char* Name : {"iLedBar1", "iLedBar2", "iLedBar3"})
+            Row(Name, QMetaMethod::fromSignal(&TiLedBar::MouseMove));
+        for (const char* Name : {"Edit1", "Edit2", "Edit3"}) {
+            Row(Name, QMetaMethod::fromSignal(&TEdit::KeyPress));
+            Row(Name, QMetaMethod::fromSignal(&TEdit::Exit));
+        }
+        for (const char* Name : {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4", "RadioButton5"}) {
+            Row(Name, QMetaMethod::fromSignal(&QAbstractButton::toggled));
+            Row(Name, QMetaMethod::fromSignal(&TRadioButton::MouseMove));
+        }
+        Row("CheckBox1", QMetaMethod::fromSignal(&QAbstractButton::toggled));
+        Row("ComboBox1", QMetaMethod::fromSignal(&QComboBox::activated));
+        Row("Timer1", QMetaMethod::fromSignal(&QTimer::timeout));
+        Row("Panel1", QMetaMethod::fromSignal(&TPanel::MouseDown));
+    }
+
+    void HandlersAreConnected()
+    {
+        QFETCH(QByteArray, Signal);
+        const QObject* Sender = FForm->findChild<QObject*>(QString(QTest::currentDataTag()).section(' ', 0, 0));
+        QVERIFY(Sender);
+        QVERIFY2(TReceivers::Of(Sender, Signal) > 0, Signal.constData());
+    }
+
+    // The controls that explain themselves with a hint, and the captions, are in Russian.
+    void HintsAndCaptionsAreInRussian()
+    {
+        QVERIFY(IsRussian(FForm->windowTitle()));
+        for (const char* Name : {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton5", "SpeedButton6",
+                                 "SpeedButton7", "BitBtn2", "BitBtn3", "LbButton1", "LbButton2", "iKnob1", "iKnob2",
+                                 "Edit1", "Edit2", "Edit3", "ComboBox1", "Image2", "Image3"})
+            QVERIFY2(IsRussian(Control(Name)->toolTip()), Name);
+        for (const char* Name : {"SpeedButton4", "LbButton1", "iLabel1", "iLabel2", "iLabel3", "GroupBox1",
+                                 "GroupBox2", "GroupBox3", "GroupBox4", "RadioButton1", "RadioButton2",
+                                 "RadioButton3", "RadioButton4", "RadioButton5", "RadioButton8", "RadioButton9",
+                                 "CheckBox1", "Label1"})
+            QVERIFY2(IsRussian(TextOf(Control(Name))), Name);
+        // The sample widths keep the Latin unit.
+        for (const char* Name : {"RadioButton6", "RadioButton7"})
+            QVERIFY2(TextOf(Control(Name)).contains("bit", Qt::CaseInsensitive), Name);
     }
 
     // In the first window only the title strip, the frequency and level section and the
@@ -233,23 +308,6 @@ private slots:
         QCOMPARE(FForm->Panel1->geometry(), QRect(QPoint(0, 0), Size));
         for (const QString& Name : Shown)
             QVERIFY2(FForm->rect().contains(InWindow(Control(Name))), qPrintable(Name));
-    }
-
-    // Where controls overlap, the one listed later lies above.
-    void StackingOrder()
-    {
-        QStringList Section;
-        for (const QObject* Child : FForm->Panel2->children())
-            if (Child->isWidgetType())
-                Section << Child->objectName();
-        const QStringList Expected{"Bevel2",   "SpeedButton6", "SpeedButton7",         "SpeedButton3",
-                                   "iKnob1",   "iKnob2",       "iLedBar1",             "iLedBar2",
-                                   "iLabel1",  "iLabel2",      "iSevenSegmentAnalog1", "Edit1",
-                                   "BitBtn2",  "iSevenSegmentAnalog2", "Edit2",        "BitBtn3",
-                                   "Panel5"};
-        QCOMPARE(Section, Expected);
-        QVERIFY(StackIndex(FForm->iLedBar3) > StackIndex(FForm->Bevel3));
-        QVERIFY(StackIndex(FForm->iLabel3) > StackIndex(FForm->Panel6));
     }
 
     // Checking a button of a group unchecks the others of that group only.

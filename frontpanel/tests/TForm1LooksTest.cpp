@@ -8,9 +8,9 @@
 #include <QTest>
 
 #include "TEdit.h"
-#include "TForm1.h"
 #include "TGroupBox.h"
 #include "TPanel.h"
+#include "TPanelFixture.h"
 #include "TRadioButton.h"
 
 namespace {
@@ -33,42 +33,40 @@ QColor Commonest(const QImage& Image)
 
 } // namespace
 
-class TForm1LooksTest : public QObject {
+class TForm1LooksTest : public QObject, TPanelFixture {
     Q_OBJECT
-
-    TForm1* Form = nullptr;
 
 private slots:
     void init()
     {
-        Form = new TForm1;
-        Form->SpeedButton5Click(); // the extras panel in view
-        Form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form));
+        FForm = std::make_unique<TForm1>();
+        FForm->SpeedButton5Click(); // the extras panel in view
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
     }
 
-    void cleanup() { delete Form; }
+    void cleanup() { FForm.reset(); }
 
     // Disabled, the duration box takes the panel's face and grey text; enabled, its
     // money green and black.
     void DisabledDurationBoxLooksDisabled()
     {
-        Form->Edit3->setText("12345");
-        QVERIFY(!Form->Edit3->isEnabled());
-        const QImage Disabled = Form->Edit3->grab().toImage();
-        QTest::mouseClick(Form->CheckBox1, Qt::LeftButton);
-        QVERIFY(Form->Edit3->isEnabled());
-        const QImage Enabled = Form->Edit3->grab().toImage();
+        FForm->Edit3->setText("12345");
+        QVERIFY(!FForm->Edit3->isEnabled());
+        const QImage Disabled = FForm->Edit3->grab().toImage();
+        QTest::mouseClick(FForm->CheckBox1, Qt::LeftButton);
+        QVERIFY(FForm->Edit3->isEnabled());
+        const QImage Enabled = FForm->Edit3->grab().toImage();
         QCOMPARE(Commonest(Enabled), MoneyGreen);
         QCOMPARE(Commonest(Disabled), PanelFace);
-        QCOMPARE(Form->Edit3->palette().color(QPalette::Disabled, QPalette::Text), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(FForm->Edit3->palette().color(QPalette::Disabled, QPalette::Text), QColor(0x80, 0x80, 0x80));
     }
 
     // The open list has the field's colour and font.
     void OpenSubRangeListMatchesItsField()
     {
-        QComboBox* Combo = Form->ComboBox1;
-        Form->SpeedButton3Click();
+        QComboBox* Combo = FForm->ComboBox1;
+        FForm->SpeedButton3Click();
         Combo->showPopup();
         QWidget* List = Combo->view();
         QVERIFY(List->isVisible());
@@ -83,8 +81,8 @@ private slots:
 
     void Panel5HasTheDesktopsButtonFace()
     {
-        QCOMPARE(Form->Panel5->Color(), QApplication::palette().color(QPalette::Button));
-        QVERIFY(Form->Panel5->Color() != Form->Panel2->Color());
+        QCOMPARE(FForm->Panel5->Color(), QApplication::palette().color(QPalette::Button));
+        QVERIFY(FForm->Panel5->Color() != FForm->Panel2->Color());
     }
 
     // An engraved frame, dark outside and light inside, broken by the caption in navy;
@@ -99,9 +97,9 @@ private slots:
     void GroupBoxesInThePanelsStyle()
     {
         QFETCH(QString, Box);
-        auto* Group = Form->findChild<TGroupBox*>(Box);
+        auto* Group = FForm->findChild<TGroupBox*>(Box);
         QVERIFY(Group);
-        const QImage Shot = Form->grab(QRect(Group->mapTo(Form, QPoint(0, 0)), Group->size())).toImage();
+        const QImage Shot = FForm->grab(QRect(Group->mapTo(FForm.get(), QPoint(0, 0)), Group->size())).toImage();
         const QRect Frame = Group->FrameRect(), Caption = Group->CaptionRect();
         const int MidY = Frame.center().y(), MidX = Frame.center().x();
         const QColor Dark(0x80, 0x80, 0x80), Light(Qt::white);

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "TForm1Fixture.h"
+#include "TPanelFixture.h"
 #include "TCheckBox.h"
 #include "TEdit.h"
 #include "TForm1Layout.h"
@@ -16,14 +16,14 @@
 #include "TToneGen.h"
 #include "TiLedBar.h"
 
-class TForm1NoSoundTest : public QObject, TForm1Fixture {
+class TForm1NoSoundTest : public QObject, TPanelFixture {
     Q_OBJECT
 
     bool StripSaysNoSound() const
     {
-        QLabel* Note = Form->NoSoundNote();
+        QLabel* Note = FForm->NoSoundNote();
         return Note->isVisible() && Note->text() == QString("Сигнал не звучит:\nнет звукового вывода") &&
-               Form->iLedBar3->BackgroundColor() == QColor::fromRgb(TForm1Layout::NoSoundStrip);
+               FForm->iLedBar3->BackgroundColor() == QColor::fromRgb(TForm1Layout::NoSoundStrip);
     }
 
     // Positions of the run strip over several of its ticks.
@@ -32,7 +32,7 @@ class TForm1NoSoundTest : public QObject, TForm1Fixture {
         QList<double> Seen;
         for (int Tick = 0; Tick < 10; ++Tick) {
             QTest::qWait(15);
-            Seen << Form->iLedBar3->Position();
+            Seen << FForm->iLedBar3->Position();
         }
         return Seen;
     }
@@ -43,37 +43,37 @@ private slots:
 
     void EndlessToneShowsThatNothingIsHeard()
     {
-        QVERIFY(!Form->NoSoundNote()->isVisible());
-        Click(Form->LbButton1);
-        QVERIFY(!Form->ToneGen1->SoundFault().empty());
-        QCOMPARE(Form->height(), 699);
+        QVERIFY(!FForm->NoSoundNote()->isVisible());
+        Click(FForm->LbButton1);
+        QVERIFY(!FForm->ToneGen1->SoundFault().empty());
+        QCOMPARE(FForm->height(), 699);
         QVERIFY(StripSaysNoSound());
         QCOMPARE(StripOverTicks(), QList<double>(10, 0.0));
-        Form->iLedBar3MouseMove();
-        const QStringList Hint = Form->iLedBar3->Hint().split('\n');
+        FForm->iLedBar3MouseMove();
+        const QStringList Hint = FForm->iLedBar3->Hint().split('\n');
         QCOMPARE(Hint.size(), 2);
         QCOMPARE(Hint[0], QString("Сигнал не звучит: нет звукового вывода. Следующее включение сигнала попробует снова."));
-        QCOMPARE(Hint[1], QString::fromStdString(Form->ToneGen1->SoundFault()));
+        QCOMPARE(Hint[1], QString::fromStdString(FForm->ToneGen1->SoundFault()));
         QVERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), Form->iLedBar3->Hint());
+        QCOMPARE(QToolTip::text(), FForm->iLedBar3->Hint());
 
         // Stopped and started again: the output is tried again, and still says the same.
-        Click(Form->LbButton2);
-        QCOMPARE(Form->height(), 647);
-        Click(Form->LbButton1);
+        Click(FForm->LbButton2);
+        QCOMPARE(FForm->height(), 647);
+        Click(FForm->LbButton1);
         QVERIFY(StripSaysNoSound());
     }
 
     void TimedToneEndsWithoutSound()
     {
-        Click(Form->SpeedButton5);
-        Click(Form->CheckBox1);
-        Form->Edit3->setText("100");
-        Click(Form->LbButton1);
+        Click(FForm->SpeedButton5);
+        Click(FForm->CheckBox1);
+        FForm->Edit3->setText("100");
+        Click(FForm->LbButton1);
         QVERIFY(StripSaysNoSound());
-        QTRY_VERIFY(!Form->LbButton2->isEnabled());
-        QCOMPARE(Form->height(), 647);
-        QCOMPARE(Form->iLedBar3->Position(), 0.0);
+        QTRY_VERIFY(!FForm->LbButton2->isEnabled());
+        QCOMPARE(FForm->height(), 647);
+        QCOMPARE(FForm->iLedBar3->Position(), 0.0);
     }
 };
 

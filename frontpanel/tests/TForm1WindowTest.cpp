@@ -1,7 +1,7 @@
 // The borderless window's own handling: dragging by the background, minimizing, closing
 // (which ends the event loop and the sound) and the modal About window.
 
-#include "TForm1.h"
+#include "TPanelFixture.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -28,10 +28,8 @@ void Move(QWidget* W, QPoint At, Qt::MouseButtons Held = Qt::NoButton)
 
 } // namespace
 
-class TForm1WindowTest : public QObject {
+class TForm1WindowTest : public QObject, TPanelFixture {
     Q_OBJECT
-
-    std::unique_ptr<TForm1> FForm;
 
     // The window itself, or one of its controls by name.
     QWidget* Surface(const QString& Name) const

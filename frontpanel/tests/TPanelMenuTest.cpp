@@ -26,7 +26,7 @@
 #include "TiLedBar.h"
 #include "TiSevenSegmentAnalog.h"
 #include "TSoundService.h"
-#include "TPanelMenuFixture.h"
+#include "TPanelFixture.h"
 #include "TToneGen.h"
 
 namespace {
@@ -81,7 +81,7 @@ const TOneOfItem OneOfItems[] = {
 
 } // namespace
 
-class TPanelMenuTest : public QObject, TPanelMenuFixture {
+class TPanelMenuTest : public QObject, TPanelFixture {
     Q_OBJECT
 
 private slots:

@@ -10,14 +10,14 @@
 #include "TForm1.h"
 #include "TLbButton.h"
 #include "TMessageDialog.h"
-#include "TPanelMenuFixture.h"
+#include "TPanelFixture.h"
 #include "TRadioButton.h"
 #include "TSoundService.h"
 #include "TSweepDialog.h"
 #include "TiLedBar.h"
 #include "TiSevenSegmentAnalog.h"
 
-class TSweepDialogTest : public QObject, TPanelMenuFixture {
+class TSweepDialogTest : public QObject, TPanelFixture {
     Q_OBJECT
 
     QStringList FWarnings;

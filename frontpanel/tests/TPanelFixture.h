@@ -1,22 +1,48 @@
 #pragma once
-// The panel as the menu's tests open it: in a settings folder of the tests' own, started as
-// the application starts it, its menu opened with real right-clicks and its items picked
-// with the left button, in the menu or in one of its submenus.
+// The front panel as its tests open it, closed again after each test. OpenForm: a fresh
+// window, shown and active, whose warnings are collected instead of shown in a box.
+// StartPanel: in a settings folder of the tests' own, started as the application starts it,
+// its menu opened with real right-clicks and its items picked with the left button, in the
+// menu or in one of its submenus.
 
 #include <QApplication>
 #include <QMenu>
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 #include "TForm1.h"
+#include "TMessageDialog.h"
 #include "TSoundService.h"
 
-class TPanelMenuFixture {
+class TPanelFixture {
 protected:
-    QTemporaryDir FSettingsDir; // the user's settings stay out of the test
     std::unique_ptr<TForm1> FForm;
+    QStringList Warnings; // the texts of the warnings since the window opened
+    QTemporaryDir FSettingsDir; // the user's settings stay out of the test
+
+    // True once the window is active.
+    bool OpenForm()
+    {
+        Warnings.clear();
+        TMessageDialog::SetHook([this](const QString& Caption, const QString& Text) {
+            QCOMPARE(Caption, QString("Внимание!"));
+            Warnings << Text;
+        });
+        FForm = std::make_unique<TForm1>();
+        FForm->show();
+        return QTest::qWaitForWindowActive(FForm.get());
+    }
+
+    void CloseForm()
+    {
+        FForm.reset();
+        TMessageDialog::SetHook(nullptr);
+    }
+
+    static void Click(QWidget* W) { QTest::mouseClick(W, Qt::LeftButton, {}, W->rect().center()); }
 
     void StartPanel()
     {
