@@ -277,6 +277,28 @@ private slots:
             QVERIFY2(TextOf(Control(Name)).contains("bit", Qt::CaseInsensitive), Name);
     }
 
+    // At first the entry boxes, the sub-range list and the noise picture are closed, the
+    // stop button and the duration box are off, and the default choices are made.
+    void FirstStateOfTheControls()
+    {
+        QStringList Hidden, Disabled, Checked;
+        for (const QWidget* W : Controls()) {
+            if (W->isHidden())
+                Hidden << W->objectName();
+            if (!W->isEnabled())
+                Disabled << W->objectName();
+            if (auto* Button = qobject_cast<const QAbstractButton*>(W); Button && Button->isChecked())
+                Checked << W->objectName();
+        }
+        Hidden.sort();
+        Disabled.sort();
+        Checked.sort();
+        QCOMPARE(Hidden, (QStringList{"BitBtn2", "BitBtn3", "ComboBox1", "Edit1", "Edit2", "Image3", "NoSoundNote",
+                                        "Panel5"}));
+        QCOMPARE(Disabled, (QStringList{"Edit3", "LbButton2"}));
+        QCOMPARE(Checked, (QStringList{"CheckBox1", "RadioButton1", "RadioButton7", "RadioButton8"}));
+    }
+
     // In the first window only the title strip, the frequency and level section and the
     // start/stop strip show; the extras panel keeps one pixel column inside.
     void FirstWindowShowsTheThreeStrips()
