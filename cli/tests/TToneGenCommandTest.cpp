@@ -421,16 +421,18 @@ TEST_F(CommandTest, TheVolumeReachesTheOutputInPercentOfFullScale)
         SCOPED_TRACE(C.Volume);
         std::ostringstream Out, Err;
         std::atomic<bool> Interrupt{false};
-        int Code = -1;
-        std::thread Command([&] {
-            Code = TToneGenCommand(Out, Err).Run({"-d", "100", "-p", "--loop", "--volume", C.Volume}, Interrupt);
+        std::uint32_t Word = 0;
+        std::thread Listener([&] {
+            const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!Sound.IsPlaying() && std::chrono::steady_clock::now() < Deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Word = Sound.Volume();
+            Interrupt = true;
         });
-        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!Sound.IsPlaying() && std::chrono::steady_clock::now() < Deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const std::uint32_t Word = Sound.Volume();
-        Interrupt = true;
-        Command.join();
+        // The command runs on the main thread, as in the program: the sound library keeps
+        // per-thread state that it frees only for threads of its own.
+        const int Code = TToneGenCommand(Out, Err).Run({"-d", "100", "-p", "--loop", "--volume", C.Volume}, Interrupt);
+        Listener.join();
         ASSERT_EQ(Code, 0) << Err.str();
         EXPECT_EQ(Word & 0xFFFF, std::uint32_t(C.Left * 65535 / 100));
         EXPECT_EQ(Word >> 16, std::uint32_t(C.Right * 65535 / 100));
