@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors, and runs every test
+# Installs what is missing, checks the source's layout, builds everything with warnings as
+# errors, and runs every test
 # (the builds are CMakePresets.json's):
 #  - release: the full build, every test;
 #  - asan: everything but the end-to-end tests and the benchmarks again under the address
@@ -10,6 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps
 jobs=$(nproc)
+
+# The source keeps the layout of .clang-format.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 for preset in release asan tsan; do
   cmake --preset "$preset" >/dev/null

@@ -6,24 +6,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <langinfo.h>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <langinfo.h>
 
+#include "Conversions.h"
 #include "TApplication.h"
 #include "TArtwork.h"
+#include "TEndingSignals.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TScreenshots.h"
-#include "Conversions.h"
-#include "TEndingSignals.h"
 #include "TSoundService.h"
 #include "Version.h"
 
 namespace {
 
-const QString Title = QString("Звуковой генератор Версия %1. Точный звук для вашего рабочего стола.").arg(SoundgenVersion);
+const QString Title =
+    QString("Звуковой генератор Версия %1. Точный звук для вашего рабочего стола.").arg(SoundgenVersion);
 
 const char* const Usage = R"(Usage: soundgen [--screenshot DIR] [Qt option]...
 The audio signal generator's front panel.
@@ -159,10 +160,13 @@ int main(int argc, char** argv)
         // closed (a modal box too), sound stopped by the tone generator's end, exit 0.
         // Before, it ends the program at once.
         Signals.OnEnding([&Application] {
-            QMetaObject::invokeMethod(&Application, [] {
-                QApplication::closeAllWindows();
-                QCoreApplication::exit(0);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &Application,
+                [] {
+                    QApplication::closeAllWindows();
+                    QCoreApplication::exit(0);
+                },
+                Qt::QueuedConnection);
         });
         // Forgotten before the application it posts to ends.
         const struct TForget {

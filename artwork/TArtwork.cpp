@@ -26,10 +26,7 @@ QImage Layer(int Width, int Height)
     return Image;
 }
 
-bool Opaque(const QImage& Image, int X, int Y)
-{
-    return Image.valid(X, Y) && qAlpha(Image.pixel(X, Y)) != 0;
-}
+bool Opaque(const QImage& Image, int X, int Y) { return Image.valid(X, Y) && qAlpha(Image.pixel(X, Y)) != 0; }
 
 // Sets every pixel whose centre, divided by Scale, lies in the shape. Testing centres keeps
 // every edge on whole pixels, with no blending.
@@ -123,9 +120,9 @@ void Outline(QImage& Image, QRgb Colour, bool Corners = true)
 // Recolours the opaque pixels that lie in the shape.
 void Shade(QImage& Image, QRgb Colour, const TShape& Shape, double Scale = 1)
 {
-    Plot(Image, Colour, [&](QPointF P) {
-        return Opaque(Image, int(P.x() * Scale), int(P.y() * Scale)) && Shape(P);
-    }, Scale);
+    Plot(
+        Image, Colour, [&](QPointF P) { return Opaque(Image, int(P.x() * Scale), int(P.y() * Scale)) && Shape(P); },
+        Scale);
 }
 
 // Paints every opaque pixel one colour.
@@ -160,7 +157,7 @@ std::uint32_t NextRandom(std::uint32_t& State)
 
 const QList<QRgb>& TArtwork::Vga16()
 {
-    static const QList<QRgb> Colours{Black, Maroon, Green, Olive, Navy,    Purple, Teal, Silver,
+    static const QList<QRgb> Colours{Black, Maroon, Green, Olive,  Navy, Purple,  Teal, Silver,
                                      Gray,  Red,    Lime,  Yellow, Blue, Fuchsia, Aqua, White};
     return Colours;
 }
@@ -177,14 +174,14 @@ QImage TArtwork::SpeakerImage(int Size)
     Outline(Magnet, Black);
 
     QImage Cone = Layer(Size, Size);
-    const QPolygonF Mouth = Small ? QPolygonF({{5, 5}, {9, 1}, {9, 15}, {5, 11}})
-                                  : QPolygonF({{7, 11}, {15, 3}, {15, 29}, {7, 21}});
+    const QPolygonF Mouth =
+        Small ? QPolygonF({{5, 5}, {9, 1}, {9, 15}, {5, 11}}) : QPolygonF({{7, 11}, {15, 3}, {15, 29}, {7, 21}});
     Plot(Cone, Yellow, Polygon(Mouth), S);
     Bevel(Cone, White, Olive);
     // The lower part of the cone turns away from the light.
-    Shade(Cone, Olive, [&](QPointF P) {
-        return Small ? P.y() > 9 + (P.x() - 5) * 0.6 : P.y() > 18 + (P.x() - 7) * 0.6;
-    }, S);
+    Shade(
+        Cone, Olive, [&](QPointF P) { return Small ? P.y() > 9 + (P.x() - 5) * 0.6 : P.y() > 18 + (P.x() - 7) * 0.6; },
+        S);
     Outline(Cone, Black);
 
     QImage Waves = Layer(Size, Size);
@@ -202,10 +199,7 @@ QImage TArtwork::SpeakerImage(int Size)
     return Image;
 }
 
-QPixmap TArtwork::Speaker()
-{
-    return QPixmap::fromImage(SpeakerImage(32));
-}
+QPixmap TArtwork::Speaker() { return QPixmap::fromImage(SpeakerImage(32)); }
 
 QIcon TArtwork::SpeakerIcon()
 {
@@ -226,8 +220,8 @@ QPixmap TArtwork::AboutGlyph()
     Outline(Book, Black);
 
     QImage Mark = Layer(16, 16);
-    for (const TShape& Part : {Box(7, 2, 4, 1), Box(6, 3, 2, 1), Box(10, 3, 2, 2),
-                               Box(9, 5, 2, 1), Box(8, 6, 2, 2), Box(8, 9, 2, 2)})
+    for (const TShape& Part :
+         {Box(7, 2, 4, 1), Box(6, 3, 2, 1), Box(10, 3, 2, 2), Box(9, 5, 2, 1), Box(8, 6, 2, 2), Box(8, 9, 2, 2)})
         Plot(Mark, Yellow, Part);
     // A dark shadow lifts the mark off the cover.
     QImage Shadow = Layer(16, 16);
@@ -292,8 +286,7 @@ QPixmap TArtwork::CloseGlyph()
     Plot(Image, Maroon, [&](QPointF P) { return Rim(P) && P.x() + P.y() > 18; });
     Plot(Image, White, [](QPointF P) {
         const double U = P.x() - 8, V = P.y() - 8;
-        return std::max(std::abs(U), std::abs(V)) < 3.6 &&
-               (std::abs(U - V) < 1.5 || std::abs(U + V) < 1.5);
+        return std::max(std::abs(U), std::abs(V)) < 3.6 && (std::abs(U - V) < 1.5 || std::abs(U + V) < 1.5);
     });
     return OnKey(Image);
 }
@@ -311,9 +304,7 @@ QPixmap TArtwork::EntryGlyph()
 QPixmap TArtwork::RangeGlyph()
 {
     QImage Image = Layer(16, 16);
-    Plot(Image, Yellow,
-         Polygon(QPolygonF({{8, 1}, {3.5, 8.5}, {7.5, 8.5}, {5, 14.8}, {12.5, 6},
-                            {8.5, 6}, {12, 1}})));
+    Plot(Image, Yellow, Polygon(QPolygonF({{8, 1}, {3.5, 8.5}, {7.5, 8.5}, {5, 14.8}, {12.5, 6}, {8.5, 6}, {12, 1}})));
     Bevel(Image, Yellow, Olive);
     Outline(Image, Black);
     return OnKey(Image);
@@ -322,8 +313,8 @@ QPixmap TArtwork::RangeGlyph()
 QPixmap TArtwork::ApplyGlyph()
 {
     QImage Hand = Layer(16, 16);
-    Plot(Hand, White, Box(7, 4, 8, 2));  // the pointing finger
-    Plot(Hand, White, Box(4, 5, 6, 6));  // the back of the hand
+    Plot(Hand, White, Box(7, 4, 8, 2)); // the pointing finger
+    Plot(Hand, White, Box(4, 5, 6, 6)); // the back of the hand
     Plot(Hand, White, Box(5, 11, 5, 1));
     Plot(Hand, White, Box(10, 7, 2, 2)); // the curled fingers, each shorter
     Plot(Hand, White, Box(10, 9, 1, 2));
@@ -394,9 +385,7 @@ QImage TArtwork::NoisePicture()
 
     // Two uniform numbers summed spread the levels around the middle of the visible rows.
     std::uint32_t State = 20011;
-    const auto Level = [&] {
-        return 3 + int(NextRandom(State) % 45) + int(NextRandom(State) % 45);
-    };
+    const auto Level = [&] { return 3 + int(NextRandom(State) % 45) + int(NextRandom(State) % 45); };
     int Previous = Level();
     for (int X = 1; X < Width; ++X) {
         const int Next = Level();

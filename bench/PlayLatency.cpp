@@ -45,8 +45,8 @@ public:
         Attr.maxlength = std::uint32_t(-1);
         Attr.fragsize = Block * 2 * sizeof(float);
         int Error = 0;
-        FStream = pa_simple_new(nullptr, "play-latency", PA_STREAM_RECORD, "test_sink.monitor", "monitor",
-                                &Spec, nullptr, &Attr, &Error);
+        FStream = pa_simple_new(nullptr, "play-latency", PA_STREAM_RECORD, "test_sink.monitor", "monitor", &Spec,
+                                nullptr, &Attr, &Error);
         if (!FStream) {
             std::fprintf(stderr, "play-latency: cannot record the test sink: %s\n", pa_strerror(Error));
             std::exit(1);
@@ -149,14 +149,11 @@ void Report(const char* What, std::vector<double> Ms, int Missed)
         std::printf("%-16s nothing heard\n", What);
         return;
     }
-    std::printf("%-16s median %5.1f ms, range %5.1f to %5.1f ms, 90%% under %5.1f ms (%zu trials, %d unheard)\n",
-                What, Ms[Ms.size() / 2], Ms.front(), Ms.back(), Ms[Ms.size() * 9 / 10], Ms.size(), Missed);
+    std::printf("%-16s median %5.1f ms, range %5.1f to %5.1f ms, 90%% under %5.1f ms (%zu trials, %d unheard)\n", What,
+                Ms[Ms.size() / 2], Ms.front(), Ms.back(), Ms[Ms.size() * 9 / 10], Ms.size(), Missed);
 }
 
-void Wait(std::chrono::milliseconds Time)
-{
-    QTest::qWait(int(Time.count()));
-}
+void Wait(std::chrono::milliseconds Time) { QTest::qWait(int(Time.count())); }
 
 } // namespace
 

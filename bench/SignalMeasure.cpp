@@ -43,7 +43,8 @@ int main(int argc, char** argv)
         const std::string Colour = argv[2];
         const int Power = Colour == "white" ? 0 : Colour == "pink" ? 1 : 2;
         const double High = std::min(20000.0, 0.45 * W.Rate);
-        const Measure::TBandCheck C = Measure::OctaveBands(W.Channels.at(0), W.Rate, 20, High, Power, 3.0 - 3.0 * Power);
+        const Measure::TBandCheck C =
+            Measure::OctaveBands(W.Channels.at(0), W.Rate, 20, High, Power, 3.0 - 3.0 * Power);
         std::printf("slope_db_per_octave=%.3f largest_band_off_db=%.3f rms_band_off_db=%.3f bands=", C.Slope,
                     C.LargestOff, C.RmsOff);
         for (double L : C.Levels)

@@ -20,8 +20,7 @@ void Configure(TToneGen& Gen, std::int16_t Duration, bool WithAM)
     Gen.SetFrequency(440);
     if (WithAM)
         for (int I = 0; I < TToneGen::AMEntries; ++I)
-            Gen.SetAMParameter(static_cast<TTGAMLevel>(I), 10, 0.5f + 0.75f * I,
-                               static_cast<TTGWave>(I % 4));
+            Gen.SetAMParameter(static_cast<TTGAMLevel>(I), 10, 0.5f + 0.75f * I, static_cast<TTGWave>(I % 4));
 }
 
 // The endless tone's one-second image, made anew on every knob movement.
@@ -96,7 +95,12 @@ void BM_EndlessStream(benchmark::State& State)
     }
     State.SetLabel(State.range(0) == 9 ? "base + 8 AM entries" : "base tone");
 }
-BENCHMARK(BM_EndlessStream)->ArgNames({"parts", "wave"})->Args({1, tgSine})->Args({1, tgSquare})->Args({1, tgNoise})->Args({9, tgSine});
+BENCHMARK(BM_EndlessStream)
+    ->ArgNames({"parts", "wave"})
+    ->Args({1, tgSine})
+    ->Args({1, tgSquare})
+    ->Args({1, tgNoise})
+    ->Args({9, tgSine});
 
 void BM_Noise(benchmark::State& State)
 {
@@ -136,8 +140,8 @@ void BM_MeasurementStream(benchmark::State& State)
         Stream->Read(Buffer.data(), 4096);
         benchmark::DoNotOptimize(Buffer.data());
     }
-    State.counters["x_realtime"] = benchmark::Counter(double(State.iterations()) * 4096 / 48000,
-                                                      benchmark::Counter::kIsRate);
+    State.counters["x_realtime"] =
+        benchmark::Counter(double(State.iterations()) * 4096 / 48000, benchmark::Counter::kIsRate);
     State.SetLabel(MeasurementNames[State.range(0)]);
 }
 BENCHMARK(BM_MeasurementStream)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
@@ -156,8 +160,8 @@ void BM_TenMinuteExport(benchmark::State& State)
     rusage Usage{};
     getrusage(RUSAGE_SELF, &Usage);
     State.counters["peak_MiB"] = double(Usage.ru_maxrss) / 1024;
-    State.counters["x_realtime"] = benchmark::Counter(double(State.iterations()) * Signal.Seconds,
-                                                      benchmark::Counter::kIsRate);
+    State.counters["x_realtime"] =
+        benchmark::Counter(double(State.iterations()) * Signal.Seconds, benchmark::Counter::kIsRate);
     State.SetLabel(MeasurementNames[State.range(0)]);
 }
 BENCHMARK(BM_TenMinuteExport)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);

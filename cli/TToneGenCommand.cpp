@@ -16,8 +16,8 @@
 
 #include "TSoundOutput.h"
 #include "TSoundService.h"
-#include "Version.h"
 #include "TToneGen.h"
+#include "Version.h"
 
 namespace {
 
@@ -98,7 +98,8 @@ std::int64_t Milliseconds(const std::string& Option, const std::string& Text)
     // Seconds times 1000 may miss the whole number by a rounding error.
     const double Whole = Ms ? std::round(*Ms) : 0;
     if (!Ms || std::abs(*Ms - Whole) > 1e-6 || Whole < 10 || Whole > TMeasurementSignal::MaxSeconds * 1000)
-        throw EUsage{Option + ": '" + Text + "' is not accepted; expects 10 ms to 24 h (250, 250ms, 2s, 1.5s, "
+        throw EUsage{Option + ": '" + Text +
+                     "' is not accepted; expects 10 ms to 24 h (250, 250ms, 2s, 1.5s, "
                      "10min, 1h)"};
     return std::int64_t(Whole);
 }
@@ -357,7 +358,8 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             FActions.push_back([this, Note, Option](TToneGen& G) {
                 FFraction.clear(); // the classic synthesis plays a note's nearest hertz, as it always has
                 if (G.SetNote(Note) == 0)
-                    throw EUsage{Option + ": '" + Note + "' is not a note name from 20 to 20000 Hz; expects A..G "
+                    throw EUsage{Option + ": '" + Note +
+                                 "' is not a note name from 20 to 20000 Hz; expects A..G "
                                  "with # or -, after O0..O9 or < and >, or N0..N114"};
             });
         } else if (Option == "-d" || Option == "--duration") {
@@ -371,7 +373,8 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
                 FColour = It->second;
             } else {
                 if (WaveNames.count(Text) == 0)
-                    throw EUsage{Option + ": '" + Text + "' is not accepted; expects sine, square, triangle, "
+                    throw EUsage{Option + ": '" + Text +
+                                 "' is not accepted; expects sine, square, triangle, "
                                  "sawtooth, noise, white, pink or brown"};
                 const TTGWave W = WaveNames.at(Text);
                 FActions.push_back([W](TToneGen& G) { G.SetWaveform(W); });
@@ -412,8 +415,10 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
                 throw EUsage{Option + ": '" + Text + "' is not accepted; expects dBFS RMS, such as -20dBFS"};
         } else if (Option == "--route") {
             FRoute = Named<TChannelRoute>(Option, Value(),
-                                          {{"both", TChannelRoute::Both}, {"left", TChannelRoute::Left},
-                                           {"right", TChannelRoute::Right}, {"inverted", TChannelRoute::Inverted}});
+                                          {{"both", TChannelRoute::Both},
+                                           {"left", TChannelRoute::Left},
+                                           {"right", TChannelRoute::Right},
+                                           {"inverted", TChannelRoute::Inverted}});
         } else if (Option == "--list-devices") {
             FListDevices = true;
         } else if (Option == "--device") {
@@ -428,9 +433,7 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             const float Frequency = Real(Option + " frequency", Parts[2], "a number 0 or above");
             const TTGWave W = Parts.size() == 4 ? Wave(Option + " waveform", Parts[3]) : tgSine;
             FToneOption = Option;
-            FActions.push_back([=](TToneGen& G) {
-                G.SetAMParameter(Level, std::int16_t(Share), Frequency, W);
-            });
+            FActions.push_back([=](TToneGen& G) { G.SetAMParameter(Level, std::int16_t(Share), Frequency, W); });
         } else if (Option == "--am-hz") {
             FActions.push_back([](TToneGen& G) { G.SetAMUseMultiplier(false); });
         } else if (Option == "--am-note") {
@@ -509,8 +512,8 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
 // beyond the component's images.
 bool TToneGenCommand::Measuring() const
 {
-    return FSweep || FColour || FLevel || FRoute || (FRate != 0 && FRate != 44100 && FRate != 96000) ||
-           FBits == "24" || FBits == "32f" || FDurationMs > INT16_MAX;
+    return FSweep || FColour || FLevel || FRoute || (FRate != 0 && FRate != 44100 && FRate != 96000) || FBits == "24" ||
+           FBits == "32f" || FDurationMs > INT16_MAX;
 }
 
 // Options that make no sense together are refused rather than one of them ignored.
@@ -535,12 +538,12 @@ void TToneGenCommand::CheckCombinations() const
     if (!Measuring())
         return;
     // What asks for a measurement signal, for the messages.
-    const std::string Asked = !Signal.empty()                              ? Signal
-                              : FLevel                                     ? "--level"
-                              : FRoute                                     ? "--route"
-                              : FBits == "24" || FBits == "32f"            ? "-b " + FBits
-                              : FDurationMs > INT16_MAX                    ? std::string("-d over 32767 ms")
-                                                                           : "-r " + std::to_string(FRate);
+    const std::string Asked = !Signal.empty()                   ? Signal
+                              : FLevel                          ? "--level"
+                              : FRoute                          ? "--route"
+                              : FBits == "24" || FBits == "32f" ? "-b " + FBits
+                              : FDurationMs > INT16_MAX         ? std::string("-d over 32767 ms")
+                                                                : "-r " + std::to_string(FRate);
     const std::string Legacy = " the component's images (8 or 16 bits, 44100 or 96000 Hz, up to 32767 ms)";
     if (FClassic)
         throw EUsage{"--classic: makes" + Legacy + " only, and " + Asked + " needs the precise synthesis"};
@@ -576,7 +579,7 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
         // Known only once every option is in: --classic may come before or after -f.
         if (!Gen.Precise() && !FFraction.empty())
             throw EUsage{FFraction + " has a fraction of a hertz, and the classic synthesis (--classic) "
-                         "plays whole hertz only"};
+                                     "plays whole hertz only"};
         if (Measuring())
             return ExecuteMeasurement(Gen, Interrupt);
     } catch (const EUsage& E) {
@@ -660,8 +663,8 @@ int TToneGenCommand::ExecuteMeasurement(TToneGen& Gen, const std::atomic<bool>& 
         std::tie(Signal.From, Signal.To) = *FSweep;
         Signal.Law = FSweepLaw.value_or(TSweepLaw::Exponential);
         std::ostringstream Text;
-        Text << "sweep=" << Signal.From << ':' << Signal.To << "\nsweep_law="
-             << (Signal.Law == TSweepLaw::Linear ? "linear" : "log") << '\n';
+        Text << "sweep=" << Signal.From << ':' << Signal.To
+             << "\nsweep_law=" << (Signal.Law == TSweepLaw::Linear ? "linear" : "log") << '\n';
         Described = Text.str();
     } else if (FColour) {
         Signal.Kind = TSignalKind::Noise;

@@ -62,9 +62,9 @@ private:
     std::optional<std::uint64_t> FSeed;
     std::optional<double> FLevel;
     std::optional<TChannelRoute> FRoute;
-    std::string FToneOption;   // the last option that shaped the tone, for messages
-    int FRate = 0;             // as given; 0 for the component's
-    std::string FBits;         // as given
+    std::string FToneOption;      // the last option that shaped the tone, for messages
+    int FRate = 0;                // as given; 0 for the component's
+    std::string FBits;            // as given
     std::int64_t FDurationMs = 0; // as given; 0 for the component's
     bool FStereo = false;
     bool FClassic = false;

@@ -9,8 +9,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
@@ -73,15 +73,18 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
     FRunStripColor = iLedBar3->BackgroundColor();
     // Each half's maximum is its knob's range as laid out.
     FFrequency.emplace(TReadout{*iKnob1, *iLedBar1, *iSevenSegmentAnalog1, *Edit1, *SpeedButton6, *BitBtn2,
-                                static_cast<std::int32_t>(iKnob1->PositionMax()),
-                                "Введите значение частоты сигнала."});
+                                static_cast<std::int32_t>(iKnob1->PositionMax()), "Введите значение частоты сигнала."});
     FLevel.emplace(TReadout{*iKnob2, *iLedBar2, *iSevenSegmentAnalog2, *Edit2, *SpeedButton7, *BitBtn3,
                             static_cast<std::int32_t>(iKnob2->PositionMax()), "Введите значение уровня громкости."});
 
     // Names for assistive technology: the painted instruments carry no words of their own.
     const std::pair<QWidget*, const char*> Names[] = {
-        {iKnob1, "Частота сигнала, Гц"}, {iLedBar1, "Частота сигнала, Гц"}, {iSevenSegmentAnalog1, "Частота сигнала, Гц"},
-        {iKnob2, "Уровень громкости"},   {iLedBar2, "Уровень громкости"},   {iSevenSegmentAnalog2, "Уровень громкости"},
+        {iKnob1, "Частота сигнала, Гц"},
+        {iLedBar1, "Частота сигнала, Гц"},
+        {iSevenSegmentAnalog1, "Частота сигнала, Гц"},
+        {iKnob2, "Уровень громкости"},
+        {iLedBar2, "Уровень громкости"},
+        {iSevenSegmentAnalog2, "Уровень громкости"},
         {iLedBar3, "Ход сигнала"},
     };
     for (const auto& [Control, Name] : Names)
@@ -150,10 +153,12 @@ void TForm1::ConnectHandlers()
     // right button opens the panel's menu. Group boxes keep the left button to themselves,
     // so they are watched instead.
     for (TPanel* Area : findChildren<TPanel*>()) {
-        connect(Area, &TPanel::MouseDown, this,
-                [this, Area](Qt::MouseButton Button, int X, int Y) { BackgroundMouseDown(Area, Button, {X, Y}); });
-        connect(Area, &TPanel::MouseMove, this,
-                [this, Area](Qt::MouseButtons, int X, int Y) { BackgroundMouseMove(Area, {X, Y}); });
+        connect(Area, &TPanel::MouseDown, this, [this, Area](Qt::MouseButton Button, int X, int Y) {
+            BackgroundMouseDown(Area, Button, {X, Y});
+        });
+        connect(Area, &TPanel::MouseMove, this, [this, Area](Qt::MouseButtons, int X, int Y) {
+            BackgroundMouseMove(Area, {X, Y});
+        });
         connect(Area, &TPanel::MouseUp, this, &TForm1::Panel1MouseUp);
     }
     for (TGroupBox* Area : findChildren<TGroupBox*>())
@@ -310,14 +315,9 @@ bool TForm1::eventFilter(QObject* Watched, QEvent* Event)
             return false;
         BackgroundMouseDown(Area, static_cast<QMouseEvent*>(Event)->button(), At());
         return true;
-    case QEvent::MouseMove:
-        BackgroundMouseMove(Area, At());
-        return true;
-    case QEvent::MouseButtonRelease:
-        Panel1MouseUp();
-        return true;
-    default:
-        return TCentredWindow::eventFilter(Watched, Event);
+    case QEvent::MouseMove: BackgroundMouseMove(Area, At()); return true;
+    case QEvent::MouseButtonRelease: Panel1MouseUp(); return true;
+    default: return TCentredWindow::eventFilter(Watched, Event);
     }
 }
 
@@ -371,7 +371,7 @@ void TForm1::keyPressEvent(QKeyEvent* Event)
 {
     if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier && LbButton2->isEnabled()) {
         Event->accept();
-        Handler(&TForm1::LbButton2Click)();
+        Handler (&TForm1::LbButton2Click)();
         return;
     }
     if ((Event->key() == Qt::Key_F10 && Event->modifiers() == Qt::ShiftModifier) ||
@@ -552,18 +552,16 @@ void TForm1::Restart()
         FTimedTone->Start = std::chrono::steady_clock::now();
 }
 
-void TForm1::iLedBar1MouseMove()
-{
-    iLedBar1->SetHint("Частота сигнала " + Decimal(FCurrentFrequency) + " Гц.");
-}
+void TForm1::iLedBar1MouseMove() { iLedBar1->SetHint("Частота сигнала " + Decimal(FCurrentFrequency) + " Гц."); }
 
 // The level is the output's gain: a waveform at full scale peaks this far below it.
 void TForm1::iLedBar2MouseMove()
 {
-    const QString Db = FCurrentLevel <= 0 ? QString("−∞")
-                                          : QString::number(20 * std::log10(std::min(FCurrentLevel, 100) / 100.0), 'f', 1)
-                                                .replace('.', ',')
-                                                .replace('-', QChar(0x2212));
+    const QString Db = FCurrentLevel <= 0
+                           ? QString("−∞")
+                           : QString::number(20 * std::log10(std::min(FCurrentLevel, 100) / 100.0), 'f', 1)
+                                 .replace('.', ',')
+                                 .replace('-', QChar(0x2212));
     iLedBar2->SetHint("Уровень громкости " + Decimal(FCurrentLevel) + ".  Пик " + Db + " дБFS.");
 }
 
@@ -708,8 +706,8 @@ void TForm1::BitBtn3Click()
     FCurrentLevel = Rtl::StrToInt(Edit2->text().toStdString());
     FLevel->Show(TReadout::TSource::Entry, FCurrentLevel);
     const std::int16_t Level = Narrow(FCurrentLevel);
-    if (EndlessToneOn() && (ToneGen1->LeftVolume() != Level || ToneGen1->RightVolume() != Level ||
-                            ToneGen1->ToneChanged())) {
+    if (EndlessToneOn() &&
+        (ToneGen1->LeftVolume() != Level || ToneGen1->RightVolume() != Level || ToneGen1->ToneChanged())) {
         ToneGen1->SetRightVolume(Level);
         ToneGen1->SetLeftVolume(Level);
         Restart();
@@ -971,8 +969,8 @@ QString TForm1::NoSoundHint() const
 
 void TForm1::ApplyRunIndicatorWidth()
 {
-    const auto Widths = width() >= TForm1Layout::WideWindow ? TForm1Layout::WideRunIndicator
-                                                            : TForm1Layout::NarrowRunIndicator;
+    const auto Widths =
+        width() >= TForm1Layout::WideWindow ? TForm1Layout::WideRunIndicator : TForm1Layout::NarrowRunIndicator;
     iLedBar3->resize(Widths.Bar, iLedBar3->height());
     Bevel3->resize(Widths.Bevel, Bevel3->height());
 }

@@ -244,7 +244,7 @@ private:
     std::int32_t FCurrentLevel = 0;
     std::int32_t FCurrentFrequency = 0;
     double FCurrentExactFrequency = 0; // what FCurrentFrequency was rounded from
-    std::set<QWidget*> FOutOfView; // controls taken out of the tab chain by the window's edge
+    std::set<QWidget*> FOutOfView;     // controls taken out of the tab chain by the window's edge
     QWidget* FAboutWindow = nullptr;
     std::string FSoundFault; // why the tone is not heard, in the sound output's words
     QColor FRunStripColor;   // the run strip's background while the tone is heard

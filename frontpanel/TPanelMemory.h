@@ -10,13 +10,13 @@
 struct TPanelMemory {
     double Frequency = 0; // the knob's exact position, tenths included
     int Level = 0;
-    int Waveform = 0;     // the index of the checked waveform button, in its order on the panel
+    int Waveform = 0; // the index of the checked waveform button, in its order on the panel
     bool EightBit = false;
     bool Stereo = false;
     bool Endless = true;
-    QString Duration;     // the timed tone's box, as typed
-    bool Extras = false;  // the extras panel is open
-    QPoint Position;      // the window's top left corner on the desktop
+    QString Duration;    // the timed tone's box, as typed
+    bool Extras = false; // the extras panel is open
+    QPoint Position;     // the window's top left corner on the desktop
 
     // The panel as last kept; none when nothing has been kept yet.
     static std::optional<TPanelMemory> Read();

@@ -79,7 +79,8 @@ struct TPanelMenu::TOneOf {
     void (*Set)(TPanelMenu&, int);
 };
 
-TPanelMenu::TPanelMenu(TToneGen& ToneGen, QWidget* Parent) : QObject(Parent), FToneGen(ToneGen), FMenu(new QMenu(Parent))
+TPanelMenu::TPanelMenu(TToneGen& ToneGen, QWidget* Parent)
+    : QObject(Parent), FToneGen(ToneGen), FMenu(new QMenu(Parent))
 {
     FMenu->setObjectName("PanelMenu");
     FMenu->setToolTipsVisible(true);
@@ -113,13 +114,15 @@ TPanelMenu::TPanelMenu(TToneGen& ToneGen, QWidget* Parent) : QObject(Parent), FT
     FMenu->addSeparator();
     // Stored by the words the tonegen command takes for them.
     static const TOneOf Groups[] = {
-        {"Цвет шума", "Signal/NoiseColour",
+        {"Цвет шума",
+         "Signal/NoiseColour",
          {{"Белый", "white"}, {"Розовый", "pink"}, {"Коричневый", "brown"}},
          "Шум, который даёт форма сигнала «Шум». Белый — прежний шум генератора;\n"
          "розовый (−3 дБ на октаву) и коричневый (−6 дБ на октаву) заполняют\n"
          "полосу 20 Гц … 20 кГц, каждый на уровне −15 дБFS (RMS) при громкости 100.",
          [](TPanelMenu& M, int Index) { M.FNoiseColour = TNoiseColour(Index); }},
-        {"Каналы стерео", "Signal/Route",
+        {"Каналы стерео",
+         "Signal/Route",
          {{"Оба", "both"}, {"Только левый", "left"}, {"Только правый", "right"}, {"Правый в противофазе", "inverted"}},
          "Какие каналы звучат в режиме «Стерео». Противофаза — для проверки\n"
          "полярности громкоговорителей.",
@@ -234,9 +237,8 @@ void TPanelMenu::UseChosenOutput()
     FOutputChecked = true;
     const bool Found = FChosenOutput.empty() || std::find(Names.begin(), Names.end(), FChosenOutput) != Names.end();
     Sound->UseOutput(Found ? FChosenOutput : std::string());
-    FOutputNote = Found ? QString()
-                        : "Выхода «" + QString::fromStdString(FChosenOutput) +
-                              "» нет: звучит выход по умолчанию";
+    FOutputNote =
+        Found ? QString() : "Выхода «" + QString::fromStdString(FChosenOutput) + "» нет: звучит выход по умолчанию";
 }
 
 void TPanelMenu::Popup(QPoint Global) { FMenu->popup(Global); }

@@ -76,7 +76,7 @@ private:
     bool FRemember = false;
     TNoiseColour FNoiseColour = TNoiseColour::White;
     TChannelRoute FRoute = TChannelRoute::Both;
-    std::string FChosenOutput; // empty: the default output
+    std::string FChosenOutput;  // empty: the default output
     bool FOutputChecked = true; // the chosen output has been looked for since it was chosen
     QString FOutputNote;
 };

@@ -66,7 +66,7 @@ TEdit* Field(QWidget* Parent, int Y, const char* Caption, const char* Name)
 
 // A group of two choices, the first on the left.
 std::pair<TRadioButton*, TRadioButton*> Choices(QWidget* Parent, int Y, const char* Caption, const char* Left,
-                                               const char* Right)
+                                                const char* Right)
 {
     auto* Group = Styled(new TGroupBox(QString::fromUtf8(Caption), Parent), {8, Y, 262, 52}, 15, Navy);
     auto* A = Styled(new TRadioButton(QString::fromUtf8(Left), Group), {10, 24, 148, 20}, 13, Black);
@@ -131,8 +131,8 @@ TSweepDialog::TSweepDialog(QWidget* Parent) : QDialog(Parent)
     StartButton = new TLbButton(Strip);
     StartButton->setGeometry(10, 8, 204, 38);
     StartButton->setFont(TFonts::Font("MS Sans Serif", 15, true));
-    TForm1Layout::SetUpRunButton(*StartButton, TArtwork::StartGlyph(), "Пуск развёртки ", TForm1Layout::IdleButtons.Start,
-                                 0xFF9D8C);
+    TForm1Layout::SetUpRunButton(*StartButton, TArtwork::StartGlyph(), "Пуск развёртки ",
+                                 TForm1Layout::IdleButtons.Start, 0xFF9D8C);
     StartButton->setToolTip("Начать развёртку");
     StopButton = new TLbButton(Strip);
     StopButton->setGeometry(224, 8, 46, 38);

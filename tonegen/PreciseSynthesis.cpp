@@ -90,8 +90,7 @@ void AddPeriodic(T* Samples, int Channels, std::int64_t Frames, std::int64_t Who
 
 } // namespace
 
-void MixTonesPrecisely(std::uint8_t* Samples, const TImageFormat& Format, std::span<const TTonePart> Parts,
-                       bool Looped)
+void MixTonesPrecisely(std::uint8_t* Samples, const TImageFormat& Format, std::span<const TTonePart> Parts, bool Looped)
 {
     // The noise as the default mode mixes it, the periodic parts then added onto it.
     std::vector<TTonePart> Noise(Parts.begin(), Parts.end());

@@ -20,7 +20,7 @@ struct TOscillator {
     double Scale;            // sample units at the shape's peak
     double Frequency;        // Hz
     TTGWave Wave;
-    int Part;                // its index among the mix's parts
+    int Part; // its index among the mix's parts
 };
 
 // The periodic parts of Parts that sound at Rate, a component of share 100 peaking at

@@ -7,7 +7,6 @@
 #include <numbers>
 #include <vector>
 
-
 static_assert(std::endian::native == std::endian::little, "samples are written in host order");
 
 TImageFormat::TImageFormat(TTGResolution Resolution, TTGQuality Quality, bool Stereo, std::int16_t Duration)
@@ -84,12 +83,8 @@ std::vector<T> PeriodTable(TTGWave Wave, double Span, double Low, double Spp, co
     for (std::int32_t J = 0; J < std::int32_t(Table.size()); ++J) {
         double V = 0.0;
         switch (Wave) {
-        case tgSine:
-            V = std::trunc(std::sin(J * Step) / 2.0 * Span);
-            break;
-        case tgSquare:
-            V = J < Half ? Low : Span;
-            break;
+        case tgSine: V = std::trunc(std::sin(J * Step) / 2.0 * Span); break;
+        case tgSquare: V = J < Half ? Low : Span; break;
         case tgTriangle:
             V = std::trunc(Running);
             if (J < Half) {
@@ -237,9 +232,7 @@ void ApplyEnvelope(std::uint8_t* Samples, const TImageFormat& Format, const TEnv
     if (R != 0) {
         if (const std::int32_t Len = F - Pos; Len > 0) {
             const double Step = Level / Len;
-            Segment(Len, [&](std::int64_t K, std::int64_t S) {
-                return std::int64_t(double((Len - K) * S) * Step);
-            });
+            Segment(Len, [&](std::int64_t K, std::int64_t S) { return std::int64_t(double((Len - K) * S) * Step); });
         }
     }
 }

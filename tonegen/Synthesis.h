@@ -15,10 +15,10 @@ struct TImageFormat {
 
     int BytesPerSample;
     std::uint8_t Silence;
-    double Bias;          // added to a value before its conversion
-    int SpanFactor;       // peak-to-peak at share 100
-    int LowFactor;        // negative peak at share 100
-    int Rate;             // frames a second
+    double Bias;    // added to a value before its conversion
+    int SpanFactor; // peak-to-peak at share 100
+    int LowFactor;  // negative peak at share 100
+    int Rate;       // frames a second
     int Channels;
     std::int16_t Duration; // milliseconds
     std::int64_t DataSize; // bytes; with 16-bit samples at 44100 Hz it can be odd
@@ -35,9 +35,9 @@ struct TImageFormat {
 
 // One tone component as the mix sees it.
 struct TTonePart {
-    std::int32_t Share;     // percent of full scale
-    double Frequency;       // Hz; a whole number but in the precise synthesis
-    TTGWave Wave;           // any value but the four periodic ones is noise
+    std::int32_t Share; // percent of full scale
+    double Frequency;   // Hz; a whole number but in the precise synthesis
+    TTGWave Wave;       // any value but the four periodic ones is noise
 };
 
 // The noise source: a 32-bit linear congruential generator, from seed 1.

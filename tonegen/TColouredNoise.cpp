@@ -62,14 +62,14 @@ TColouredNoise::TColouredNoise(TNoiseColour Colour, int Rate, std::uint64_t Seed
     FFreq.assign(N / 2 + 1, 0.0);
     {
         const std::lock_guard<std::mutex> Hold(TWaveTable::PlannerLock());
-        fftw_plan Design = fftw_plan_dft_c2r_1d(int(M), reinterpret_cast<fftw_complex*>(Grid.data()), Taps.data(),
-                                                FFTW_ESTIMATE);
+        fftw_plan Design =
+            fftw_plan_dft_c2r_1d(int(M), reinterpret_cast<fftw_complex*>(Grid.data()), Taps.data(), FFTW_ESTIMATE);
         fftw_execute(Design);
         fftw_destroy_plan(Design);
-        FForward = fftw_plan_dft_r2c_1d(int(N), FTime.data(), reinterpret_cast<fftw_complex*>(FFreq.data()),
-                                        FFTW_ESTIMATE);
-        FBackward = fftw_plan_dft_c2r_1d(int(N), reinterpret_cast<fftw_complex*>(FFreq.data()), FTime.data(),
-                                         FFTW_ESTIMATE);
+        FForward =
+            fftw_plan_dft_r2c_1d(int(N), FTime.data(), reinterpret_cast<fftw_complex*>(FFreq.data()), FFTW_ESTIMATE);
+        FBackward =
+            fftw_plan_dft_c2r_1d(int(N), reinterpret_cast<fftw_complex*>(FFreq.data()), FTime.data(), FFTW_ESTIMATE);
     }
     double Energy = 0;
     for (std::size_t I = 0; I < M; ++I) {

@@ -50,6 +50,6 @@ private:
     std::vector<double> FTail;                 // what the last block leaves for the next
     std::vector<float> FOut;                   // the block being read
     std::size_t FRead = 0;
-    void* FForward = nullptr;  // fftw_plan
+    void* FForward = nullptr; // fftw_plan
     void* FBackward = nullptr;
 };

@@ -83,7 +83,7 @@ TMeasurementSignal::TSource TMeasurementSignal::MakeSource(int Rate, bool Repeat
 
 std::unique_ptr<TSoundStream> TMeasurementSignal::Levelled(TSource Source) const
 {
-    const double Gain = Level                          ? std::pow(10.0, *Level / 20) / Source.Rms
+    const double Gain = Level                        ? std::pow(10.0, *Level / 20) / Source.Rms
                         : Kind == TSignalKind::Noise ? std::pow(10.0, DefaultNoiseLevel / 20) / Source.Rms
                                                      : 1.0;
     return std::make_unique<TRoutedStream>(std::move(Source.Stream), Gain, Format.Route);
@@ -255,5 +255,6 @@ bool TMeasurementSignal::Write(std::ostream& Out) const
 bool TMeasurementSignal::Export(const std::filesystem::path& File, std::error_code& Error) const
 {
     TWriter Writer(*this);
-    return WriteFileReplacing(File, [&Writer] { return Writer.Next(); }, Error);
+    return WriteFileReplacing(
+        File, [&Writer] { return Writer.Next(); }, Error);
 }

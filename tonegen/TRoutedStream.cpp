@@ -4,9 +4,10 @@
 #include <cmath>
 
 TRoutedStream::TRoutedStream(std::unique_ptr<TSoundStream> Source, double Gain, TChannelRoute Route)
-    : FSource(std::move(Source)),
-      FLeft(Route == TChannelRoute::Right ? 0.0f : float(Gain)),
-      FRight(Route == TChannelRoute::Left ? 0.0f : Route == TChannelRoute::Inverted ? -float(Gain) : float(Gain))
+    : FSource(std::move(Source)), FLeft(Route == TChannelRoute::Right ? 0.0f : float(Gain)),
+      FRight(Route == TChannelRoute::Left       ? 0.0f
+             : Route == TChannelRoute::Inverted ? -float(Gain)
+                                                : float(Gain))
 {
 }
 

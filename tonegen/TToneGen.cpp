@@ -290,8 +290,8 @@ std::array<TTonePart, TToneGen::AMEntries + 1> TToneGen::ToneParts(const TImageF
         std::int32_t Share = FAMAmplitudes[I];
         if (Total > 100)
             Share = Share * 100 / Total;
-        const double Raw = FAMUseMultiplier ? double(FFrequency) * double(FAMFrequencies[I])
-                                            : double(FAMFrequencies[I]);
+        const double Raw =
+            FAMUseMultiplier ? double(FFrequency) * double(FAMFrequencies[I]) : double(FAMFrequencies[I]);
         std::int64_t Frequency = std::isfinite(Raw) ? static_cast<std::int64_t>(std::clamp(Raw, -1e9, 1e9)) : 0;
         if (FAMUseMultiplier)
             Frequency = CheckRange(20, 20000, Frequency);
@@ -342,7 +342,8 @@ bool TToneGen::GenerateWave(bool WithEnvelope)
         return false;
     FWaveData = Block;
     FWaveDataSize = static_cast<std::int32_t>(BlockSize);
-    WriteWaveHeader(FStereo, FResolution == tg16Bit, FQuality == tgHiQ, Block, static_cast<std::uint32_t>(Format.DataSize));
+    WriteWaveHeader(FStereo, FResolution == tg16Bit, FQuality == tgHiQ, Block,
+                    static_cast<std::uint32_t>(Format.DataSize));
     FillImage(Block, Format, FLoop, WithEnvelope);
     ++FGenerationCount;
     FImageLooped = FLoop;

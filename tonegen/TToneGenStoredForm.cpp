@@ -19,8 +19,7 @@ TToneGen& Gen(TComponent& C) { return static_cast<TToneGen&>(C); }
 const TToneGen& Gen(const TComponent& C) { return static_cast<const TToneGen&>(C); }
 
 template <typename V>
-TPropertyInfo Property(std::string Name, TPropertyKind Kind, V (TToneGen::*Get)() const,
-                       void (TToneGen::*Set)(V))
+TPropertyInfo Property(std::string Name, TPropertyKind Kind, V (TToneGen::*Get)() const, void (TToneGen::*Set)(V))
 {
     TPropertyInfo P;
     P.Name = std::move(Name);
@@ -53,8 +52,7 @@ TPropertyInfo Int16Property(std::string Name, std::int16_t (TToneGen::*Get)() co
     return P;
 }
 
-TPropertyInfo BoolProperty(std::string Name, bool (TToneGen::*Get)() const, void (TToneGen::*Set)(bool),
-                           bool Default)
+TPropertyInfo BoolProperty(std::string Name, bool (TToneGen::*Get)() const, void (TToneGen::*Set)(bool), bool Default)
 {
     TPropertyInfo P = Property(std::move(Name), TPropertyKind::pkBoolean, Get, Set);
     P.Default = std::int64_t(Default);
@@ -97,15 +95,14 @@ const TPropertyTable& TToneGen::PublishedProperties() const
         Int16Property("Release", &T::Release, &T::SetRelease, 30),
         BoolProperty("Async", &T::Async, &T::SetAsync, true),
         BoolProperty("Loop", &T::Loop, &T::SetLoop, false),
-        EnumProperty<TTGResolution>("Resolution", &T::Resolution, &T::SetResolution,
-                                    {"tg16Bit", "tg8Bit"}, tg16Bit),
+        EnumProperty<TTGResolution>("Resolution", &T::Resolution, &T::SetResolution, {"tg16Bit", "tg8Bit"}, tg16Bit),
         EnumProperty<TTGQuality>("Quality", &T::Quality, &T::SetQuality, {"tgHiQ", "tgLoQ"}, tgHiQ),
         Int16Property("LeftVolume", &T::LeftVolume, &T::SetLeftVolume, 100),
         Int16Property("RightVolume", &T::RightVolume, &T::SetRightVolume, 100),
         BoolProperty("Stereo", &T::Stereo, &T::SetStereo, false),
         EnumProperty<TTGAMLevel>("AMLevel", &T::AMLevel, &T::SetAMLevel,
-                                 {"tgAMLevel1", "tgAMLevel2", "tgAMLevel3", "tgAMLevel4",
-                                  "tgAMLevel5", "tgAMLevel6", "tgAMLevel7", "tgAMLevel8"},
+                                 {"tgAMLevel1", "tgAMLevel2", "tgAMLevel3", "tgAMLevel4", "tgAMLevel5", "tgAMLevel6",
+                                  "tgAMLevel7", "tgAMLevel8"},
                                  tgAMLevel1),
         Int16Property("AMAmplitude", &T::AMAmplitude, &T::SetAMAmplitude, std::nullopt),
         EnumProperty<TTGWave>("AMWaveform", &T::AMWaveform, &T::SetAMWaveform, WaveNames, std::nullopt),

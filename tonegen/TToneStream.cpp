@@ -129,8 +129,9 @@ bool TToneStream::Continue(const TSoundStream& Previous, std::int64_t Offset)
     const auto* Before = dynamic_cast<const TToneStream*>(&Previous);
     if (Before == nullptr || Before->FFormat.Rate != FFormat.Rate || Before->FExact != FExact)
         return false;
-    bool Seamless = Before->FFormat.BytesPerSample == FFormat.BytesPerSample && Before->FParts.size() == FParts.size() &&
-                    Before->FTones.size() == FTones.size() && Before->FNoise.size() == FNoise.size();
+    bool Seamless = Before->FFormat.BytesPerSample == FFormat.BytesPerSample &&
+                    Before->FParts.size() == FParts.size() && Before->FTones.size() == FTones.size() &&
+                    Before->FNoise.size() == FNoise.size();
     for (std::size_t I = 0; Seamless && I < FParts.size(); ++I)
         Seamless = Before->FParts[I].Share == FParts[I].Share && Before->FParts[I].Wave == FParts[I].Wave;
 

@@ -41,14 +41,15 @@ TSeries SeriesOf(TTGWave Wave)
 double PeakOf(TTGWave Wave, std::int64_t K)
 {
     const TSeries S = SeriesOf(Wave);
-    const double Phase = Wave == tgTriangle ? 0.0
-                         : Wave == tgSquare ? pi / double(2 * ((K + 1) / 2))
+    const double Phase = Wave == tgTriangle   ? 0.0
+                         : Wave == tgSquare   ? pi / double(2 * ((K + 1) / 2))
                          : Wave == tgSawtooth ? pi / double(K + 1)
                                               : pi / 2.0;
     double Sum = 0.0;
     for (std::int64_t Partial = K; Partial >= 1; --Partial) // smallest terms first
         if (!S.OddOnly || Partial % 2 != 0)
-            Sum += S.Weight(Partial) * (S.Cosine ? std::cos(double(Partial) * Phase) : std::sin(double(Partial) * Phase));
+            Sum +=
+                S.Weight(Partial) * (S.Cosine ? std::cos(double(Partial) * Phase) : std::sin(double(Partial) * Phase));
     return Sum;
 }
 
@@ -101,8 +102,8 @@ TWaveTable::TWaveTable(TTGWave Wave, std::int64_t Partials)
         Slopes[std::size_t(K)] = X * std::complex<double>(0.0, 2.0 * pi * double(K) / double(Points));
     }
     std::vector<double> Value(static_cast<std::size_t>(Points)), Slope(static_cast<std::size_t>(Points));
-    fftw_plan Plan = fftw_plan_dft_c2r_1d(int(Points), reinterpret_cast<fftw_complex*>(Values.data()), Value.data(),
-                                          FFTW_ESTIMATE);
+    fftw_plan Plan =
+        fftw_plan_dft_c2r_1d(int(Points), reinterpret_cast<fftw_complex*>(Values.data()), Value.data(), FFTW_ESTIMATE);
     fftw_execute(Plan);
     fftw_execute_dft_c2r(Plan, reinterpret_cast<fftw_complex*>(Slopes.data()), Slope.data());
     fftw_destroy_plan(Plan);
@@ -132,9 +133,8 @@ std::shared_ptr<const TWaveTable> TWaveTable::Get(TTGWave Wave, std::int64_t Par
     constexpr std::size_t Kept = 16;
 
     const std::lock_guard<std::mutex> Hold(PlannerLock());
-    const auto Found = std::find_if(Recent.begin(), Recent.end(), [&](const TEntry& E) {
-        return E.Wave == Wave && E.Partials == Partials;
-    });
+    const auto Found = std::find_if(Recent.begin(), Recent.end(),
+                                    [&](const TEntry& E) { return E.Wave == Wave && E.Partials == Partials; });
     if (Found != Recent.end()) {
         TEntry Entry = std::move(*Found);
         Recent.erase(Found);

@@ -58,8 +58,8 @@ private:
         double Value;
         double Slope; // per table step
     };
-    int FBits = 0;  // log2 of the number of points per period
-    int FShift = 0; // 64 - FBits
+    int FBits = 0;               // log2 of the number of points per period
+    int FShift = 0;              // 64 - FBits
     std::vector<TPoint> FPoints; // one period and the first point again
     double FSteepest = 0;
     double FRms = 0;

@@ -22,8 +22,7 @@ void Put32(std::uint8_t* At, std::uint32_t Value)
 
 } // namespace
 
-void WriteWaveHeader(bool Stereo, bool Is16Bit, bool HighQuality, std::uint8_t* Header,
-                     std::uint32_t DataSize)
+void WriteWaveHeader(bool Stereo, bool Is16Bit, bool HighQuality, std::uint8_t* Header, std::uint32_t DataSize)
 {
     WriteWaveHeader(Header, Stereo ? 2 : 1, Is16Bit ? 16 : 8, HighQuality ? 96000 : 44100, DataSize);
 }

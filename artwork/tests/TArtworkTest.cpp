@@ -105,8 +105,7 @@ private slots:
                 if (qAlpha(Pixel) == 0)
                     continue;
                 QCOMPARE(qAlpha(Pixel), 255); // crisp edges, no blending
-                QVERIFY2(TArtwork::Vga16().contains(Pixel),
-                         qPrintable(QString::number(Pixel, 16)));
+                QVERIFY2(TArtwork::Vga16().contains(Pixel), qPrintable(QString::number(Pixel, 16)));
                 Used.insert(Pixel);
             }
         QVERIFY(Used.contains(qRgb(255, 255, 0))); // the speaker
@@ -139,10 +138,7 @@ private slots:
         }
     }
 
-    void NoiseIsTheSameEveryTime()
-    {
-        QCOMPARE(TArtwork::NoisePicture(), TArtwork::NoisePicture());
-    }
+    void NoiseIsTheSameEveryTime() { QCOMPARE(TArtwork::NoisePicture(), TArtwork::NoisePicture()); }
 };
 
 QTEST_MAIN(TArtworkTest)

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <thread>
@@ -81,8 +81,8 @@ TEST_F(CommandTest, InfoDescribesTheImage)
 TEST_F(CommandTest, DurationsTakeUnits)
 {
     const std::pair<const char*, const char*> Cases[] = {
-        {"250", "duration=250\n"}, {"250ms", "duration=250\n"}, {"2s", "duration=2000\n"},
-        {"1.5s", "duration=1500\n"}, {"0.01s", "duration=10\n"}, {"32.767s", "duration=32767\n"},
+        {"250", "duration=250\n"},   {"250ms", "duration=250\n"}, {"2s", "duration=2000\n"},
+        {"1.5s", "duration=1500\n"}, {"0.01s", "duration=10\n"},  {"32.767s", "duration=32767\n"},
     };
     for (const auto& [Text, Line] : Cases) {
         const TResult R = Tonegen({"-d", Text, "-i"});
@@ -93,8 +93,8 @@ TEST_F(CommandTest, DurationsTakeUnits)
 
 TEST_F(CommandTest, ExportWritesTheComponentsImage)
 {
-    const TResult R = Tonegen({"-w", "noise", "-b", "8", "-s", "--am", "1:20:2:square", "--envelope", "5,0,10,80,20",
-                           "-o", File("a.wav")});
+    const TResult R = Tonegen(
+        {"-w", "noise", "-b", "8", "-s", "--am", "1:20:2:square", "--envelope", "5,0,10,80,20", "-o", File("a.wav")});
     ASSERT_EQ(R.Code, 0) << R.Err;
     std::ifstream In(File("a.wav"), std::ios::binary);
     const std::string Bytes{std::istreambuf_iterator<char>(In), {}};
@@ -274,7 +274,8 @@ TEST_F(CommandTest, FailedExportExitsWithOne)
     const TResult R = Tonegen({"-o", File("missing/dir/a.wav")});
     EXPECT_EQ(R.Code, TToneGenCommand::ExitFailed);
     EXPECT_NE(R.Err.find("cannot write '" + File("missing/dir/a.wav") + "': No such file or directory"),
-              std::string::npos) << R.Err;
+              std::string::npos)
+        << R.Err;
     const TResult Full = Tonegen({"-o", "/dev/full"});
     EXPECT_EQ(Full.Code, TToneGenCommand::ExitFailed);
     EXPECT_NE(Full.Err.find("No space left on device"), std::string::npos) << Full.Err;
@@ -290,7 +291,8 @@ TEST_F(CommandTest, ASilentImageNamesTheWaysOut)
     EXPECT_NE(Silent.Err.find("--rate 96000"), std::string::npos) << Silent.Err;
 
     const std::vector<std::string> Quiet[] = {
-        {"-r", "96000", "-f", "15000", "--classic"}, {"-r", "44100", "-f", "14700", "--classic"},
+        {"-r", "96000", "-f", "15000", "--classic"},
+        {"-r", "44100", "-f", "14700", "--classic"},
         {"-r", "44100", "-f", "15000", "--classic", "--envelope", "0,0,0,0,0"}, // silenced on purpose
         {"-r", "44100", "-f", "15000", "-o", File("precise.wav")}};
     for (std::vector<std::string> Args : Quiet) {
@@ -330,7 +332,9 @@ TEST_F(CommandTest, PreciseByDefaultClassicByteForByte)
         {{"--classic", "-f", "1000", "-w", "square", "-r", "44100", "--precise"}, true, Square},
         {{"-n", "O3C#", "-s", "-b", "8", "--am", "1:30:2:triangle"}, true, Note},
         {{"-n", "O3C#", "-s", "-b", "8", "--am", "1:30:2:triangle", "--classic"}, false, Note},
-        {{"--classic", "-f", "15000", "-r", "44100", "-d", "1s"}, false, [](TToneGen& G) {
+        {{"--classic", "-f", "15000", "-r", "44100", "-d", "1s"},
+         false,
+         [](TToneGen& G) {
              G.SetFrequency(15000);
              G.SetQuality(tgLoQ);
              G.SetDuration(1000);
@@ -371,7 +375,9 @@ TEST_F(CommandTest, FractionsOfAHertzAreForThePreciseSynthesis)
         const TResult R = Tonegen(Args);
         EXPECT_EQ(R.Code, TToneGenCommand::ExitUsage) << Args[1];
         EXPECT_NE(R.Err.find("has a fraction of a hertz, and the classic synthesis (--classic) plays whole hertz "
-                             "only"), std::string::npos) << R.Err;
+                             "only"),
+                  std::string::npos)
+            << R.Err;
         EXPECT_FALSE(fs::exists(File("never.wav")));
     }
     EXPECT_NE(Tonegen({"-f", "19.99", "-i"}).Err.find("-f: '19.99' is not accepted; expects 20..20000"),

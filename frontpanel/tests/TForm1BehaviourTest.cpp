@@ -11,11 +11,11 @@
 #include "TBevel.h"
 #include "TBitBtn.h"
 #include "TEdit.h"
-#include "TPanelFixture.h"
 #include "TImage.h"
 #include "TLbButton.h"
 #include "TMessageDialog.h"
 #include "TPanel.h"
+#include "TPanelFixture.h"
 #include "TRadioButton.h"
 #include "TSoundService.h"
 #include "TSpeedButton.h"
@@ -388,13 +388,15 @@ private slots:
         QVERIFY(FForm->Timer1->isActive());
         QVERIFY(FForm->LbButton2->isEnabled());
         QList<double> Seen;
-        QVERIFY(QTest::qWaitFor([&] {
-            if (!FForm->LbButton2->isEnabled())
-                return true;
-            if (Seen.isEmpty() || Seen.last() != FForm->iLedBar3->Position())
-                Seen << FForm->iLedBar3->Position();
-            return false;
-        }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (!FForm->LbButton2->isEnabled())
+                    return true;
+                if (Seen.isEmpty() || Seen.last() != FForm->iLedBar3->Position())
+                    Seen << FForm->iLedBar3->Position();
+                return false;
+            },
+            5000));
         QVERIFY2(Seen.size() >= 3, qPrintable(QString::number(Seen.size())));
         QVERIFY(std::is_sorted(Seen.begin(), Seen.end()));
         QVERIFY(Seen.last() > 50);
@@ -455,11 +457,13 @@ private slots:
         Click(FForm->LbButton1);
         FForm->iLedBar3->SetPosition(95);
         QList<double> Seen;
-        QVERIFY(QTest::qWaitFor([&] {
-            if (Seen.isEmpty() || Seen.last() != FForm->iLedBar3->Position())
-                Seen << FForm->iLedBar3->Position();
-            return Seen.size() >= 2 && Seen.last() < 50 && Seen.contains(99.0);
-        }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (Seen.isEmpty() || Seen.last() != FForm->iLedBar3->Position())
+                    Seen << FForm->iLedBar3->Position();
+                return Seen.size() >= 2 && Seen.last() < 50 && Seen.contains(99.0);
+            },
+            5000));
         QVERIFY(Seen.contains(99.0));
         QVERIFY(!Seen.contains(100.0));
         QVERIFY(Seen.last() < 50);
@@ -493,14 +497,15 @@ private slots:
             const char* Name;
             const char* Value;
         };
-        for (const TCase& C : {TCase{FForm->iKnob1, QAccessible::Slider, "Частота сигнала, Гц", "1000"},
-                               TCase{FForm->iSevenSegmentAnalog1, QAccessible::StaticText, "Частота сигнала, Гц", "1000"},
-                               TCase{FForm->iLedBar1, QAccessible::ProgressBar, "Частота сигнала, Гц", "1000"},
-                               TCase{FForm->iKnob2, QAccessible::Slider, "Уровень громкости", "3"},
-                               TCase{FForm->iSevenSegmentAnalog2, QAccessible::StaticText, "Уровень громкости", "3"},
-                               TCase{FForm->iLedBar2, QAccessible::ProgressBar, "Уровень громкости", "3"},
-                               TCase{FForm->SpeedButton6, QAccessible::Button, "Скрыть", ""},
-                               TCase{FForm->LbButton2, QAccessible::Button, "Стоп сигнал", ""}}) {
+        for (const TCase& C :
+             {TCase{FForm->iKnob1, QAccessible::Slider, "Частота сигнала, Гц", "1000"},
+              TCase{FForm->iSevenSegmentAnalog1, QAccessible::StaticText, "Частота сигнала, Гц", "1000"},
+              TCase{FForm->iLedBar1, QAccessible::ProgressBar, "Частота сигнала, Гц", "1000"},
+              TCase{FForm->iKnob2, QAccessible::Slider, "Уровень громкости", "3"},
+              TCase{FForm->iSevenSegmentAnalog2, QAccessible::StaticText, "Уровень громкости", "3"},
+              TCase{FForm->iLedBar2, QAccessible::ProgressBar, "Уровень громкости", "3"},
+              TCase{FForm->SpeedButton6, QAccessible::Button, "Скрыть", ""},
+              TCase{FForm->LbButton2, QAccessible::Button, "Стоп сигнал", ""}}) {
             QAccessibleInterface* A = QAccessible::queryAccessibleInterface(C.Control);
             QVERIFY(A);
             QCOMPARE(A->role(), C.Role);
@@ -529,8 +534,8 @@ private slots:
         QTest::mouseMove(FForm->RadioButton3, QPoint(10, 10)); // the mouse passes over "Меандр"
         const QImage Square = FForm->Image2->Picture();
         const QRgb Red = qRgb(0xFF, 0, 0);
-        for (QPoint P : {QPoint(0, 90), QPoint(44, 90), QPoint(45, 50), QPoint(45, 10), QPoint(99, 10),
-                         QPoint(100, 50), QPoint(155, 11), QPoint(199, 10)})
+        for (QPoint P : {QPoint(0, 90), QPoint(44, 90), QPoint(45, 50), QPoint(45, 10), QPoint(99, 10), QPoint(100, 50),
+                         QPoint(155, 11), QPoint(199, 10)})
             QCOMPARE(Square.pixel(P), Red);
         QCOMPARE(Square.pixel(200, 10), qRgb(0, 0, 0)); // the last end point stays undrawn
         QCOMPARE(Square.pixel(230, 50), qRgb(0, 0, 0));

@@ -12,9 +12,9 @@
 
 #include "TBitBtn.h"
 #include "TEdit.h"
-#include "TPanelFixture.h"
 #include "TLbButton.h"
 #include "TMessageDialog.h"
+#include "TPanelFixture.h"
 #include "TRadioButton.h"
 #include "TSpeedButton.h"
 #include "TToneGen.h"
@@ -84,10 +84,9 @@ private slots:
     // once reached them and switched the waveform to sawtooth and the tone to 10 ms.
     void TabStaysInTheVisibleWindow()
     {
-        const QList<Qt::Key> Keys{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab,  Qt::Key_Tab,  Qt::Key_Tab,
-                                  Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab,  Qt::Key_Tab,  Qt::Key_Tab,
-                                  Qt::Key_Down, Qt::Key_Tab, Qt::Key_Left, Qt::Key_Tab, Qt::Key_Tab,
-                                  Qt::Key_Space};
+        const QList<Qt::Key> Keys{Qt::Key_Tab,  Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab,  Qt::Key_Tab,  Qt::Key_Tab,
+                                  Qt::Key_Tab,  Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab,  Qt::Key_Down, Qt::Key_Tab,
+                                  Qt::Key_Left, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space};
         for (Qt::Key K : Keys) {
             Key(K);
             QVERIFY2(InView(FForm->focusWidget()), qPrintable(FForm->focusWidget()->objectName()));
@@ -116,8 +115,8 @@ private slots:
     {
         QTest::addColumn<QString>("Control");
         QTest::addColumn<int>("Reason");
-        for (const char* Name : {"LbButton1", "LbButton2", "Edit1", "Edit2", "Edit3", "RadioButton1", "RadioButton6",
-                                 "CheckBox1"})
+        for (const char* Name :
+             {"LbButton1", "LbButton2", "Edit1", "Edit2", "Edit3", "RadioButton1", "RadioButton6", "CheckBox1"})
             QTest::newRow(Name) << QString(Name) << int(Qt::MouseFocusReason);
         // The knobs and the flat buttons show the focus that the keyboard brought.
         for (const char* Name : {"iKnob1", "iKnob2", "SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4",
@@ -159,10 +158,10 @@ private slots:
             Key(Qt::Key_Tab);
             Order << FForm->focusWidget()->objectName();
         }
-        QCOMPARE(Order, QStringList({"SpeedButton3", "SpeedButton6", "SpeedButton7", "iKnob2", "LbButton1", "LbButton2",
-                                     "RadioButton1", "RadioButton6", "RadioButton8", "CheckBox1", "Edit3",
-                                     "SpeedButton4", "SpeedButton5", "SpeedButton2", "SpeedButton1", "iKnob1",
-                                     "SpeedButton3"}));
+        QCOMPARE(Order,
+                 QStringList({"SpeedButton3", "SpeedButton6", "SpeedButton7", "iKnob2", "LbButton1", "LbButton2",
+                              "RadioButton1", "RadioButton6", "RadioButton8", "CheckBox1", "Edit3", "SpeedButton4",
+                              "SpeedButton5", "SpeedButton2", "SpeedButton1", "iKnob1", "SpeedButton3"}));
         Key(Qt::Key_Backtab);
         QCOMPARE(FForm->focusWidget(), FForm->iKnob1);
         QVERIFY(FForm->iKnob1->ShowsFocus());
@@ -177,8 +176,14 @@ private slots:
         QTest::addColumn<QString>("Box");
         QTest::addColumn<QString>("Apply");
         QTest::addColumn<QString>("Display");
-        QTest::newRow("frequency") << "SpeedButton6" << "Edit1" << "BitBtn2" << "iSevenSegmentAnalog1";
-        QTest::newRow("level") << "SpeedButton7" << "Edit2" << "BitBtn3" << "iSevenSegmentAnalog2";
+        QTest::newRow("frequency") << "SpeedButton6"
+                                   << "Edit1"
+                                   << "BitBtn2"
+                                   << "iSevenSegmentAnalog1";
+        QTest::newRow("level") << "SpeedButton7"
+                               << "Edit2"
+                               << "BitBtn3"
+                               << "iSevenSegmentAnalog2";
     }
 
     void EntryBoxesTakeEnterAndEscape()
@@ -354,12 +359,18 @@ private slots:
     {
         QTest::addColumn<QString>("Box");
         QTest::addColumn<QString>("Pressed");
-        QTest::newRow("level knob") << "Edit2" << "iKnob2";
-        QTest::newRow("frequency knob") << "Edit1" << "iKnob1";
-        QTest::newRow("apply button") << "Edit1" << "BitBtn2";
-        QTest::newRow("start button") << "Edit3" << "LbButton1";
-        QTest::newRow("radio button") << "Edit3" << "RadioButton6";
-        QTest::newRow("check box") << "Edit3" << "CheckBox1";
+        QTest::newRow("level knob") << "Edit2"
+                                    << "iKnob2";
+        QTest::newRow("frequency knob") << "Edit1"
+                                        << "iKnob1";
+        QTest::newRow("apply button") << "Edit1"
+                                      << "BitBtn2";
+        QTest::newRow("start button") << "Edit3"
+                                      << "LbButton1";
+        QTest::newRow("radio button") << "Edit3"
+                                      << "RadioButton6";
+        QTest::newRow("check box") << "Edit3"
+                                   << "CheckBox1";
     }
 
     void WarningOnAPressLeavesNothingPressed()

@@ -10,9 +10,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QTimer>
 #include <QMetaMethod>
 #include <QSet>
+#include <QTimer>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -61,8 +61,8 @@ struct TReceivers : QObject {
 // Text in Cyrillic letters, which a lost encoding would turn into something else.
 bool IsRussian(const QString& Text)
 {
-    return std::any_of(Text.begin(), Text.end(), [](QChar C) { return C.script() == QChar::Script_Cyrillic; })
-        && !Text.contains(QChar::ReplacementCharacter);
+    return std::any_of(Text.begin(), Text.end(), [](QChar C) { return C.script() == QChar::Script_Cyrillic; }) &&
+           !Text.contains(QChar::ReplacementCharacter);
 }
 
 QString TextOf(const QWidget* W)
@@ -96,8 +96,8 @@ class TForm1LayoutTest : public QObject, TPanelFixture {
     {
         QList<QWidget*> Found;
         for (QWidget* W : (Root ? Root : FForm.get())->findChildren<QWidget*>())
-            if (!W->objectName().isEmpty() && !W->objectName().startsWith("qt_") && !W->isWindow()
-                && (W->parentWidget() == FForm.get() || !W->parentWidget()->objectName().isEmpty()))
+            if (!W->objectName().isEmpty() && !W->objectName().startsWith("qt_") && !W->isWindow() &&
+                (W->parentWidget() == FForm.get() || !W->parentWidget()->objectName().isEmpty()))
                 Found << W;
         return Found;
     }
@@ -212,8 +212,8 @@ private slots:
         const QList<QWidget*> All = Controls();
         for (const QWidget* A : All)
             for (const QWidget* B : All)
-                if (A != B && A->parentWidget() == B->parentWidget()
-                    && Shown(A).translated(A->pos()).intersects(Shown(B).translated(B->pos()))) {
+                if (A != B && A->parentWidget() == B->parentWidget() &&
+                    Shown(A).translated(A->pos()).intersects(Shown(B).translated(B->pos()))) {
                     const auto Pair = qMakePair(A->objectName(), B->objectName());
                     QVERIFY2(Listed.contains(Pair), qPrintable(Pair.first + " overlaps " + Pair.second));
                     Found << Pair;
@@ -267,10 +267,9 @@ private slots:
                                  "SpeedButton7", "BitBtn2", "BitBtn3", "LbButton1", "LbButton2", "iKnob1", "iKnob2",
                                  "Edit1", "Edit2", "Edit3", "ComboBox1", "Image2", "Image3"})
             QVERIFY2(IsRussian(Control(Name)->toolTip()), Name);
-        for (const char* Name : {"SpeedButton4", "LbButton1", "iLabel1", "iLabel2", "iLabel3", "GroupBox1",
-                                 "GroupBox2", "GroupBox3", "GroupBox4", "RadioButton1", "RadioButton2",
-                                 "RadioButton3", "RadioButton4", "RadioButton5", "RadioButton8", "RadioButton9",
-                                 "CheckBox1", "Label1"})
+        for (const char* Name : {"SpeedButton4", "LbButton1", "iLabel1", "iLabel2", "iLabel3", "GroupBox1", "GroupBox2",
+                                 "GroupBox3", "GroupBox4", "RadioButton1", "RadioButton2", "RadioButton3",
+                                 "RadioButton4", "RadioButton5", "RadioButton8", "RadioButton9", "CheckBox1", "Label1"})
             QVERIFY2(IsRussian(TextOf(Control(Name))), Name);
         // The sample widths keep the Latin unit.
         for (const char* Name : {"RadioButton6", "RadioButton7"})
@@ -293,8 +292,8 @@ private slots:
         Hidden.sort();
         Disabled.sort();
         Checked.sort();
-        QCOMPARE(Hidden, (QStringList{"BitBtn2", "BitBtn3", "ComboBox1", "Edit1", "Edit2", "Image3", "NoSoundNote",
-                                        "Panel5"}));
+        QCOMPARE(Hidden,
+                 (QStringList{"BitBtn2", "BitBtn3", "ComboBox1", "Edit1", "Edit2", "Image3", "NoSoundNote", "Panel5"}));
         QCOMPARE(Disabled, (QStringList{"Edit3", "LbButton2"}));
         QCOMPARE(Checked, (QStringList{"CheckBox1", "RadioButton1", "RadioButton7", "RadioButton8"}));
     }
@@ -369,10 +368,13 @@ private slots:
     void Knobs_data()
     {
         QTest::addColumn<TKnobSettings>("Settings");
-        QTest::newRow("iKnob1") << TKnobSettings{20000, TiPointerStyle::ipsDot, QColor(0x00, 0x80, 0x00), 7,
+        QTest::newRow("iKnob1") << TKnobSettings{20000,
+                                                 TiPointerStyle::ipsDot,
+                                                 QColor(0x00, 0x80, 0x00),
+                                                 7,
                                                  {"0", "4000", "8000", "12000", "16000", "20000"}};
-        QTest::newRow("iKnob2") << TKnobSettings{100, TiPointerStyle::ipsTriangle, QColor(0x00, 0x00, 0x80), 8,
-                                                 {"0", "20", "40", "60", "80", "100"}};
+        QTest::newRow("iKnob2") << TKnobSettings{
+            100, TiPointerStyle::ipsTriangle, QColor(0x00, 0x00, 0x80), 8, {"0", "20", "40", "60", "80", "100"}};
     }
 
     void Knobs()
@@ -406,15 +408,45 @@ private slots:
     void LedBars_data()
     {
         QTest::addColumn<TLedBarSettings>("Settings");
-        QTest::newRow("iLedBar1") << TLedBarSettings{TiOrientation::ioVertical, 10, 20000, 10, 12000, 16000,
-                                                     QColor(0x42, 0xFF, 0x4B), clYellow, clRed,
-                                                     QColor(0x9B, 0x9B, 0x9B), 3, 1, TiBevelStyle::ibsRaised};
-        QTest::newRow("iLedBar2") << TLedBarSettings{TiOrientation::ioVertical, 0, 100, 0, 50, 75,
-                                                     QColor(0x00, 0xFF, 0xFF), clYellow, QColor(0xF4, 0x00, 0x00),
-                                                     QColor(0x9B, 0x9B, 0x9B), 3, 1, TiBevelStyle::ibsRaised};
-        QTest::newRow("iLedBar3") << TLedBarSettings{TiOrientation::ioHorizontal, 0, 100, 0, 50, 75,
-                                                     QColor(0x00, 0xFF, 0x00), clYellow, clRed,
-                                                     QColor(0x5C, 0x69, 0x94), 1, 2, TiBevelStyle::ibsLowered};
+        QTest::newRow("iLedBar1") << TLedBarSettings{TiOrientation::ioVertical,
+                                                     10,
+                                                     20000,
+                                                     10,
+                                                     12000,
+                                                     16000,
+                                                     QColor(0x42, 0xFF, 0x4B),
+                                                     clYellow,
+                                                     clRed,
+                                                     QColor(0x9B, 0x9B, 0x9B),
+                                                     3,
+                                                     1,
+                                                     TiBevelStyle::ibsRaised};
+        QTest::newRow("iLedBar2") << TLedBarSettings{TiOrientation::ioVertical,
+                                                     0,
+                                                     100,
+                                                     0,
+                                                     50,
+                                                     75,
+                                                     QColor(0x00, 0xFF, 0xFF),
+                                                     clYellow,
+                                                     QColor(0xF4, 0x00, 0x00),
+                                                     QColor(0x9B, 0x9B, 0x9B),
+                                                     3,
+                                                     1,
+                                                     TiBevelStyle::ibsRaised};
+        QTest::newRow("iLedBar3") << TLedBarSettings{TiOrientation::ioHorizontal,
+                                                     0,
+                                                     100,
+                                                     0,
+                                                     50,
+                                                     75,
+                                                     QColor(0x00, 0xFF, 0x00),
+                                                     clYellow,
+                                                     clRed,
+                                                     QColor(0x5C, 0x69, 0x94),
+                                                     1,
+                                                     2,
+                                                     TiBevelStyle::ibsLowered};
     }
 
     void LedBars()

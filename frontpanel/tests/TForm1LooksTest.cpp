@@ -2,8 +2,8 @@
 // box looks disabled in the panel's colours, the open sub-range list looks like its
 // field, Panel5 has its own colour, and the group boxes are drawn in the panel's style.
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 

@@ -7,11 +7,11 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "TPanelFixture.h"
 #include "TCheckBox.h"
 #include "TEdit.h"
 #include "TForm1Layout.h"
 #include "TLbButton.h"
+#include "TPanelFixture.h"
 #include "TSpeedButton.h"
 #include "TToneGen.h"
 #include "TiLedBar.h"
@@ -52,7 +52,8 @@ private slots:
         FForm->iLedBar3MouseMove();
         const QStringList Hint = FForm->iLedBar3->Hint().split('\n');
         QCOMPARE(Hint.size(), 2);
-        QCOMPARE(Hint[0], QString("Сигнал не звучит: нет звукового вывода. Следующее включение сигнала попробует снова."));
+        QCOMPARE(Hint[0],
+                 QString("Сигнал не звучит: нет звукового вывода. Следующее включение сигнала попробует снова."));
         QCOMPARE(Hint[1], QString::fromStdString(FForm->ToneGen1->SoundFault()));
         QVERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), FForm->iLedBar3->Hint());

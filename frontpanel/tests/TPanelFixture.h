@@ -20,7 +20,7 @@
 class TPanelFixture {
 protected:
     std::unique_ptr<TForm1> FForm;
-    QStringList Warnings; // the texts of the warnings since the window opened
+    QStringList Warnings;       // the texts of the warnings since the window opened
     QTemporaryDir FSettingsDir; // the user's settings stay out of the test
 
     // True once the window is active.
@@ -139,5 +139,8 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FSettingsDir.path());
     }
 
-    static void ClearSettings() { QSettings(QSettings::NativeFormat, QSettings::UserScope, "soundgen", "soundgen").clear(); }
+    static void ClearSettings()
+    {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "soundgen", "soundgen").clear();
+    }
 };

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QSettings>
-#include <QToolTip>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
 #include <sys/stat.h>
@@ -19,15 +19,15 @@
 #include "TForm1.h"
 #include "TLbButton.h"
 #include "TPanel.h"
-#include "TRadioButton.h"
+#include "TPanelFixture.h"
 #include "TPanelMenu.h"
+#include "TRadioButton.h"
+#include "TSoundService.h"
 #include "TSpeedButton.h"
+#include "TToneGen.h"
 #include "TiKnob.h"
 #include "TiLedBar.h"
 #include "TiSevenSegmentAnalog.h"
-#include "TSoundService.h"
-#include "TPanelFixture.h"
-#include "TToneGen.h"
 
 namespace {
 
@@ -282,10 +282,14 @@ private slots:
     {
         QTest::addColumn<QString>("Level");
         QTest::addColumn<QString>("Hint");
-        QTest::newRow("full") << "100" << "Уровень громкости 100.  Пик 0,0 дБFS.";
-        QTest::newRow("half") << "50" << "Уровень громкости 50.  Пик −6,0 дБFS.";
-        QTest::newRow("tenth") << "10" << "Уровень громкости 10.  Пик −20,0 дБFS.";
-        QTest::newRow("none") << "0" << "Уровень громкости 0.  Пик −∞ дБFS.";
+        QTest::newRow("full") << "100"
+                              << "Уровень громкости 100.  Пик 0,0 дБFS.";
+        QTest::newRow("half") << "50"
+                              << "Уровень громкости 50.  Пик −6,0 дБFS.";
+        QTest::newRow("tenth") << "10"
+                               << "Уровень громкости 10.  Пик −20,0 дБFS.";
+        QTest::newRow("none") << "0"
+                              << "Уровень громкости 0.  Пик −∞ дБFS.";
     }
 
     void LevelHintGivesDecibels()

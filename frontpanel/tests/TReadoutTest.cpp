@@ -62,12 +62,11 @@ private slots:
             QString Entry; // afterwards
         };
         const TCase Cases[] = {
-            {S::Knob, 0, 100, 41.6, 41.6, 42, "42"},    // the knob keeps its fraction
-            {S::Knob, 0, 100, 2.5, 2.5, 2, "2"},        // halves round to even
-            {S::Entry, 0, 100, 55, 55, 55, "7"},        // the box keeps what was typed
-            {S::Entry, 10, 50, 100, 50, 50, "7"},       // a narrowed knob holds the value back
-            {S::Entry, 0, 100, -5, 0, 0, "7"},
-            {S::Panel, 10, 100, 10, 10, 10, "10"},
+            {S::Knob, 0, 100, 41.6, 41.6, 42, "42"}, // the knob keeps its fraction
+            {S::Knob, 0, 100, 2.5, 2.5, 2, "2"},     // halves round to even
+            {S::Entry, 0, 100, 55, 55, 55, "7"},     // the box keeps what was typed
+            {S::Entry, 10, 50, 100, 50, 50, "7"},    // a narrowed knob holds the value back
+            {S::Entry, 0, 100, -5, 0, 0, "7"},       {S::Panel, 10, 100, 10, 10, 10, "10"},
         };
         for (const TCase& C : Cases) {
             Set(C.Lo, C.Hi, C.From == S::Knob ? C.Value : 3);

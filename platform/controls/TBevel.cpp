@@ -2,10 +2,7 @@
 
 #include <QPainter>
 
-TBevel::TBevel(QWidget* Parent) : QWidget(Parent)
-{
-    setAttribute(Qt::WA_NoMousePropagation);
-}
+TBevel::TBevel(QWidget* Parent) : QWidget(Parent) { setAttribute(Qt::WA_NoMousePropagation); }
 
 void TBevel::SetShape(TBevelShape Value)
 {

@@ -3,10 +3,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
-TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent)
-{
-    setAttribute(Qt::WA_NoMousePropagation);
-}
+TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent) { setAttribute(Qt::WA_NoMousePropagation); }
 
 bool TEdit::IsEditingKey(const QKeyEvent& Event)
 {
@@ -22,10 +19,8 @@ bool TEdit::IsEditingKey(const QKeyEvent& Event)
     case Qt::Key_End:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        return bool(Event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    case Qt::Key_Escape: return true;
+    default: return bool(Event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     }
 }
 

@@ -18,10 +18,7 @@ QRect TGroupBox::CaptionRect() const
     return QRect(CaptionIndent, 0, Metrics.horizontalAdvance(title()), Metrics.height());
 }
 
-QRect TGroupBox::FrameRect() const
-{
-    return rect().adjusted(0, CaptionRect().height() / 2, 0, 0);
-}
+QRect TGroupBox::FrameRect() const { return rect().adjusted(0, CaptionRect().height() / 2, 0, 0); }
 
 void TGroupBox::paintEvent(QPaintEvent*)
 {

@@ -2,10 +2,7 @@
 
 #include <QPainter>
 
-TImage::TImage(QWidget* Parent) : QWidget(Parent)
-{
-    setAttribute(Qt::WA_NoMousePropagation);
-}
+TImage::TImage(QWidget* Parent) : QWidget(Parent) { setAttribute(Qt::WA_NoMousePropagation); }
 
 void TImage::SetPicture(const QImage& Value)
 {

@@ -18,10 +18,7 @@ TiBevelStyle Style(TBevelCut Cut)
 
 } // namespace
 
-TPanel::TPanel(QWidget* Parent) : QWidget(Parent)
-{
-    setAttribute(Qt::WA_NoMousePropagation);
-}
+TPanel::TPanel(QWidget* Parent) : QWidget(Parent) { setAttribute(Qt::WA_NoMousePropagation); }
 
 void TPanel::SetColor(const QColor& Value)
 {

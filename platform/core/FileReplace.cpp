@@ -115,7 +115,8 @@ void SyncFolder(const fs::path& Folder)
 
 bool WriteFileReplacing(const fs::path& File, std::span<const std::uint8_t> Bytes, std::error_code& Error)
 {
-    return WriteFileReplacing(File, [Bytes]() mutable { return std::exchange(Bytes, {}); }, Error);
+    return WriteFileReplacing(
+        File, [Bytes]() mutable { return std::exchange(Bytes, {}); }, Error);
 }
 
 bool WriteFileReplacing(const fs::path& File, const TNextBytes& Bytes, std::error_code& Error)

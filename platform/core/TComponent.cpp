@@ -4,8 +4,7 @@
 
 #include "TFiler.h"
 
-TComponent::TComponent(TComponent* AOwner)
-    : FOwner(AOwner)
+TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner)
 {
     if (FOwner)
         FOwner->FComponents.push_back(this);

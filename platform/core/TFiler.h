@@ -16,6 +16,6 @@ public:
     // Registers a block of bytes stored under Name after the published properties.
     // A reader calls ReadData with a stream holding exactly the stored bytes; a writer
     // calls WriteData with an empty stream when HasData is true.
-    virtual void DefineBinaryProperty(const std::string& Name, TStreamProc ReadData,
-                                      TStreamProc WriteData, bool HasData) = 0;
+    virtual void DefineBinaryProperty(const std::string& Name, TStreamProc ReadData, TStreamProc WriteData,
+                                      bool HasData) = 0;
 };

@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-TMemoryStream::TMemoryStream(std::vector<std::uint8_t> Bytes)
-    : FBytes(std::move(Bytes))
-{
-}
+TMemoryStream::TMemoryStream(std::vector<std::uint8_t> Bytes) : FBytes(std::move(Bytes)) {}
 
 void TMemoryStream::ReadBuffer(void* Buffer, std::size_t Count)
 {

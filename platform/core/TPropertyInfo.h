@@ -20,11 +20,11 @@ using TPropertyValue = std::variant<std::int64_t, double>;
 struct TPropertyInfo {
     std::string Name;
     TPropertyKind Kind = TPropertyKind::pkInteger;
-    std::int64_t MinValue = 0;             // pkInteger: the range of the property's type
+    std::int64_t MinValue = 0; // pkInteger: the range of the property's type
     std::int64_t MaxValue = 0;
-    std::vector<std::string> EnumNames{};  // pkEnumeration: the names of the ordinals 0..n-1
+    std::vector<std::string> EnumNames{};        // pkEnumeration: the names of the ordinals 0..n-1
     TFloatType FloatType = TFloatType::ftDouble; // pkFloat: ftSingle holds a 32-bit float
-    std::optional<TPropertyValue> Default{}; // left out of a stored form when equal; none: always stored
+    std::optional<TPropertyValue> Default{};     // left out of a stored form when equal; none: always stored
     std::function<TPropertyValue(const TComponent&)> Get{};
     std::function<void(TComponent&, const TPropertyValue&)> Set{}; // the property's normal write action
 };

@@ -15,8 +15,7 @@
 #include "TFiler.h"
 
 EFormError::EFormError(int Line, const std::string& Problem)
-    : std::runtime_error("line " + std::to_string(Line) + ": " + Problem)
-    , FLine(Line)
+    : std::runtime_error("line " + std::to_string(Line) + ": " + Problem), FLine(Line)
 {
 }
 
@@ -45,8 +44,7 @@ public:
 class TReadFiler : public TFiler {
 public:
     explicit TReadFiler(const TFormBlock& Block) : FBlock(Block) {}
-    void DefineBinaryProperty(const std::string& Name, TStreamProc ReadData, TStreamProc,
-                              bool) override
+    void DefineBinaryProperty(const std::string& Name, TStreamProc ReadData, TStreamProc, bool) override
     {
         const auto It = FBlock.Binaries.find(Name);
         if (It == FBlock.Binaries.end() || !ReadData)
@@ -62,8 +60,7 @@ private:
 class TWriteFiler : public TFiler {
 public:
     explicit TWriteFiler(std::string& Out) : FOut(Out) {}
-    void DefineBinaryProperty(const std::string& Name, TStreamProc, TStreamProc WriteData,
-                              bool HasData) override
+    void DefineBinaryProperty(const std::string& Name, TStreamProc, TStreamProc WriteData, bool HasData) override
     {
         if (!HasData || !WriteData)
             return;
@@ -94,10 +91,7 @@ private:
 // Keeps a component Loading while its block is applied, also when a reader throws.
 class TLoadingScope {
 public:
-    explicit TLoadingScope(TComponent& Component) : FComponent(Component)
-    {
-        FComponent.SetLoading(true);
-    }
+    explicit TLoadingScope(TComponent& Component) : FComponent(Component) { FComponent.SetLoading(true); }
     ~TLoadingScope() { FComponent.SetLoading(false); }
     TLoadingScope(const TLoadingScope&) = delete;
     TLoadingScope& operator=(const TLoadingScope&) = delete;
@@ -123,12 +117,9 @@ double AsFloat(const TPropertyValue& Value)
 std::string FormatValue(const TPropertyInfo& Info, const TPropertyValue& Value)
 {
     switch (Info.Kind) {
-    case TPropertyKind::pkInteger:
-        return Rtl::IntToStr(AsInteger(Value));
-    case TPropertyKind::pkBoolean:
-        return AsInteger(Value) != 0 ? "True" : "False";
-    case TPropertyKind::pkEnumeration:
-    {
+    case TPropertyKind::pkInteger: return Rtl::IntToStr(AsInteger(Value));
+    case TPropertyKind::pkBoolean: return AsInteger(Value) != 0 ? "True" : "False";
+    case TPropertyKind::pkEnumeration: {
         // An ordinal without a name (enumerated properties are stored untested) is written
         // as its number, so that whatever a component holds can be stored.
         const std::int64_t Ordinal = AsInteger(Value);
@@ -146,15 +137,9 @@ std::string FormatValue(const TPropertyInfo& Info, const TPropertyValue& Value)
     return {};
 }
 
-bool IsHexDigit(char C)
-{
-    return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F');
-}
+bool IsHexDigit(char C) { return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F'); }
 
-std::uint8_t HexValue(char C)
-{
-    return static_cast<std::uint8_t>(C <= '9' ? C - '0' : (C | 0x20) - 'a' + 10);
-}
+std::uint8_t HexValue(char C) { return static_cast<std::uint8_t>(C <= '9' ? C - '0' : (C | 0x20) - 'a' + 10); }
 
 bool IsObjectHeader(const std::string& Line)
 {
@@ -208,8 +193,7 @@ private:
         if (!Block.Component)
             Fail("unknown component '" + Name + "'");
         if (Class != Block.Component->ClassName())
-            Fail(Name + ": stored class " + Class + " does not match " +
-                 std::string(Block.Component->ClassName()));
+            Fail(Name + ": stored class " + Class + " does not match " + std::string(Block.Component->ClassName()));
         for (const TFormBlock& Other : Done)
             if (Other.Component == Block.Component)
                 Fail(Name + ": object given twice");
@@ -229,8 +213,7 @@ private:
         }
     }
 
-    void ParseAssignment(TFormBlock& Block, const TPropertyTable& Table,
-                         const std::vector<std::string>& BinaryNames)
+    void ParseAssignment(TFormBlock& Block, const TPropertyTable& Table, const std::vector<std::string>& BinaryNames)
     {
         const std::size_t Equals = FLine.find('=');
         if (Equals == std::string::npos)
@@ -267,8 +250,7 @@ private:
             if (Ptr != Last || Error == std::errc::invalid_argument)
                 Fail(Quoted + " is not an integer");
             if (Error == std::errc::result_out_of_range || Number < Info.MinValue || Number > Info.MaxValue)
-                Fail(Quoted + " is out of range " + Rtl::IntToStr(Info.MinValue) + ".." +
-                     Rtl::IntToStr(Info.MaxValue));
+                Fail(Quoted + " is out of range " + Rtl::IntToStr(Info.MinValue) + ".." + Rtl::IntToStr(Info.MaxValue));
             return Number;
         }
         case TPropertyKind::pkBoolean: {

@@ -30,8 +30,15 @@ bool TQuietStderr::FromASoundLibrary(std::string_view Line)
     // How each library's own messages begin, as they print them when a driver finds no
     // device: ALSA's error handler, PipeWire's log levels, sndio, SDL's disk driver.
     static constexpr std::string_view Starts[] = {
-        "ALSA lib ", "[E][", "[W][", "[I][", "[D][", "[T][",
-        "couldn't open play stream", "CRITICAL: You are using the SDL disk", "CRITICAL:  Writing to file",
+        "ALSA lib ",
+        "[E][",
+        "[W][",
+        "[I][",
+        "[D][",
+        "[T][",
+        "couldn't open play stream",
+        "CRITICAL: You are using the SDL disk",
+        "CRITICAL:  Writing to file",
     };
     for (const std::string_view Start : Starts)
         if (Line.starts_with(Start))

@@ -9,11 +9,11 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -64,7 +64,7 @@ struct TSoundService::TImpl {
     SDL_AudioDeviceID FDevice = 0;
     int FDeviceRate = 0;
     int FDeviceOpenings = 0;
-    int FNativeRate = -1; // not yet asked
+    int FNativeRate = -1;    // not yet asked
     std::string FOutputName; // the output chosen by name, or empty for the default
     bool FLooping = false;
     int FReplacing = 0; // above 0, a stop makes way for the next sound
@@ -85,8 +85,8 @@ struct TSoundService::TImpl {
     std::atomic<bool> FFading{true};
     std::atomic<const std::uint8_t*> FImage{nullptr};
     std::atomic<bool> FPlaying{false};
-    std::atomic<std::uint64_t> FBuffers{0};   // buffers filled so far
-    std::atomic<std::uint64_t> FEndBuffer{0}; // the buffer that took the last samples
+    std::atomic<std::uint64_t> FBuffers{0};           // buffers filled so far
+    std::atomic<std::uint64_t> FEndBuffer{0};         // the buffer that took the last samples
     std::atomic<std::uint64_t> FLastAudibleBuffer{0}; // the last buffer with anything in it
     std::atomic<bool> FInterrupted{false};
     std::atomic<pthread_t> FAudioThread{}; // the thread that fills the buffers, once it has
@@ -116,8 +116,7 @@ struct TSoundService::TImpl {
     static void SDLCALL Callback(void* User, Uint8* Stream, int Length)
     {
         static_cast<TImpl*>(User)->Fill(reinterpret_cast<float*>(Stream),
-                                        static_cast<std::uint32_t>(Length) /
-                                            (TVoice::OutputChannels * sizeof(float)));
+                                        static_cast<std::uint32_t>(Length) / (TVoice::OutputChannels * sizeof(float)));
     }
 
     // The audio thread: copy, scale and mix, count the buffer, wake a blocking play.
@@ -298,8 +297,7 @@ struct TSoundService::TImpl {
     std::string Fault() const
     {
         if (Lost())
-            return std::string("sound output lost (") + SDL_GetCurrentAudioDriver() +
-                   ": the device went away)";
+            return std::string("sound output lost (") + SDL_GetCurrentAudioDriver() + ": the device went away)";
         return FFault;
     }
 
@@ -571,7 +569,4 @@ bool TSoundService::AudioThreadRealTime() const
            (Policy & ~SCHED_RESET_ON_FORK) != SCHED_IDLE;
 }
 
-const char* TSoundService::DriverName() const
-{
-    return FImpl->FDriverUp ? SDL_GetCurrentAudioDriver() : nullptr;
-}
+const char* TSoundService::DriverName() const { return FImpl->FDriverUp ? SDL_GetCurrentAudioDriver() : nullptr; }

@@ -73,15 +73,15 @@ public:
     // or a rest that waits now, or would wait later, returns at once.
     void Interrupt();
 
-    bool IsOpen() const;               // a device is open and has not been lost
-    bool IsPlaying() const;            // a sound is being played (not yet ended)
-    bool IsLooping() const;            // the sound playing is looped
+    bool IsOpen() const;                      // a device is open and has not been lost
+    bool IsPlaying() const;                   // a sound is being played (not yet ended)
+    bool IsLooping() const;                   // the sound playing is looped
     const std::uint8_t* CurrentImage() const; // the image being read, or null
-    int DeviceRate() const;            // sample rate the device is open at, 0 if not open
-    int DeviceOpenings() const;        // how often a device was opened in this process
-    int DeviceLocks() const;           // how often the calling side took the device lock
-    bool AudioThreadRealTime() const;  // the audio thread has run, under real-time scheduling
-    const char* DriverName() const;    // the SDL driver of the open device, or null
+    int DeviceRate() const;                   // sample rate the device is open at, 0 if not open
+    int DeviceOpenings() const;               // how often a device was opened in this process
+    int DeviceLocks() const;                  // how often the calling side took the device lock
+    bool AudioThreadRealTime() const;         // the audio thread has run, under real-time scheduling
+    const char* DriverName() const;           // the SDL driver of the open device, or null
 
     ~TSoundService() override;
 

@@ -8,16 +8,14 @@ namespace {
 
 std::uint32_t ReadU32(const std::uint8_t* P)
 {
-    return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 |
-           std::uint32_t(P[3]) << 24;
+    return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 | std::uint32_t(P[3]) << 24;
 }
 
 std::uint16_t ReadU16(const std::uint8_t* P) { return std::uint16_t(P[0] | P[1] << 8); }
 
 // Copies Count frames of an image to the float stereo output, scaled per channel.
 template <int Bits, int Channels>
-void ConvertFrames(const std::uint8_t* Source, float* Out, std::uint32_t Count, float GainL,
-                   float GainR)
+void ConvertFrames(const std::uint8_t* Source, float* Out, std::uint32_t Count, float GainL, float GainR)
 {
     constexpr int SampleBytes = Bits / 8;
     for (std::uint32_t I = 0; I < Count; ++I) {
@@ -42,8 +40,7 @@ void ConvertFrames(const std::uint8_t* Source, float* Out, std::uint32_t Count, 
 bool TVoice::Load(const std::uint8_t* Image, bool Loop)
 {
     *this = TVoice();
-    if (Image == nullptr || std::memcmp(Image, "RIFF", 4) != 0 ||
-        std::memcmp(Image + 8, "WAVE", 4) != 0)
+    if (Image == nullptr || std::memcmp(Image, "RIFF", 4) != 0 || std::memcmp(Image + 8, "WAVE", 4) != 0)
         return false;
     const std::uint64_t End = std::uint64_t(ReadU32(Image + 4)) + 8;
     std::uint64_t Pos = 12;
@@ -63,8 +60,8 @@ bool TVoice::Load(const std::uint8_t* Image, bool Loop)
             Rate = static_cast<int>(ReadU32(Chunk + 12));
             BlockAlign = ReadU16(Chunk + 20);
             Bits = ReadU16(Chunk + 22);
-            if ((Channels != 1 && Channels != 2) || (Bits != 8 && Bits != 16) ||
-                BlockAlign != Channels * Bits / 8 || Rate < 1000 || Rate > 384000)
+            if ((Channels != 1 && Channels != 2) || (Bits != 8 && Bits != 16) || BlockAlign != Channels * Bits / 8 ||
+                Rate < 1000 || Rate > 384000)
                 return false;
         } else if (std::memcmp(Chunk, "data", 4) == 0) {
             if (BlockAlign == 0 || Size < std::uint64_t(BlockAlign))
@@ -125,7 +122,8 @@ void TVoice::Measure()
     // goes on where the one before was instead of starting over.
     std::uint64_t Hash = 14695981039346656037ull;
     auto Add = [&Hash](std::uint64_t Byte) { Hash = (Hash ^ Byte) * 1099511628211ull; };
-    for (const std::uint64_t Word : {std::uint64_t(FRate), std::uint64_t(FBlockAlign), reinterpret_cast<std::uint64_t>(FConvert)})
+    for (const std::uint64_t Word :
+         {std::uint64_t(FRate), std::uint64_t(FBlockAlign), reinterpret_cast<std::uint64_t>(FConvert)})
         Add(Word);
     const std::uint8_t* const End = FSamples + std::size_t(FFrames) * FBlockAlign;
     for (const std::uint8_t* P = FSamples; P < End; ++P)
@@ -147,8 +145,8 @@ std::uint32_t TVoice::Read(float* Out, std::uint32_t Frames, float GainLeft, flo
     std::uint32_t Written = 0;
     while (Written < Frames && FSamples != nullptr) {
         const std::uint32_t Count = std::min(Frames - Written, FFrames - FPosition);
-        FConvert(FSamples + std::size_t(FPosition) * FBlockAlign,
-                 Out + std::size_t(Written) * OutputChannels, Count, GainLeft, GainRight);
+        FConvert(FSamples + std::size_t(FPosition) * FBlockAlign, Out + std::size_t(Written) * OutputChannels, Count,
+                 GainLeft, GainRight);
         Written += Count;
         FPosition += Count;
         if (FPosition == FFrames) {

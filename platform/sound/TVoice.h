@@ -34,7 +34,7 @@ public:
     // Frames still to come before a one-shot voice ends.
     std::uint32_t Remaining() const
     {
-        return FStream != nullptr ? std::numeric_limits<std::uint32_t>::max()
+        return FStream != nullptr    ? std::numeric_limits<std::uint32_t>::max()
                : FSamples != nullptr ? FFrames - FPosition
                                      : 0;
     }

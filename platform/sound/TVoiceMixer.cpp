@@ -32,8 +32,7 @@ void Scale(float* Frame, float Gain)
 
 } // namespace
 
-TVoiceMixer::TVoiceMixer()
-    : FTail(MostFrames * TVoice::OutputChannels), FSpare(MostFrames * TVoice::OutputChannels)
+TVoiceMixer::TVoiceMixer() : FTail(MostFrames * TVoice::OutputChannels), FSpare(MostFrames * TVoice::OutputChannels)
 {
     SetRate(48000);
 }

@@ -32,7 +32,7 @@ class TVoiceMixer {
 public:
     static constexpr double FadeSeconds = 0.005;
     static constexpr double MaxFadeSeconds = 0.25; // a quarter period of a 1 Hz tone
-    static constexpr double HoldSeconds = 1.0; // a remake of a long image on a busy machine takes 0.1 s
+    static constexpr double HoldSeconds = 1.0;     // a remake of a long image on a busy machine takes 0.1 s
     static constexpr int MaxRate = 384000;
 
     TVoiceMixer();
@@ -69,22 +69,22 @@ private:
     void Mix(float* Out, std::uint32_t Frames);
 
     TVoice FVoice;
-    bool FFading = true;          // as the last Start or Stop asked
-    float FGainLeft = -1;         // the gains that the last frame was scaled by; below 0
-    float FGainRight = -1;        // until a frame has been
+    bool FFading = true;           // as the last Start or Stop asked
+    float FGainLeft = -1;          // the gains that the last frame was scaled by; below 0
+    float FGainRight = -1;         // until a frame has been
     std::uint32_t FFadeFrames = 0; // the shortest fade
     std::uint32_t FMaxFadeFrames = 0;
     std::uint32_t FHoldFrames = 0;
-    std::uint32_t FVoiceFade = 0; // the voice's own fade: at its end, and when it is stopped
-    std::uint32_t FFadeIn = 0;    // frames of the voice's fade-in played so far
+    std::uint32_t FVoiceFade = 0;    // the voice's own fade: at its end, and when it is stopped
+    std::uint32_t FFadeIn = 0;       // frames of the voice's fade-in played so far
     std::uint32_t FFadeInFrames = 0; // its length: the crossfade's
-    bool FFadeEnd = false;        // the one-shot voice fades out over its last frames
-    std::uint32_t FGlide = 0;     // frames over which the gain may move by full scale
+    bool FFadeEnd = false;           // the one-shot voice fades out over its last frames
+    std::uint32_t FGlide = 0;        // frames over which the gain may move by full scale
     // The continuation of a cut-off sound (stereo, at full level), copied for as long as
     // it may be held and any fade may last, and how it fades out: from FTailEnd - FTailFade
     // to FTailEnd.
     std::vector<float> FTail;
-    std::vector<float> FSpare;    // where the next continuation is made
+    std::vector<float> FSpare; // where the next continuation is made
     std::uint32_t FTailPosition = 0;
     std::uint32_t FTailFade = 0;
     std::uint32_t FTailEnd = 0;

@@ -1,9 +1,9 @@
 #include "TBitBtn.h"
 
 #include "TFonts.h"
-#include "TiBevel.h"
 #include "TSetter.h"
 #include "TShade.h"
+#include "TiBevel.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -20,10 +20,7 @@ void TBitBtn::SetColor(const QColor& Value)
         update();
 }
 
-void TBitBtn::UpdateLayout()
-{
-    FContent = LayOut(rect().adjusted(3, 3, -3, -3), font(), true);
-}
+void TBitBtn::UpdateLayout() { FContent = LayOut(rect().adjusted(3, 3, -3, -3), font(), true); }
 
 void TBitBtn::paintEvent(QPaintEvent*)
 {

@@ -8,8 +8,7 @@ namespace {
 // fonts-liberation: metric-compatible with the Windows faces and covers Cyrillic.
 constexpr std::string_view SansFamily = "Liberation Sans";
 
-constexpr std::array<std::string_view, 4> SansFaces = {"MS Sans Serif", "Tahoma", "Arial",
-                                                       "Microsoft Sans Serif"};
+constexpr std::array<std::string_view, 4> SansFaces = {"MS Sans Serif", "Tahoma", "Arial", "Microsoft Sans Serif"};
 
 } // namespace
 

@@ -86,20 +86,17 @@ QBitmap TGlyphButton::DisabledShape(const QPixmap& Glyph)
     return QBitmap::fromImage(Shape);
 }
 
-TGlyphButton::TContent TGlyphButton::LayOut(const QRect& Area, const QFont& Font,
-                                            bool GlyphFirst) const
+TGlyphButton::TContent TGlyphButton::LayOut(const QRect& Area, const QFont& Font, bool GlyphFirst) const
 {
     const QFontMetrics Metrics(Font);
     const QSize GlyphSize = FGlyph.size();
-    const QSize CaptionSize = text().isEmpty()
-                                  ? QSize(0, 0)
-                                  : QSize(Metrics.horizontalAdvance(text()), Metrics.height());
+    const QSize CaptionSize =
+        text().isEmpty() ? QSize(0, 0) : QSize(Metrics.horizontalAdvance(text()), Metrics.height());
     const int Gap = !FGlyph.isNull() && !text().isEmpty() ? FSpacing : 0;
     const int Width = GlyphSize.width() + Gap + CaptionSize.width();
     int X = Area.left() + (Area.width() - Width) / 2;
     const auto Centred = [&](const QSize& Size) {
-        const QRect Rect(X, Area.top() + (Area.height() - Size.height()) / 2, Size.width(),
-                         Size.height());
+        const QRect Rect(X, Area.top() + (Area.height() - Size.height()) / 2, Size.width(), Size.height());
         X += Size.width() + Gap;
         return Rect;
     };
@@ -114,8 +111,8 @@ TGlyphButton::TContent TGlyphButton::LayOut(const QRect& Area, const QFont& Font
     return Content;
 }
 
-void TGlyphButton::DrawContent(QPainter& Painter, const TContent& Content, const QFont& Font,
-                               const QPoint& Offset, const QColor& Face) const
+void TGlyphButton::DrawContent(QPainter& Painter, const TContent& Content, const QFont& Font, const QPoint& Offset,
+                               const QColor& Face) const
 {
     const int Flags = Qt::AlignCenter | Qt::TextSingleLine;
     Painter.setFont(Font);
@@ -129,8 +126,7 @@ void TGlyphButton::DrawContent(QPainter& Painter, const TContent& Content, const
     // Disabled: a light copy one pixel below and right of a dark one, as if pressed into
     // the face; both in shades of the face, so they show on a white and on a grey face.
     const QColor Light = TShade::Light(Face, 0.6), Dark = TShade::Dim(Face, 0.4);
-    for (const auto& [Shift, Color] :
-         {std::pair{QPoint(1, 1), Light}, std::pair{QPoint(0, 0), Dark}}) {
+    for (const auto& [Shift, Color] : {std::pair{QPoint(1, 1), Light}, std::pair{QPoint(0, 0), Dark}}) {
         Painter.setPen(Color);
         if (!FGlyphShape.isNull())
             Painter.drawPixmap(Content.Glyph.topLeft() + Shift, FGlyphShape);
@@ -173,8 +169,8 @@ void TGlyphButton::changeEvent(QEvent* Event)
 
 void TGlyphButton::mousePressEvent(QMouseEvent* Event)
 {
-    if (Event->button() == Qt::LeftButton && hitButton(Event->position().toPoint()) &&
-        FPressTakesFocus && focusPolicy() != Qt::NoFocus && !TPressFocus::Take(*this)) {
+    if (Event->button() == Qt::LeftButton && hitButton(Event->position().toPoint()) && FPressTakesFocus &&
+        focusPolicy() != Qt::NoFocus && !TPressFocus::Take(*this)) {
         Event->accept(); // a modal box took the release: the button never goes down
         return;
     }

@@ -58,8 +58,8 @@ protected:
     // Places the glyph and the caption side by side, the pair centred in Area.
     TContent LayOut(const QRect& Area, const QFont& Font, bool GlyphFirst) const;
     // Draws what LayOut placed; a disabled button shows both embossed into its Face.
-    void DrawContent(QPainter& Painter, const TContent& Content, const QFont& Font,
-                     const QPoint& Offset, const QColor& Face) const;
+    void DrawContent(QPainter& Painter, const TContent& Content, const QFont& Font, const QPoint& Offset,
+                     const QColor& Face) const;
     // The dotted frame of a button that has the focus, drawn on the rectangle's edge.
     static void DrawFocusFrame(QPainter& Painter, const QRect& Rect);
     // Recomputes the subclass's geometry after a change of size, caption, glyph or font.

@@ -10,8 +10,7 @@
 #include <QVariantAnimation>
 
 TLbButton::TLbButton(QWidget* Parent)
-    : TGlyphButton(Parent), FHotTrackFont(TFonts::Font("MS Sans Serif", 11, true)),
-      FFade(new QVariantAnimation(this))
+    : TGlyphButton(Parent), FHotTrackFont(TFonts::Font("MS Sans Serif", 11, true)), FFade(new QVariantAnimation(this))
 {
     setFont(TFonts::Font("MS Sans Serif", 15, true));
     FFade->setDuration(FadeMilliseconds);
@@ -51,10 +50,7 @@ void TLbButton::SetShadowColor(const QColor& Value)
         update();
 }
 
-void TLbButton::SetSlowDecease(bool Value)
-{
-    FSlowDecease = Value;
-}
+void TLbButton::SetSlowDecease(bool Value) { FSlowDecease = Value; }
 
 void TLbButton::SetUseHotTrackFont(bool Value)
 {
@@ -68,10 +64,7 @@ void TLbButton::SetHotTrackFont(const QFont& Value)
         Relayout();
 }
 
-bool TLbButton::IsFading() const
-{
-    return FFade->state() == QAbstractAnimation::Running;
-}
+bool TLbButton::IsFading() const { return FFade->state() == QAbstractAnimation::Running; }
 
 QColor TLbButton::FaceColor() const
 {

@@ -24,7 +24,4 @@ bool TRange::SetPosition(double Value) { return TSetter::Assign(FPosition, Clamp
 
 double TRange::Clamped(double Value) const { return std::max(FMin, std::min(Value, FMax)); }
 
-double TRange::Fraction(double Value) const
-{
-    return Span() > 0 ? (Value - FMin) / Span() : 0.0;
-}
+double TRange::Fraction(double Value) const { return Span() > 0 ? (Value - FMin) / Span() : 0.0; }

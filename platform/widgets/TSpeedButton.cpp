@@ -13,10 +13,7 @@ TSpeedButton::TSpeedButton(QWidget* Parent) : TGlyphButton(Parent)
     UpdateLayout();
 }
 
-void TSpeedButton::UpdateLayout()
-{
-    FContent = LayOut(rect().adjusted(1, 1, -1, -1), font(), true);
-}
+void TSpeedButton::UpdateLayout() { FContent = LayOut(rect().adjusted(1, 1, -1, -1), font(), true); }
 
 void TSpeedButton::enterEvent(QEnterEvent* Event)
 {
@@ -44,8 +41,7 @@ void TSpeedButton::paintEvent(QPaintEvent*)
         TiBevel::Draw(P, rect(), TiBevelStyle::ibsRaised, 1);
     }
     // Transparent: a disabled look is embossed into the colour of what lies below.
-    DrawContent(P, FContent, font(), Down ? QPoint(1, 1) : QPoint(0, 0),
-                palette().color(QPalette::Window));
+    DrawContent(P, FContent, font(), Down ? QPoint(1, 1) : QPoint(0, 0), palette().color(QPalette::Window));
     if (HasKeyboardFocus())
         DrawFocusFrame(P, rect().adjusted(1, 1, -2, -2));
 }

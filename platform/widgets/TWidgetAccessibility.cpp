@@ -96,7 +96,8 @@ public:
     QVariant currentValue() const override { return Readout()->Text().trimmed().toDouble(); }
     QVariant maximumValue() const override
     {
-        return std::pow(10.0, Readout()->DigitCount() - Readout()->Precision()) - std::pow(10.0, -Readout()->Precision());
+        return std::pow(10.0, Readout()->DigitCount() - Readout()->Precision()) -
+               std::pow(10.0, -Readout()->Precision());
     }
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return std::pow(10.0, -Readout()->Precision()); }

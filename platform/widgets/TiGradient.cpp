@@ -69,8 +69,7 @@ void TiGradient::paintEvent(QPaintEvent* Event)
     const QRect Dirty = Event->rect();
     const bool Rows = FDirection == TiGradientDirection::igdTopBottom;
     const int First = std::max(Rows ? Dirty.top() : Dirty.left(), 0);
-    const int Last = std::min(Rows ? Dirty.bottom() : Dirty.right(),
-                              static_cast<int>(FLineColors.size()) - 1);
+    const int Last = std::min(Rows ? Dirty.bottom() : Dirty.right(), static_cast<int>(FLineColors.size()) - 1);
     for (int Line = First; Line <= Last; ++Line) {
         if (Rows)
             P.fillRect(Dirty.left(), Line, Dirty.width(), 1, FLineColors[Line]);

@@ -35,14 +35,12 @@ QPointF Polar(double Radius, double Degrees)
 
 std::chrono::milliseconds SteadyNow()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
 } // namespace
 
-TiKnob::TiKnob(QWidget* Parent)
-    : QWidget(Parent), FTickLabelFont(TFonts::Font("MS Sans Serif", 11)), FClock(SteadyNow)
+TiKnob::TiKnob(QWidget* Parent) : QWidget(Parent), FTickLabelFont(TFonts::Font("MS Sans Serif", 11)), FClock(SteadyNow)
 {
     setFocusPolicy(Qt::TabFocus); // and a press takes it, see mousePressEvent
     TWidgetAccessibility::Install();
@@ -240,9 +238,9 @@ void TiKnob::UpdateScale()
     const QFontMetricsF Metrics(FTickLabelFont);
     const double LabelRadius = MajorOuter + LabelGap;
     const double Outer = MajorOuter + 1;
-    FExtent = QRectF(-Outer, -Outer, 2 * Outer, 2 * Outer)
-                  .united(QRectF(-FKnobRadius, -FKnobRadius, 2 * FKnobRadius + ShadowSize,
-                                 2 * FKnobRadius + ShadowSize));
+    FExtent =
+        QRectF(-Outer, -Outer, 2 * Outer, 2 * Outer)
+            .united(QRectF(-FKnobRadius, -FKnobRadius, 2 * FKnobRadius + ShadowSize, 2 * FKnobRadius + ShadowSize));
     for (int Major = 0; Major <= Intervals; ++Major) {
         const double Value = FRange.Min() + FRange.Span() * Major / Intervals;
         const QString Text = QString::number(static_cast<qint64>(std::nearbyint(Value)));
@@ -251,8 +249,7 @@ void TiKnob::UpdateScale()
         const double C = std::cos(Angle * DegToRad), S = std::sin(Angle * DegToRad);
         const double Reach = std::abs(C) * Size.width() / 2 + std::abs(S) * Size.height() / 2;
         const QPointF Middle = Polar(LabelRadius + Reach, Angle);
-        const QRectF Rect(Middle.x() - Size.width() / 2, Middle.y() - Size.height() / 2,
-                          Size.width(), Size.height());
+        const QRectF Rect(Middle.x() - Size.width() / 2, Middle.y() - Size.height() / 2, Size.width(), Size.height());
         FLabels.push_back({Rect, Text});
         FExtent = FExtent.united(Rect);
     }
@@ -280,8 +277,7 @@ void TiKnob::UpdatePointer()
     FDotCenter = Polar(Tip - FPointerSize, Angle);
     const QPointF Base = Polar(Tip - 2 * FPointerSize, Angle);
     const double HalfBase = 0.65 * FPointerSize;
-    FTriangle = QPolygonF({Polar(Tip, Angle), Base + Polar(HalfBase, Angle + 90),
-                           Base + Polar(HalfBase, Angle - 90)});
+    FTriangle = QPolygonF({Polar(Tip, Angle), Base + Polar(HalfBase, Angle + 90), Base + Polar(HalfBase, Angle - 90)});
 }
 
 double TiKnob::PointerAngleAt(const QPointF& Point) const
@@ -290,10 +286,7 @@ double TiKnob::PointerAngleAt(const QPointF& Point) const
     return std::atan2(-D.y(), D.x()) / DegToRad;
 }
 
-QSize TiKnob::sizeHint() const
-{
-    return FExtent.size().toSize() + QSize(2, 2);
-}
+QSize TiKnob::sizeHint() const { return FExtent.size().toSize() + QSize(2, 2); }
 
 void TiKnob::resizeEvent(QResizeEvent* Event)
 {

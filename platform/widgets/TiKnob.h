@@ -141,9 +141,9 @@ private:
     void SetTurning(bool Value);
     void SetShowsFocus(bool Value);
     void PositionChanged(); // redraws the pointer and tells assistive technology
-    void UpdateScale();   // ticks, labels and the knob's cap, relative to the centre
-    void UpdateCenter();  // places the scale's extent in the middle of the widget
-    void UpdatePointer(); // pointer shape for the current position
+    void UpdateScale();     // ticks, labels and the knob's cap, relative to the centre
+    void UpdateCenter();    // places the scale's extent in the middle of the widget
+    void UpdatePointer();   // pointer shape for the current position
     double PointerAngleAt(const QPointF& Point) const;
 
     TRange FRange;
@@ -176,11 +176,11 @@ private:
     std::vector<QLineF> FMinorTicks; // relative to the centre
     std::vector<QLineF> FMajorTicks;
     std::vector<TTickLabel> FLabels;
-    std::vector<QLineF> FGrooves;    // the knurling of the knob's skirt
+    std::vector<QLineF> FGrooves; // the knurling of the knob's skirt
     double FCapRadius = 0;
-    QRectF FExtent;                  // everything drawn, relative to the centre
+    QRectF FExtent; // everything drawn, relative to the centre
     QPointF FCenter;
     double FHitRadius = 0;
-    QPointF FDotCenter;              // relative to the centre
+    QPointF FDotCenter; // relative to the centre
     QPolygonF FTriangle;
 };

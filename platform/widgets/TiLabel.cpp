@@ -65,18 +65,15 @@ void TiLabel::UpdateGeometry()
 {
     const QFontMetrics Metrics(font());
     const int Frame = TiBevel::Width(FBorderStyle);
-    FCaptionSize = QSize(Metrics.horizontalAdvance(FCaption) + 2 * (Frame + MarginX),
-                         Metrics.height() + 2 * (Frame + MarginY));
+    FCaptionSize =
+        QSize(Metrics.horizontalAdvance(FCaption) + 2 * (Frame + MarginX), Metrics.height() + 2 * (Frame + MarginY));
     if (FAutoSize && size() != FCaptionSize)
         setFixedSize(FCaptionSize); // comes back through resizeEvent
     FTextRect = rect().adjusted(Frame + MarginX, Frame, -Frame - MarginX, -Frame);
     updateGeometry();
 }
 
-QSize TiLabel::sizeHint() const
-{
-    return FCaptionSize;
-}
+QSize TiLabel::sizeHint() const { return FCaptionSize; }
 
 void TiLabel::resizeEvent(QResizeEvent* Event)
 {

@@ -169,10 +169,9 @@ void TiLedBar::UpdateSegments()
     // Leftover pixels go to the far end, so the first segment sits at the minimum's end.
     for (int Index = 0; Index < Count; ++Index) {
         const int Offset = Index * Pitch;
-        const QRect Rect = Vertical ? QRect(Face.left(), Face.bottom() + 1 - Offset - FSegmentSize,
-                                            Face.width(), FSegmentSize)
-                                    : QRect(Face.left() + Offset, Face.top(), FSegmentSize,
-                                            Face.height());
+        const QRect Rect =
+            Vertical ? QRect(Face.left(), Face.bottom() + 1 - Offset - FSegmentSize, Face.width(), FSegmentSize)
+                     : QRect(Face.left() + Offset, Face.top(), FSegmentSize, Face.height());
         const double Middle = FRange.Min() + FRange.Span() * (Index + 0.5) / Count;
         int Section = 0;
         if (FSectionCount >= 2 && Middle > FSectionEnd1)

@@ -16,8 +16,7 @@ constexpr double Slant = 0.08; // digits lean right like those of a real readout
 constexpr int BevelDepth = 2;
 
 // Segments lit for each digit, bit 0 = a (top), then b, c, d, e, f clockwise, g middle.
-constexpr std::array<quint8, 10> DigitSegments = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
-                                                  0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+constexpr std::array<quint8, 10> DigitSegments = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
 // A segment along the line From..To, Thickness wide, with pointed ends.
 QPainterPath SegmentPath(QPointF From, QPointF To, double Thickness)
@@ -157,17 +156,12 @@ void TiSevenSegmentAnalog::UpdateGeometry()
 {
     const double W = FDigitWidth, H = FDigitHeight, T = FSegmentWidth;
     const double Gap = std::max(1.0, T / 3); // a dark line between neighbouring segments
-    const double Left = T / 2, Right = W - T / 2 - H * Slant, Top = T / 2, Middle = H / 2,
-                 Bottom = H - T / 2;
-    const auto Horizontal = [&](double Y) {
-        return SegmentPath({Left + Gap, Y}, {Right - Gap, Y}, T);
-    };
-    const auto Vertical = [&](double X, double Y0, double Y1) {
-        return SegmentPath({X, Y0 + Gap}, {X, Y1 - Gap}, T);
-    };
+    const double Left = T / 2, Right = W - T / 2 - H * Slant, Top = T / 2, Middle = H / 2, Bottom = H - T / 2;
+    const auto Horizontal = [&](double Y) { return SegmentPath({Left + Gap, Y}, {Right - Gap, Y}, T); };
+    const auto Vertical = [&](double X, double Y0, double Y1) { return SegmentPath({X, Y0 + Gap}, {X, Y1 - Gap}, T); };
     const std::array<QPainterPath, 7> Upright = {
-        Horizontal(Top),           Vertical(Right, Top, Middle),  Vertical(Right, Middle, Bottom),
-        Horizontal(Bottom),        Vertical(Left, Middle, Bottom), Vertical(Left, Top, Middle),
+        Horizontal(Top),    Vertical(Right, Top, Middle),   Vertical(Right, Middle, Bottom),
+        Horizontal(Bottom), Vertical(Left, Middle, Bottom), Vertical(Left, Top, Middle),
         Horizontal(Middle)};
     // Lean the digit about its baseline, so its foot stays in its box.
     const QTransform Lean(1, 0, -Slant, 1, H * Slant, 0);
@@ -179,17 +173,13 @@ void TiSevenSegmentAnalog::UpdateGeometry()
     const int Frame = TiBevel::Width(FBorderStyle, BevelDepth);
     FDigitOrigins.clear();
     for (int Index = 0; Index < FDigitCount; ++Index)
-        FDigitOrigins.emplace_back(Frame + FMarginX + Index * (FDigitWidth + FDigitSpacing),
-                                   Frame + FMarginY);
+        FDigitOrigins.emplace_back(Frame + FMarginX + Index * (FDigitWidth + FDigitSpacing), Frame + FMarginY);
     const int Digits = FDigitCount * FDigitWidth + (FDigitCount - 1) * FDigitSpacing;
     FSize = QSize(2 * (Frame + FMarginX) + Digits, 2 * (Frame + FMarginY) + FDigitHeight);
     setFixedSize(FSize);
 }
 
-QSize TiSevenSegmentAnalog::sizeHint() const
-{
-    return FSize;
-}
+QSize TiSevenSegmentAnalog::sizeHint() const { return FSize; }
 
 void TiSevenSegmentAnalog::paintEvent(QPaintEvent*)
 {

@@ -18,15 +18,15 @@
 #include <numbers>
 #include <thread>
 
+#include "SignalMeasures.h"
 #include "TBitBtn.h"
 #include "TEdit.h"
 #include "TForm1.h"
 #include "TLbButton.h"
-#include "SignalMeasures.h"
 #include "TLoopedToneTest.h"
 #include "TPanelMenu.h"
-#include "TRadioButton.h"
 #include "TPulseServer.h"
+#include "TRadioButton.h"
 #include "TSoundService.h"
 #include "TSpeedButton.h"
 #include "TSweepDialog.h"
@@ -78,10 +78,13 @@ TEST_F(TLoopedToneTest, FrontPanelPlaysWhatWasTypedIn)
     ASSERT_EQ(Form.CurrentLevel(), 50);
 
     int HeightWhilePlaying = 0;
-    Record("front_panel", [&] {
-        Click(Form.LbButton1);
-        HeightWhilePlaying = Form.height();
-    }, [&] { Click(Form.LbButton2); });
+    Record(
+        "front_panel",
+        [&] {
+            Click(Form.LbButton1);
+            HeightWhilePlaying = Form.height();
+        },
+        [&] { Click(Form.LbButton2); });
     EXPECT_EQ(HeightWhilePlaying, 699);
     EXPECT_EQ(Form.height(), 647);
     // Level 50 is half scale on both channels of the mono tone.
@@ -101,16 +104,20 @@ TEST_F(TLoopedToneTest, FrontPanelKnobsTurnWithoutClicksOrGaps)
     // Every step of either knob makes the sound anew, as fast as a hand turns them.
     int Highest = 0;
     int Loudest = 0;
-    Record("front_panel_knobs", [&] {
-        Click(Form.LbButton1);
-        QTest::qWait(200);
-        for (int Step = 0; Step < 40; ++Step) {
-            QTest::keyClick(Step % 4 == 3 ? Form.iKnob2 : Form.iKnob1, Step % 8 == 3 ? Qt::Key_PageDown : Qt::Key_PageUp);
-            Highest = std::max(Highest, Form.CurrentFrequency());
-            Loudest = std::max(Loudest, Form.CurrentLevel());
-            QTest::qWait(25);
-        }
-    }, [&] { Click(Form.LbButton2); });
+    Record(
+        "front_panel_knobs",
+        [&] {
+            Click(Form.LbButton1);
+            QTest::qWait(200);
+            for (int Step = 0; Step < 40; ++Step) {
+                QTest::keyClick(Step % 4 == 3 ? Form.iKnob2 : Form.iKnob1,
+                                Step % 8 == 3 ? Qt::Key_PageDown : Qt::Key_PageUp);
+                Highest = std::max(Highest, Form.CurrentFrequency());
+                Loudest = std::max(Loudest, Form.CurrentLevel());
+                QTest::qWait(25);
+            }
+        },
+        [&] { Click(Form.LbButton2); });
     ASSERT_GT(Highest, 1020);
     ExpectNoClicksOrGaps(*FRec, Highest, Loudest);
 }
@@ -130,15 +137,18 @@ TEST_F(TLoopedToneTest, FrontPanelKnobRemakesALongTimedToneWithoutAGap)
     Form.Edit3->selectAll();
     QTest::keyClicks(Form.Edit3, "30000");
     int Highest = 0;
-    Record("front_panel_timed_knob", [&] {
-        Click(Form.LbButton1);
-        QTest::qWait(200);
-        for (int Step = 0; Step < 10; ++Step) {
-            QTest::keyClick(Form.iKnob1, Qt::Key_PageUp);
-            Highest = std::max(Highest, Form.CurrentFrequency());
-            QTest::qWait(100);
-        }
-    }, [&] { Click(Form.LbButton2); });
+    Record(
+        "front_panel_timed_knob",
+        [&] {
+            Click(Form.LbButton1);
+            QTest::qWait(200);
+            for (int Step = 0; Step < 10; ++Step) {
+                QTest::keyClick(Form.iKnob1, Qt::Key_PageUp);
+                Highest = std::max(Highest, Form.CurrentFrequency());
+                QTest::qWait(100);
+            }
+        },
+        [&] { Click(Form.LbButton2); });
     ASSERT_EQ(Form.ToneGen1->Duration(), 30000);
     ExpectNoClicksOrGaps(*FRec, Highest, Form.CurrentLevel());
 }
@@ -176,18 +186,21 @@ TEST_F(TLoopedToneTest, FrontPanelTunesWithoutDips)
 
     constexpr int WholeSteps = 20;
     constexpr int TenthSteps = 23;
-    Record("front_panel_tuning", [&] {
-        Click(Form.LbButton1);
-        QTest::qWait(200);
-        for (int Step = 0; Step < WholeSteps; ++Step) {
-            QTest::keyClick(Form.iKnob1, Qt::Key_PageUp);
-            QTest::qWait(40);
-        }
-        for (int Step = 0; Step < TenthSteps; ++Step) {
-            QTest::keyClick(Form.iKnob1, Qt::Key_Right);
-            QTest::qWait(40);
-        }
-    }, [&] { Click(Form.LbButton2); });
+    Record(
+        "front_panel_tuning",
+        [&] {
+            Click(Form.LbButton1);
+            QTest::qWait(200);
+            for (int Step = 0; Step < WholeSteps; ++Step) {
+                QTest::keyClick(Form.iKnob1, Qt::Key_PageUp);
+                QTest::qWait(40);
+            }
+            for (int Step = 0; Step < TenthSteps; ++Step) {
+                QTest::keyClick(Form.iKnob1, Qt::Key_Right);
+                QTest::qWait(40);
+            }
+        },
+        [&] { Click(Form.LbButton2); });
     std::printf("[ measured ] %s synthesis\n", Form.ToneGen1->Precise() ? "precise" : "classic");
     const double Tuned = 1000 + WholeSteps + TenthSteps * 0.1;
     ASSERT_EQ(Form.CurrentFrequency(), 1022); // the panel shows the whole hertz
@@ -219,7 +232,8 @@ TEST_F(TLoopedToneTest, FrontPanelNoiseNeverRepeats)
     ASSERT_TRUE(TSoundService::Instance().Open(96000));
     QTest::qWait(300);
 
-    Record("front_panel_noise", [&] { Click(Form.LbButton1); }, [&] { Click(Form.LbButton2); });
+    Record(
+        "front_panel_noise", [&] { Click(Form.LbButton1); }, [&] { Click(Form.LbButton2); });
     std::printf("[ measured ] %s synthesis\n", Form.ToneGen1->Precise() ? "precise" : "classic");
     const TRecording& Rec = *FRec;
     const std::size_t Onset = Rec.Onset();
@@ -254,7 +268,8 @@ TEST_F(TLoopedToneTest, FrontPanelPlaysPinkNoise)
     Pick("Розовый");
     ASSERT_EQ(Form.PanelMenu()->NoiseColour(), TNoiseColour::Pink);
 
-    Record("front_panel_pink", [&] { Click(Form.LbButton1); }, [&] { Click(Form.LbButton2); });
+    Record(
+        "front_panel_pink", [&] { Click(Form.LbButton1); }, [&] { Click(Form.LbButton2); });
     const TRecording& Rec = *FRec;
     const std::size_t Onset = Rec.Onset();
     ASSERT_NE(Onset, TRecording::None) << "nothing was heard";
@@ -267,7 +282,8 @@ TEST_F(TLoopedToneTest, FrontPanelPlaysPinkNoise)
         const Measure::TBandCheck Bands = Measure::OctaveBands(Heard, Rec.Rate(), 20, 20000, 1, 0);
         const double Level = Measure::RmsDb(Heard);
         std::printf("[ measured ] channel %d: octave-band slope %+.3f dB, largest band off %.2f dB, "
-                    "level %.2f dBFS\n", Channel, Bands.Slope, Bands.LargestOff, Level);
+                    "level %.2f dBFS\n",
+                    Channel, Bands.Slope, Bands.LargestOff, Level);
         // Three seconds hold fewer cycles of the lowest bands than the engine's twenty.
         EXPECT_NEAR(Bands.Slope, 0, 0.3) << "channel " << Channel;
         EXPECT_LT(Bands.LargestOff, 1.5) << "channel " << Channel;
@@ -284,21 +300,23 @@ TEST_F(TLoopedToneTest, FrontPanelPlaysASweep)
     TForm1 Form;
     ShowAtHalfLevel1000Hz(Form);
     TSoundService::Instance().SetFading(false);
-    const std::unique_ptr<void, void (*)(void*)> FadeAgain(&Form, [](void*) {
-        TSoundService::Instance().SetFading(true);
-    });
+    const std::unique_ptr<void, void (*)(void*)> FadeAgain(&Form,
+                                                           [](void*) { TSoundService::Instance().SetFading(true); });
     ASSERT_TRUE(TSoundService::Instance().Open(96000));
     QTest::qWait(300);
     Form.ShowSweepDialog();
     TSweepDialog& Dialog = *Form.SweepDialog();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
-    for (auto [Edit, Text] : {std::pair{Dialog.FromEdit, "100"}, {Dialog.ToEdit, "10000"}, {Dialog.SecondsEdit, "3"},
+    for (auto [Edit, Text] : {std::pair{Dialog.FromEdit, "100"},
+                              {Dialog.ToEdit, "10000"},
+                              {Dialog.SecondsEdit, "3"},
                               {Dialog.LevelEdit, "-10"}})
         Edit->setText(Text);
     Click(Dialog.ExponentialButton);
     Click(Dialog.OnceButton);
 
-    Record("front_panel_sweep", [&] { Click(Dialog.StartButton); }, [] {});
+    Record(
+        "front_panel_sweep", [&] { Click(Dialog.StartButton); }, [] {});
     QTest::qWait(100);
     EXPECT_FALSE(Form.SweepPlays()); // over by itself
     const TRecording& Rec = *FRec;
@@ -369,10 +387,12 @@ TEST_F(TLoopedToneTest, FrontPanelShowsWhenTheToneIsNotHeard)
     // The server is back: the next start after the pause is heard, in the strip's colour.
     TPulseServer::Start();
     std::this_thread::sleep_until(Failed + TSoundService::RetryInterval);
-    Record("front_panel_back", [&] { Click(Form.LbButton1); }, [&] {
-        EXPECT_FALSE(NotHeard());
-        Click(Form.LbButton2);
-    });
+    Record(
+        "front_panel_back", [&] { Click(Form.LbButton1); },
+        [&] {
+            EXPECT_FALSE(NotHeard());
+            Click(Form.LbButton2);
+        });
     ExpectLoopedTone({.Frequency = 1000, .RightPeak = 0.5f, .LeftToRight = 1.0});
 }
 

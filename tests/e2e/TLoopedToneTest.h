@@ -24,8 +24,8 @@ protected:
 
     // Records while Start runs, about three and a half seconds of play (three seams) and
     // Stop; then reads the recording.
-    void Record(const std::string& Name, const std::function<void()>& Start,
-                const std::function<void()>& Stop) {
+    void Record(const std::string& Name, const std::function<void()>& Start, const std::function<void()>& Stop)
+    {
         using namespace std::chrono_literals;
         TRecorder Recorder(std::string(E2E_OUTPUT_DIR) + "/" + Name + ".wav");
         Recorder.Start();
@@ -37,7 +37,8 @@ protected:
         FRec = std::make_unique<TRecording>(Recorder.Path());
     }
 
-    void ExpectLoopedTone(const TExpected& Want) const {
+    void ExpectLoopedTone(const TExpected& Want) const
+    {
         const TRecording& Rec = *FRec;
         const std::size_t Onset = Rec.Onset();
         const std::size_t End = Rec.End();
@@ -50,8 +51,7 @@ protected:
             SCOPED_TRACE(Channel == 0 ? "left" : "right");
             EXPECT_NEAR(Rec.Frequency(Channel, From, To), Want.Frequency, 0.5);
             // The whole sound, seams included, follows the tone's course.
-            EXPECT_EQ(Rec.Discontinuities(Channel, Onset + 2, End - 2, Want.Frequency),
-                      std::vector<std::size_t>{});
+            EXPECT_EQ(Rec.Discontinuities(Channel, Onset + 2, End - 2, Want.Frequency), std::vector<std::size_t>{});
         }
         EXPECT_NEAR(Rec.Peak(1, From, To), Want.RightPeak, 0.01);
         EXPECT_NEAR(Rec.Rms(0, From, To) / Rec.Rms(1, From, To), Want.LeftToRight, 0.005);

@@ -10,8 +10,7 @@ namespace {
 
 void RunScript(const char* Action)
 {
-    const std::string Command =
-        std::string(PULSE_SCRIPT) + " " + Action + " " + PULSE_DIR + " >/dev/null";
+    const std::string Command = std::string(PULSE_SCRIPT) + " " + Action + " " + PULSE_DIR + " >/dev/null";
     if (std::system(Command.c_str()) != 0)
         throw std::runtime_error("pulse-test-server " + std::string(Action) + " failed");
 }

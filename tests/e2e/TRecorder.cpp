@@ -14,16 +14,19 @@ std::uintmax_t FlowingBytes(int Rate) { return std::uintmax_t(Rate) * 2 * 4 / 4;
 } // namespace
 
 TRecorder::TRecorder(std::string Path, std::string Device, int SampleRate)
-    : FPath(std::move(Path)), FDevice(std::move(Device)), FSampleRate(SampleRate) {}
+    : FPath(std::move(Path)), FDevice(std::move(Device)), FSampleRate(SampleRate)
+{
+}
 
 TRecorder::~TRecorder() { Stop(); }
 
-void TRecorder::Start() {
+void TRecorder::Start()
+{
     using namespace std::chrono_literals;
     std::filesystem::remove(FPath);
-    FChild = std::make_unique<TChildProcess>(std::vector<std::string>{
-        "parecord", "--device=" + FDevice, "--file-format=wav", "--format=float32le",
-        "--rate=" + std::to_string(FSampleRate), "--channels=2", "--latency-msec=10", FPath});
+    FChild = std::make_unique<TChildProcess>(
+        std::vector<std::string>{"parecord", "--device=" + FDevice, "--file-format=wav", "--format=float32le",
+                                 "--rate=" + std::to_string(FSampleRate), "--channels=2", "--latency-msec=10", FPath});
     const auto Deadline = std::chrono::steady_clock::now() + 15s;
     for (;;) {
         std::error_code Error;
@@ -42,7 +45,8 @@ void TRecorder::Start() {
     }
 }
 
-void TRecorder::Stop() {
+void TRecorder::Stop()
+{
     if (!FChild)
         return;
     // parecord finishes the file's header when interrupted.

@@ -14,9 +14,9 @@
 
 namespace {
 
-std::uint32_t U32(const std::uint8_t* P) {
-    return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 |
-           std::uint32_t(P[3]) << 24;
+std::uint32_t U32(const std::uint8_t* P)
+{
+    return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 | std::uint32_t(P[3]) << 24;
 }
 
 std::uint16_t U16(const std::uint8_t* P) { return std::uint16_t(P[0] | P[1] << 8); }
@@ -27,14 +27,12 @@ constexpr std::uint16_t TagExtensible = 0xFFFE;
 
 } // namespace
 
-TRecording::TRecording(const std::string& Path) {
+TRecording::TRecording(const std::string& Path)
+{
     std::ifstream In(Path, std::ios::binary);
     const std::vector<std::uint8_t> File{std::istreambuf_iterator<char>(In), {}};
-    auto Fail = [&Path](const char* Why) {
-        throw std::runtime_error("recording " + Path + ": " + Why);
-    };
-    if (File.size() < 12 || std::memcmp(File.data(), "RIFF", 4) != 0 ||
-        std::memcmp(File.data() + 8, "WAVE", 4) != 0)
+    auto Fail = [&Path](const char* Why) { throw std::runtime_error("recording " + Path + ": " + Why); };
+    if (File.size() < 12 || std::memcmp(File.data(), "RIFF", 4) != 0 || std::memcmp(File.data() + 8, "WAVE", 4) != 0)
         Fail("not a RIFF/WAVE file");
 
     std::uint16_t Tag = 0;
@@ -79,21 +77,24 @@ TRecording::TRecording(const std::string& Path) {
     Fail("no data chunk");
 }
 
-std::size_t TRecording::Onset(float Threshold) const {
+std::size_t TRecording::Onset(float Threshold) const
+{
     for (std::size_t I = 0; I < Frames(); ++I)
         if (std::abs(FSamples[0][I]) > Threshold || std::abs(FSamples[1][I]) > Threshold)
             return I;
     return None;
 }
 
-std::size_t TRecording::End(float Threshold) const {
+std::size_t TRecording::End(float Threshold) const
+{
     for (std::size_t I = Frames(); I > 0; --I)
         if (std::abs(FSamples[0][I - 1]) > Threshold || std::abs(FSamples[1][I - 1]) > Threshold)
             return I;
     return None;
 }
 
-double TRecording::Frequency(int Channel, std::size_t From, std::size_t To) const {
+double TRecording::Frequency(int Channel, std::size_t From, std::size_t To) const
+{
     // Rising zero crossings, placed between samples by linear interpolation.
     const std::vector<float>& X = FSamples[Channel];
     double First = -1;
@@ -113,7 +114,8 @@ double TRecording::Frequency(int Channel, std::size_t From, std::size_t To) cons
     return (Crossings - 1) * FRate / (Last - First);
 }
 
-double TRecording::Rms(int Channel, std::size_t From, std::size_t To) const {
+double TRecording::Rms(int Channel, std::size_t From, std::size_t To) const
+{
     To = std::min(To, Frames());
     if (To <= From)
         return 0;
@@ -123,16 +125,17 @@ double TRecording::Rms(int Channel, std::size_t From, std::size_t To) const {
     return std::sqrt(Sum / double(To - From));
 }
 
-float TRecording::Peak(int Channel, std::size_t From, std::size_t To) const {
+float TRecording::Peak(int Channel, std::size_t From, std::size_t To) const
+{
     float Peak = 0;
     for (std::size_t I = From; I < std::min(To, Frames()); ++I)
         Peak = std::max(Peak, std::abs(FSamples[Channel][I]));
     return Peak;
 }
 
-std::vector<std::size_t> TRecording::Discontinuities(int Channel, std::size_t From,
-                                                     std::size_t To, double Frequency,
-                                                     double Tolerance) const {
+std::vector<std::size_t> TRecording::Discontinuities(int Channel, std::size_t From, std::size_t To, double Frequency,
+                                                     double Tolerance) const
+{
     const std::vector<float>& X = FSamples[Channel];
     To = std::min(To, Frames());
     const double Limit = Tolerance * Peak(Channel, From, To);
@@ -144,7 +147,8 @@ std::vector<std::size_t> TRecording::Discontinuities(int Channel, std::size_t Fr
     return Found;
 }
 
-float TRecording::LargestStep(int Channel, std::size_t From, std::size_t To) const {
+float TRecording::LargestStep(int Channel, std::size_t From, std::size_t To) const
+{
     const std::vector<float>& X = FSamples[Channel];
     float Step = 0;
     for (std::size_t I = From + 1; I < std::min(To, Frames()); ++I)
@@ -152,7 +156,8 @@ float TRecording::LargestStep(int Channel, std::size_t From, std::size_t To) con
     return Step;
 }
 
-std::size_t TRecording::LongestQuiet(std::size_t From, std::size_t To, float Threshold) const {
+std::size_t TRecording::LongestQuiet(std::size_t From, std::size_t To, float Threshold) const
+{
     std::size_t Longest = 0;
     std::size_t Run = 0;
     for (std::size_t I = From; I < std::min(To, Frames()); ++I) {
@@ -163,12 +168,13 @@ std::size_t TRecording::LongestQuiet(std::size_t From, std::size_t To, float Thr
     return Longest;
 }
 
-bool TRecording::IsSilent(std::size_t From, std::size_t To, float Threshold) const {
+bool TRecording::IsSilent(std::size_t From, std::size_t To, float Threshold) const
+{
     return Peak(0, From, To) <= Threshold && Peak(1, From, To) <= Threshold;
 }
 
-std::vector<double> TRecording::Envelope(int Channel, std::size_t From, std::size_t To,
-                                         double Smoothing) const {
+std::vector<double> TRecording::Envelope(int Channel, std::size_t From, std::size_t To, double Smoothing) const
+{
     To = std::min(To, Frames());
     if (To <= From)
         return {};
@@ -224,8 +230,8 @@ std::vector<double> TRecording::Envelope(int Channel, std::size_t From, std::siz
     return Result;
 }
 
-TRecording::TDip TRecording::DeepestDip(int Channel, std::size_t From, std::size_t To,
-                                        double Smoothing) const {
+TRecording::TDip TRecording::DeepestDip(int Channel, std::size_t From, std::size_t To, double Smoothing) const
+{
     const std::vector<double> Level = Envelope(Channel, From, To, Smoothing);
     if (Level.empty())
         return {0, None};
@@ -240,8 +246,8 @@ TRecording::TDip TRecording::DeepestDip(int Channel, std::size_t From, std::size
     return {20 * std::log10(std::max(*Lowest, 1e-12) / Median), At};
 }
 
-double TRecording::Correlation(int Channel, std::size_t From, std::size_t To,
-                               std::size_t Lag) const {
+double TRecording::Correlation(int Channel, std::size_t From, std::size_t To, std::size_t Lag) const
+{
     const std::vector<float>& X = FSamples[Channel];
     To = std::min(To, Frames() > Lag ? Frames() - Lag : 0);
     double Both = 0;

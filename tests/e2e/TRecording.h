@@ -32,8 +32,8 @@ public:
     // Frames where a tone of Frequency leaves its course: each sample is foretold from
     // the two before it (a sine obeys x[n+1] = 2cos(w)x[n] - x[n-1]); a miss by more
     // than Tolerance times the peak is a click, a gap, a jump of phase or level.
-    std::vector<std::size_t> Discontinuities(int Channel, std::size_t From, std::size_t To,
-                                             double Frequency, double Tolerance = 0.01) const;
+    std::vector<std::size_t> Discontinuities(int Channel, std::size_t From, std::size_t To, double Frequency,
+                                             double Tolerance = 0.01) const;
     // The largest change from one sample to the next: a click shows as a step steeper than
     // the tone's own.
     float LargestStep(int Channel, std::size_t From, std::size_t To) const;
@@ -46,8 +46,7 @@ public:
     // imaginary part) over [From, To), each frame averaged with those within Smoothing
     // seconds around it: the level as the ear follows it, without the tone's own ripple.
     // Two tones that cancel in a crossfade show here even where no sample steps.
-    std::vector<double> Envelope(int Channel, std::size_t From, std::size_t To,
-                                 double Smoothing = 0.001) const;
+    std::vector<double> Envelope(int Channel, std::size_t From, std::size_t To, double Smoothing = 0.001) const;
     // The lowest point of the envelope over [From, To) in dB against the span's median
     // level (0 or less), and where it is.
     struct TDip {

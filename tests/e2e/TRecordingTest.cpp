@@ -25,7 +25,8 @@ constexpr int Rate = 48000;
 // Writes a stereo WAV file as parecord would: float32 (tag 3, with a fact chunk) or
 // 16-bit PCM. DataSize overrides the declared size, as a writer killed early leaves it.
 void WriteWave(const std::string& Path, const std::vector<float>& Frames, bool Float,
-               std::uint32_t DataSize = UINT32_MAX) {
+               std::uint32_t DataSize = UINT32_MAX)
+{
     std::vector<std::uint8_t> Data;
     for (float Value : Frames) {
         std::uint8_t Bytes[4];
@@ -64,11 +65,12 @@ void WriteWave(const std::string& Path, const std::vector<float>& Frames, bool F
     Tag("data");
     Put(DataSize, 4);
     File.insert(File.end(), Data.begin(), Data.end());
-    std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(File.data()),
-                                                static_cast<std::streamsize>(File.size()));
+    std::ofstream(Path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(File.data()), static_cast<std::streamsize>(File.size()));
 }
 
-TEST(TRecordingTest, MeasuresAToneAndFindsItsGap) {
+TEST(TRecordingTest, MeasuresAToneAndFindsItsGap)
+{
     // 0.2 s of silence, 1 s of 1000 Hz (left at a quarter, right at half) with 5 ms
     // missing at 0.7 s, then 0.3 s of silence.
     const std::size_t Onset = Rate / 5;
@@ -94,9 +96,8 @@ TEST(TRecordingTest, MeasuresAToneAndFindsItsGap) {
         {"16-bit", false, UINT32_MAX},
         {"size left unwritten", true, 0},
     };
-    const std::string Path = (std::filesystem::temp_directory_path() /
-                              ("recording_test_" + std::to_string(getpid()) + ".wav"))
-                                 .string();
+    const std::string Path =
+        (std::filesystem::temp_directory_path() / ("recording_test_" + std::to_string(getpid()) + ".wav")).string();
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         WriteWave(Path, Frames, Case.Float, Case.DataSize);
@@ -137,9 +138,9 @@ TEST(TRecordingTest, MeasuresAToneAndFindsItsGap) {
 class TSignalFile {
 public:
     explicit TSignalFile(const std::vector<float>& Mono)
-        : FPath((std::filesystem::temp_directory_path() /
-                 ("recording_signal_" + std::to_string(getpid()) + ".wav"))
-                    .string()) {
+        : FPath((std::filesystem::temp_directory_path() / ("recording_signal_" + std::to_string(getpid()) + ".wav"))
+                    .string())
+    {
         std::vector<float> Frames;
         for (float Value : Mono) {
             Frames.push_back(Value);
@@ -157,30 +158,34 @@ private:
 // Two seconds at half scale; the sound changes at one second.
 constexpr std::size_t Change = Rate;
 
-std::vector<float> Signal(const std::function<double(std::size_t)>& At) {
+std::vector<float> Signal(const std::function<double(std::size_t)>& At)
+{
     std::vector<float> Mono(2 * Rate);
     for (std::size_t I = 0; I < Mono.size(); ++I)
         Mono[I] = static_cast<float>(0.5 * At(I));
     return Mono;
 }
 
-double Sine(double Frequency, std::size_t Frame, double Phase = 0) {
+double Sine(double Frequency, std::size_t Frame, double Phase = 0)
+{
     return std::sin(2 * std::numbers::pi * Frequency * double(Frame) / Rate + Phase);
 }
 
 // A 5 ms raised-cosine crossfade from Old to New around the change.
-double Crossfade(std::size_t Frame, double Old, double New) {
+double Crossfade(std::size_t Frame, double Old, double New)
+{
     const double Length = Rate * 0.005;
     const double T = std::clamp((double(Frame) - double(Change)) / Length + 0.5, 0.0, 1.0);
     const double Gain = 0.5 - 0.5 * std::cos(std::numbers::pi * T);
     return (1 - Gain) * Old + Gain * New;
 }
 
-TEST(TRecordingTest, EnvelopeDipsOnlyWhereTonesCancel) {
+TEST(TRecordingTest, EnvelopeDipsOnlyWhereTonesCancel)
+{
     struct TCase {
         const char* Name;
         std::function<double(std::size_t)> At;
-        double Above;    // the deepest dip lies between these, in dB
+        double Above; // the deepest dip lies between these, in dB
         double Below;
     };
     const TCase Cases[] = {
@@ -192,16 +197,13 @@ TEST(TRecordingTest, EnvelopeDipsOnlyWhereTonesCancel) {
              return I < Change ? Sine(1000, I) : Sine(1001, I - Change, Turned);
          },
          -0.05, 0.01},
-        {"crossfade, phase kept",
-         [](std::size_t I) { return Crossfade(I, Sine(1000, I), Sine(1001, I)); }, -0.05, 0.01},
+        {"crossfade, phase kept", [](std::size_t I) { return Crossfade(I, Sine(1000, I), Sine(1001, I)); }, -0.05,
+         0.01},
         // The same tone restarted in opposite phase: the two cancel halfway through.
-        {"crossfade, opposite phase",
-         [](std::size_t I) { return Crossfade(I, Sine(1000, I), -Sine(1000, I)); }, -60, -15},
+        {"crossfade, opposite phase", [](std::size_t I) { return Crossfade(I, Sine(1000, I), -Sine(1000, I)); }, -60,
+         -15},
         {"crossfade, a quarter period apart",
-         [](std::size_t I) {
-             return Crossfade(I, Sine(1000, I), Sine(1000, I, std::numbers::pi / 2));
-         },
-         -3.5, -2.5},
+         [](std::size_t I) { return Crossfade(I, Sine(1000, I), Sine(1000, I, std::numbers::pi / 2)); }, -3.5, -2.5},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -221,7 +223,8 @@ TEST(TRecordingTest, EnvelopeDipsOnlyWhereTonesCancel) {
     }
 }
 
-TEST(TRecordingTest, CorrelationFindsNoiseThatRepeats) {
+TEST(TRecordingTest, CorrelationFindsNoiseThatRepeats)
+{
     std::mt19937 Random(20261216);
     std::uniform_real_distribution<double> Uniform(-1, 1);
     std::vector<double> Noise(2 * Rate);
@@ -250,10 +253,10 @@ TEST(TRecordingTest, CorrelationFindsNoiseThatRepeats) {
     EXPECT_EQ(TRecording(File.Path()).Correlation(0, Rate * 3 / 2, 2 * Rate, Rate), 0.0);
 }
 
-TEST(TRecordingTest, RejectsWhatItCannotRead) {
-    const std::string Path = (std::filesystem::temp_directory_path() /
-                              ("recording_bad_" + std::to_string(getpid()) + ".wav"))
-                                 .string();
+TEST(TRecordingTest, RejectsWhatItCannotRead)
+{
+    const std::string Path =
+        (std::filesystem::temp_directory_path() / ("recording_bad_" + std::to_string(getpid()) + ".wav")).string();
     std::ofstream(Path) << "not a wave file at all";
     EXPECT_THROW(TRecording{Path}, std::runtime_error);
     EXPECT_THROW(TRecording{Path + ".missing"}, std::runtime_error);

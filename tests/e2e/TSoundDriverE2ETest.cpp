@@ -14,12 +14,14 @@
 
 namespace {
 
-TEST_F(TLoopedToneTest, SoundServiceFallsBackToAnotherDriver) {
+TEST_F(TLoopedToneTest, SoundServiceFallsBackToAnotherDriver)
+{
     const std::filesystem::path Home = std::string(E2E_OUTPUT_DIR) + "/alsa_home";
     std::filesystem::create_directories(Home);
-    std::ofstream(Home / ".asoundrc")
-        << "pcm.!default { type pulse server \"unix:" << TPulseServer::Socket() << "\" }\n"
-        << "ctl.!default { type pulse server \"unix:" << TPulseServer::Socket() << "\" }\n";
+    std::ofstream(Home / ".asoundrc") << "pcm.!default { type pulse server \"unix:" << TPulseServer::Socket()
+                                      << "\" }\n"
+                                      << "ctl.!default { type pulse server \"unix:" << TPulseServer::Socket()
+                                      << "\" }\n";
     const std::string Server = std::getenv("PULSE_SERVER");
     unsetenv("SDL_AUDIODRIVER"); // the service's own choice
     setenv("HOME", Home.c_str(), 1);
@@ -30,9 +32,10 @@ TEST_F(TLoopedToneTest, SoundServiceFallsBackToAnotherDriver) {
     ASSERT_TRUE(Sound.Open(Image.Rate())) << Sound.Fault();
     EXPECT_STREQ(Sound.DriverName(), "alsa");
     setenv("PULSE_SERVER", Server.c_str(), 1); // for the recorder
-    Record("sound_service_alsa",
-           [&] { ASSERT_TRUE(Sound.PlaySound(Image.Data(), TSoundOutput::Looped)) << Sound.Fault(); },
-           [&] { Sound.Stop(); });
+    Record(
+        "sound_service_alsa",
+        [&] { ASSERT_TRUE(Sound.PlaySound(Image.Data(), TSoundOutput::Looped)) << Sound.Fault(); },
+        [&] { Sound.Stop(); });
     ExpectLoopedTone({.Frequency = 1000, .RightPeak = 0.5f, .LeftToRight = 1.0});
 }
 

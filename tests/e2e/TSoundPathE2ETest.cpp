@@ -113,8 +113,7 @@ TEST_P(TSinkRate, APreciseSineIsAsPureAtTheSinkAsInAFileOfItsRate)
         const char* ImageRate; // of the image played once; none for the endless tone
     };
     const TRow Rows[] = {
-        {1000, "44100"}, {1000, "96000"}, {1000, nullptr},
-        {19000, "44100"}, {19000, "96000"}, {19000, nullptr},
+        {1000, "44100"}, {1000, "96000"}, {1000, nullptr}, {19000, "44100"}, {19000, "96000"}, {19000, nullptr},
     };
     TDefaultSink Sink(SinkRate);
     for (const TRow& Row : Rows) {
@@ -123,8 +122,8 @@ TEST_P(TSinkRate, APreciseSineIsAsPureAtTheSinkAsInAFileOfItsRate)
                                  (Row.ImageRate ? std::string("once from ") + Row.ImageRate + " Hz" : "endless");
         SCOPED_TRACE(Name);
         // Stereo like the recording.
-        TChildProcess Exporter({TONEGEN_BINARY, "-f", Hz, "-s", "-d", "1500", "-r", SinkRate == 96000 ? "96000" : "44100",
-                                "-o", OutputPath("sound_path_file")});
+        TChildProcess Exporter({TONEGEN_BINARY, "-f", Hz, "-s", "-d", "1500", "-r",
+                                SinkRate == 96000 ? "96000" : "44100", "-o", OutputPath("sound_path_file")});
         ASSERT_EQ(Exporter.Wait(10s), std::optional<int>(0)) << Exporter.ErrorText();
         const TPurity File = MeasurePurity(TRecording(OutputPath("sound_path_file")), Row.Hz);
 

@@ -12,7 +12,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST_F(TLoopedToneTest, SoundServiceLoopsAToneWithSeparateChannelVolumes) {
+TEST_F(TLoopedToneTest, SoundServiceLoopsAToneWithSeparateChannelVolumes)
+{
     // One second of 1000 Hz: the seam falls where a cycle ends.
     const TWaveImage Image = TWaveImage::Sine(TRecorder::Rate, 2, 1000, 1.0, 0.5);
     TSoundService& Sound = TSoundService::Instance();
@@ -26,7 +27,8 @@ TEST_F(TLoopedToneTest, SoundServiceLoopsAToneWithSeparateChannelVolumes) {
     ExpectLoopedTone({.Frequency = 1000, .RightPeak = 0.5f, .LeftToRight = 0.5});
 }
 
-TEST_F(TLoopedToneTest, SoundServiceComesBackAfterTheServerRestarts) {
+TEST_F(TLoopedToneTest, SoundServiceComesBackAfterTheServerRestarts)
+{
     TPulseServer::TRestartAtEnd RestartAtEnd;
     const TWaveImage Image = TWaveImage::Sine(TRecorder::Rate, 2, 1000, 1.0, 0.5);
     TSoundService& Sound = TSoundService::Instance();
@@ -40,9 +42,10 @@ TEST_F(TLoopedToneTest, SoundServiceComesBackAfterTheServerRestarts) {
     ASSERT_TRUE(WaitFor([&] { return !Sound.IsOpen(); }, 5s)) << "the loss went unnoticed";
     EXPECT_NE(Sound.Fault().find("lost"), std::string::npos) << Sound.Fault();
     TPulseServer::Start();
-    Record("sound_service_reopened",
-           [&] { ASSERT_TRUE(Sound.PlaySound(Image.Data(), TSoundOutput::Looped)) << Sound.Fault(); },
-           [&] { Sound.Stop(); });
+    Record(
+        "sound_service_reopened",
+        [&] { ASSERT_TRUE(Sound.PlaySound(Image.Data(), TSoundOutput::Looped)) << Sound.Fault(); },
+        [&] { Sound.Stop(); });
     EXPECT_EQ(Sound.DeviceOpenings(), Openings + 1);
     EXPECT_EQ(Sound.Fault(), "");
     ExpectLoopedTone({.Frequency = 1000, .RightPeak = 0.5f, .LeftToRight = 1.0});
@@ -56,9 +59,10 @@ TEST_F(TLoopedToneTest, SoundServiceComesBackAfterTheServerRestarts) {
     const auto Failed = std::chrono::steady_clock::now();
     TPulseServer::Start();
     std::this_thread::sleep_until(Failed + TSoundService::RetryInterval);
-    Record("sound_service_back",
-           [&] { ASSERT_TRUE(Sound.PlaySound(Image.Data(), TSoundOutput::Looped)) << Sound.Fault(); },
-           [&] { Sound.Stop(); });
+    Record(
+        "sound_service_back",
+        [&] { ASSERT_TRUE(Sound.PlaySound(Image.Data(), TSoundOutput::Looped)) << Sound.Fault(); },
+        [&] { Sound.Stop(); });
     EXPECT_EQ(Sound.Fault(), "");
     ExpectLoopedTone({.Frequency = 1000, .RightPeak = 0.5f, .LeftToRight = 1.0});
 }

@@ -34,8 +34,8 @@ protected:
         while (std::filesystem::exists("/tmp/.X" + std::to_string(Number) + "-lock"))
             ++Number;
         Display() = std::to_string(Number).insert(0, 1, ':');
-        Server() = std::make_unique<TChildProcess>(std::vector<std::string>{
-            "Xvfb", Display(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+        Server() = std::make_unique<TChildProcess>(
+            std::vector<std::string>{"Xvfb", Display(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
         const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(Number);
         ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(Socket); }, 10s))
             << "Xvfb did not start: " << Server()->ErrorText();
@@ -73,8 +73,8 @@ protected:
 
 TEST_F(SoundgenProgram, EndingSignalsWhileATonePlaysCloseItWithZero)
 {
-    for (const auto& [Signal, SignalName] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"},
-                                             std::pair{SIGHUP, "SIGHUP"}}) {
+    for (const auto& [Signal, SignalName] :
+         {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"}}) {
         SCOPED_TRACE(SignalName);
         TRecorder Recorder(std::string(E2E_OUTPUT_DIR) + "/soundgen_end.wav");
         Recorder.Start();

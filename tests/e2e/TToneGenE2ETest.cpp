@@ -5,7 +5,8 @@
 
 namespace {
 
-TEST_F(TLoopedToneTest, ToneGenLoopsAToneWithSeparateChannelVolumes) {
+TEST_F(TLoopedToneTest, ToneGenLoopsAToneWithSeparateChannelVolumes)
+{
     TToneGen Gen(nullptr);
     Gen.SetFrequency(1000);
     Gen.SetDuration(1000); // one second: the seam falls where a cycle ends
@@ -13,7 +14,8 @@ TEST_F(TLoopedToneTest, ToneGenLoopsAToneWithSeparateChannelVolumes) {
     Gen.SetLoop(true);
     Gen.SetLeftVolume(50);
     Gen.SetRightVolume(100);
-    Record("tonegen_loop", [&] { Gen.Play(); }, [&] { Gen.Stop(); });
+    Record(
+        "tonegen_loop", [&] { Gen.Play(); }, [&] { Gen.Stop(); });
     ExpectLoopedTone({.Frequency = 1000, .RightPeak = 1.0f, .LeftToRight = 0.5});
 }
 

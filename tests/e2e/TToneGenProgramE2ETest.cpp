@@ -16,8 +16,8 @@
 #include <memory>
 #include <numbers>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -49,8 +49,8 @@ std::unique_ptr<TChildProcess> StartPlaying(const TMode& Mode)
 
 TEST(ToneGenProgram, EndingSignalsStopTheSoundAndExitWithZero)
 {
-    for (const auto& [Signal, SignalName] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"},
-                                             std::pair{SIGHUP, "SIGHUP"}}) {
+    for (const auto& [Signal, SignalName] :
+         {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"}}) {
         for (const TMode& Mode : Modes) {
             SCOPED_TRACE(std::string(SignalName) + " during a " + Mode.Name);
             auto Tonegen = StartPlaying(Mode);
@@ -133,8 +133,8 @@ std::string Pactl(std::vector<std::string> Args)
 
 // A second sink, "Other", made the server's default while a test runs.
 struct TOtherDefaultSink {
-    std::string Module = Pactl({"load-module", "module-null-sink", "sink_name=other_sink",
-                                "sink_properties=device.description=Other"});
+    std::string Module =
+        Pactl({"load-module", "module-null-sink", "sink_name=other_sink", "sink_properties=device.description=Other"});
     TOtherDefaultSink() { Pactl({"set-default-sink", "other_sink"}); }
     ~TOtherDefaultSink()
     {

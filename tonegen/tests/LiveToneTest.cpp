@@ -121,8 +121,8 @@ protected:
         const std::size_t Until = FramesSoFar();
         FGen.Stop();
         std::vector<float> Sound = Heard(FMark);
-        const auto Onset = std::size_t(std::find_if(Sound.begin(), Sound.end(), [](float V) { return V != 0; }) -
-                                       Sound.begin());
+        const auto Onset =
+            std::size_t(std::find_if(Sound.begin(), Sound.end(), [](float V) { return V != 0; }) - Sound.begin());
         EXPECT_LT(Onset + Rate / 10, Until - FMark) << "the tone was not heard";
         return std::vector<float>(Sound.begin() + std::ptrdiff_t(Onset + Rate / 20),
                                   Sound.begin() + std::ptrdiff_t(Until - FMark));
@@ -270,11 +270,11 @@ TEST(LiveTone, APreciseSoundIsMadeAtTheDevicesOwnRate)
         bool Loop;
         bool Precise;
     };
-    for (const TCase& C : {TCase{tgLoQ, 48000, true, true}, TCase{tgHiQ, 44100, true, true},
-                           TCase{tgLoQ, 0, true, true}, TCase{tgLoQ, 48000, false, true},
-                           TCase{tgHiQ, 48000, false, true}, TCase{tgLoQ, 48000, false, false}}) {
-        SCOPED_TRACE(::testing::Message() << C.DeviceRate << (C.Loop ? " Hz, endless" : " Hz, once")
-                                          << (C.Precise ? "" : ", classic"));
+    for (const TCase& C :
+         {TCase{tgLoQ, 48000, true, true}, TCase{tgHiQ, 44100, true, true}, TCase{tgLoQ, 0, true, true},
+          TCase{tgLoQ, 48000, false, true}, TCase{tgHiQ, 48000, false, true}, TCase{tgLoQ, 48000, false, false}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << C.DeviceRate << (C.Loop ? " Hz, endless" : " Hz, once") << (C.Precise ? "" : ", classic"));
         TRecordingOutput Output;
         Output.FNativeRate = C.DeviceRate;
         TToneGen Gen(nullptr, Output);

@@ -165,7 +165,8 @@ TEST(MeasurementSignal, KeepsItsBounds)
         {"pink noise at -20 dBFS, 20 s: RMS off, dB", Noise(Pink, 48000, 20, -20), LevelError, 0.1},
         {"white noise at -15 dBFS, 20 s: RMS off, dB", Noise(White, 48000, 20, -15), LevelError, 0.1},
         // A seed whose 20 s wander 0.24 dB from brown noise's average level.
-        {"brown noise at -20 dBFS, 20 s, seed 2: RMS off, dB", Seeded(Noise(Brown, 48000, 20, -20), 2), LevelError, 0.1},
+        {"brown noise at -20 dBFS, 20 s, seed 2: RMS off, dB", Seeded(Noise(Brown, 48000, 20, -20), 2), LevelError,
+         0.1},
         {"log sweep at -6 dBFS: RMS off, dB", Sweep(20, 20000, Exponential, 48000, Pcm24, 5, -6), LevelError, 0.05},
         {"997 Hz sine, 48 kHz 24-bit: THD+N, dB", Sine(997, 48000, Pcm24), ThdPlusNoise, -120},
         {"997 Hz sine, 48 kHz float: THD+N, dB", Sine(997, 48000, Float32), ThdPlusNoise, -130},
@@ -197,7 +198,9 @@ TEST(MeasurementSignal, RoutesTheChannels)
         TChannelRoute Route;
         double Left, Right; // the factor on each channel
     };
-    const TCase Cases[] = {{TChannelRoute::Both, 1, 1}, {TChannelRoute::Left, 1, 0}, {TChannelRoute::Right, 0, 1},
+    const TCase Cases[] = {{TChannelRoute::Both, 1, 1},
+                           {TChannelRoute::Left, 1, 0},
+                           {TChannelRoute::Right, 0, 1},
                            {TChannelRoute::Inverted, 1, -1}};
     for (const TCase& C : Cases) {
         TMeasurementSignal S = Sine(1000, 48000, TSampleEncoding::Pcm24, -10);

@@ -99,15 +99,16 @@ TEST_P(SinePurityTest, ThdPlusNoiseAndLevel)
     EXPECT_NEAR(Fit.Amplitude / E.FullScale(), 1.0, 0.02);
 }
 
-INSTANTIATE_TEST_SUITE_P(Precise, SinePurityTest, ::testing::Values(
-    TPurityCase{20, tgHiQ, tg16Bit, -90}, TPurityCase{440, tgHiQ, tg16Bit, -90},
-    TPurityCase{1000, tgHiQ, tg16Bit, -90}, TPurityCase{14999, tgHiQ, tg16Bit, -90},
-    TPurityCase{19999, tgHiQ, tg16Bit, -90}, TPurityCase{20, tgLoQ, tg16Bit, -90},
-    TPurityCase{440, tgLoQ, tg16Bit, -90}, TPurityCase{1000, tgLoQ, tg16Bit, -90},
-    TPurityCase{14999, tgLoQ, tg16Bit, -90}, TPurityCase{19999, tgLoQ, tg16Bit, -90},
-    TPurityCase{20, tgHiQ, tg8Bit, -45}, TPurityCase{1000, tgHiQ, tg8Bit, -45},
-    TPurityCase{19999, tgHiQ, tg8Bit, -45}, TPurityCase{20, tgLoQ, tg8Bit, -45},
-    TPurityCase{1000, tgLoQ, tg8Bit, -45}, TPurityCase{19999, tgLoQ, tg8Bit, -45}),
+INSTANTIATE_TEST_SUITE_P(
+    Precise, SinePurityTest,
+    ::testing::Values(TPurityCase{20, tgHiQ, tg16Bit, -90}, TPurityCase{440, tgHiQ, tg16Bit, -90},
+                      TPurityCase{1000, tgHiQ, tg16Bit, -90}, TPurityCase{14999, tgHiQ, tg16Bit, -90},
+                      TPurityCase{19999, tgHiQ, tg16Bit, -90}, TPurityCase{20, tgLoQ, tg16Bit, -90},
+                      TPurityCase{440, tgLoQ, tg16Bit, -90}, TPurityCase{1000, tgLoQ, tg16Bit, -90},
+                      TPurityCase{14999, tgLoQ, tg16Bit, -90}, TPurityCase{19999, tgLoQ, tg16Bit, -90},
+                      TPurityCase{20, tgHiQ, tg8Bit, -45}, TPurityCase{1000, tgHiQ, tg8Bit, -45},
+                      TPurityCase{19999, tgHiQ, tg8Bit, -45}, TPurityCase{20, tgLoQ, tg8Bit, -45},
+                      TPurityCase{1000, tgLoQ, tg8Bit, -45}, TPurityCase{19999, tgLoQ, tg8Bit, -45}),
     [](const auto& Info) {
         return std::to_string(Info.param.Hz) + "Hz_" + (Info.param.Quality == tgHiQ ? "96k_" : "44k_") +
                (Info.param.Resolution == tg16Bit ? "16bit" : "8bit");
@@ -141,16 +142,18 @@ TEST_P(ShapeAliasingTest, NonHarmonicEnergyAndPeak)
     EXPECT_GE(*High, 0.98 * E.FullScale());
 }
 
-INSTANTIATE_TEST_SUITE_P(Precise, ShapeAliasingTest, ::testing::Values(
-    TShapeCase{tgSquare, 5000, tgLoQ}, TShapeCase{tgSquare, 15000, tgLoQ},
-    TShapeCase{tgTriangle, 15000, tgLoQ}, TShapeCase{tgSawtooth, 1000, tgLoQ},
-    TShapeCase{tgTriangle, 440, tgHiQ}, TShapeCase{tgSawtooth, 441, tgHiQ},
-    TShapeCase{tgSquare, 14999, tgHiQ}, TShapeCase{tgSawtooth, 19999, tgHiQ},
-    TShapeCase{tgSquare, 5000, tgLoQ, tg8Bit, -45}, TShapeCase{tgSawtooth, 441, tgHiQ, tg8Bit, -45}),
-    [](const auto& Info) {
-        return WaveName(Info.param.Wave) + "_" + std::to_string(Info.param.Hz) + "Hz_" +
-               (Info.param.Quality == tgHiQ ? "96k_" : "44k_") + (Info.param.Resolution == tg16Bit ? "16bit" : "8bit");
-    });
+INSTANTIATE_TEST_SUITE_P(Precise, ShapeAliasingTest,
+                         ::testing::Values(TShapeCase{tgSquare, 5000, tgLoQ}, TShapeCase{tgSquare, 15000, tgLoQ},
+                                           TShapeCase{tgTriangle, 15000, tgLoQ}, TShapeCase{tgSawtooth, 1000, tgLoQ},
+                                           TShapeCase{tgTriangle, 440, tgHiQ}, TShapeCase{tgSawtooth, 441, tgHiQ},
+                                           TShapeCase{tgSquare, 14999, tgHiQ}, TShapeCase{tgSawtooth, 19999, tgHiQ},
+                                           TShapeCase{tgSquare, 5000, tgLoQ, tg8Bit, -45},
+                                           TShapeCase{tgSawtooth, 441, tgHiQ, tg8Bit, -45}),
+                         [](const auto& Info) {
+                             return WaveName(Info.param.Wave) + "_" + std::to_string(Info.param.Hz) + "Hz_" +
+                                    (Info.param.Quality == tgHiQ ? "96k_" : "44k_") +
+                                    (Info.param.Resolution == tg16Bit ? "16bit" : "8bit");
+                         });
 
 // A shape whose next partial would fall on half the sample rate itself plays its
 // fundamental alone, at full scale: at half the rate a partial is no tone, only a pattern
@@ -227,8 +230,8 @@ TEST(Precise, ComponentsAtTheirExactFrequencies)
         float Second, Third, AboveHalfTheRate;
         double SecondHz, ThirdHz;
     };
-    for (const TCase& C : {TCase{true, 2.5f, 7.75f, 60.0f, 2500, 7750},
-                           TCase{false, 2500.5f, 7770.5f, 25000.0f, 2500.5, 7770.5}}) {
+    for (const TCase& C :
+         {TCase{true, 2.5f, 7.75f, 60.0f, 2500, 7750}, TCase{false, 2500.5f, 7770.5f, 25000.0f, 2500.5, 7770.5}}) {
         // Two seconds hold whole periods of every one, so the fits are independent.
         TPreciseGen Gen(1000, tgSine, tgLoQ, tg16Bit, 2000);
         Gen.SetAMUseMultiplier(C.Multiplier);
@@ -241,8 +244,8 @@ TEST(Precise, ComponentsAtTheirExactFrequencies)
         double Total = 0;
         for (const double X : Rest)
             Total += X * X;
-        const std::pair<double, double> Expected[] = {{1000, 0.4}, {C.SecondHz, 0.3}, {C.ThirdHz, 0.2},
-                                                      {20000, C.Multiplier ? 0.1 : 0.0}};
+        const std::pair<double, double> Expected[] = {
+            {1000, 0.4}, {C.SecondHz, 0.3}, {C.ThirdHz, 0.2}, {20000, C.Multiplier ? 0.1 : 0.0}};
         for (const auto& [Hz, Share] : Expected) {
             const Measure::TSineFit Fit = Measure::FitSine(Rest, Hz, E.Rate);
             EXPECT_NEAR(Fit.Amplitude / 32767.0, Share, 0.001) << Hz << " Hz, multiplier " << C.Multiplier;
@@ -308,17 +311,18 @@ TEST_P(LoopSeamTest, LastFrameLeadsIntoTheFirst)
     EXPECT_GT(Measure::Db(Lowest * Lowest / (Highest * Highest)), -1.0) << "a dip at the seam";
 }
 
-INSTANTIATE_TEST_SUITE_P(Precise, LoopSeamTest, ::testing::Values(
-    TLoopCase{"WholePeriods", 441, tgSine, 1000, tgHiQ, tg16Bit, false, 0},
-    TLoopCase{"HalfAPeriodOver", 1000.5, tgSine, 1000, tgHiQ, tg16Bit, false, 0},
-    TLoopCase{"Sine207In100ms", 207, tgSine, 100, tgLoQ, tg16Bit, false, 0},
-    TLoopCase{"NoteIn200ms", 32.703195662574829, tgSine, 200, tgHiQ, tg16Bit, false, 0},
-    TLoopCase{"Sine440In123ms", 440, tgSine, 123, tgHiQ, tg16Bit, false, 0},
-    TLoopCase{"Sine20In1234ms", 20, tgSine, 1234, tgLoQ, tg16Bit, false, 0},
-    TLoopCase{"SquareOddDataSize", 441, tgSquare, 17, tgLoQ, tg16Bit, false, 0},
-    TLoopCase{"Sawtooth8BitStereo", 441, tgSawtooth, 333, tgHiQ, tg8Bit, true, 0},
-    TLoopCase{"TriangleWithAM", 20, tgTriangle, 777, tgLoQ, tg16Bit, false, 150.3f},
-    TLoopCase{"SineWithAM", 3001, tgSine, 10, tgHiQ, tg16Bit, true, 0.5f}),
+INSTANTIATE_TEST_SUITE_P(
+    Precise, LoopSeamTest,
+    ::testing::Values(TLoopCase{"WholePeriods", 441, tgSine, 1000, tgHiQ, tg16Bit, false, 0},
+                      TLoopCase{"HalfAPeriodOver", 1000.5, tgSine, 1000, tgHiQ, tg16Bit, false, 0},
+                      TLoopCase{"Sine207In100ms", 207, tgSine, 100, tgLoQ, tg16Bit, false, 0},
+                      TLoopCase{"NoteIn200ms", 32.703195662574829, tgSine, 200, tgHiQ, tg16Bit, false, 0},
+                      TLoopCase{"Sine440In123ms", 440, tgSine, 123, tgHiQ, tg16Bit, false, 0},
+                      TLoopCase{"Sine20In1234ms", 20, tgSine, 1234, tgLoQ, tg16Bit, false, 0},
+                      TLoopCase{"SquareOddDataSize", 441, tgSquare, 17, tgLoQ, tg16Bit, false, 0},
+                      TLoopCase{"Sawtooth8BitStereo", 441, tgSawtooth, 333, tgHiQ, tg8Bit, true, 0},
+                      TLoopCase{"TriangleWithAM", 20, tgTriangle, 777, tgLoQ, tg16Bit, false, 150.3f},
+                      TLoopCase{"SineWithAM", 3001, tgSine, 10, tgHiQ, tg16Bit, true, 0.5f}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // An image made to be played once is exact to its end; looping it makes it anew.
@@ -327,7 +331,8 @@ TEST(Precise, LoopingRemakesAnImageMadeToPlayOnce)
     TPreciseGen Gen(441, tgSine, tgHiQ, tg16Bit, 123);
     ASSERT_TRUE(Gen.Prepare());
     const std::int64_t Frames = 123 * 96;
-    EXPECT_EQ(Sample16(Gen, Frames - 1), std::lround(32767.0 * std::sin(2.0 * Measure::pi * 441.0 * double(Frames - 1) / 96000.0)));
+    EXPECT_EQ(Sample16(Gen, Frames - 1),
+              std::lround(32767.0 * std::sin(2.0 * Measure::pi * 441.0 * double(Frames - 1) / 96000.0)));
     const int Step = std::abs(Sample16(Gen, 0) - Sample16(Gen, Frames - 1));
     EXPECT_GT(Step, 2000); // a 441 Hz sine moves at most 947 a frame, rounding included
 
@@ -369,7 +374,8 @@ TEST(Precise, NoiseIsTheDefaultModesNoise)
             ASSERT_TRUE(Default.Prepare());
             ASSERT_TRUE(Exact.Prepare());
             ASSERT_EQ(Exact.WaveDataSize(), Default.WaveDataSize());
-            EXPECT_EQ(std::memcmp(Exact.GetDataBuffer(), Default.GetDataBuffer(), std::size_t(Default.WaveDataSize())), 0)
+            EXPECT_EQ(std::memcmp(Exact.GetDataBuffer(), Default.GetDataBuffer(), std::size_t(Default.WaveDataSize())),
+                      0)
                 << "stereo " << Stereo << ", resolution " << Resolution;
         }
 }
@@ -454,10 +460,11 @@ TEST_P(PreciseFormatTest, ImageAsTheDefaultModeLaysItOut)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Precise, PreciseFormatTest, ::testing::Values(
-    TFormatCase{tg16Bit, tgHiQ, false, 100}, TFormatCase{tg16Bit, tgLoQ, false, 17},
-    TFormatCase{tg16Bit, tgLoQ, true, 17}, TFormatCase{tg8Bit, tgLoQ, true, 10},
-    TFormatCase{tg8Bit, tgHiQ, false, 333}));
+INSTANTIATE_TEST_SUITE_P(Precise, PreciseFormatTest,
+                         ::testing::Values(TFormatCase{tg16Bit, tgHiQ, false, 100},
+                                           TFormatCase{tg16Bit, tgLoQ, false, 17},
+                                           TFormatCase{tg16Bit, tgLoQ, true, 17}, TFormatCase{tg8Bit, tgLoQ, true, 10},
+                                           TFormatCase{tg8Bit, tgHiQ, false, 333}));
 
 TEST(Precise, StoredOnlyWhenOn)
 {

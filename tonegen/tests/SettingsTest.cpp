@@ -26,24 +26,21 @@ TEST_P(LimitTest, OutOfRangeValuesTakeTheNearerBound)
     EXPECT_EQ(C.Read(Gen), C.Stored);
 }
 
-#define PROP(P) [](TToneGen& G, int V) { G.Set##P(static_cast<std::int16_t>(V)); }, [](const TToneGen& G) { return int(G.P()); }
+#define PROP(P)                                                                                                        \
+    [](TToneGen& G, int V) { G.Set##P(static_cast<std::int16_t>(V)); }, [](const TToneGen& G) { return int(G.P()); }
 
-INSTANTIATE_TEST_SUITE_P(Settings, LimitTest, ::testing::Values(
-    TLimitCase{"FrequencyLow", PROP(Frequency), 5, 20},
-    TLimitCase{"FrequencyHigh", PROP(Frequency), 30000, 20000},
-    TLimitCase{"FrequencyInside", PROP(Frequency), 1234, 1234},
-    TLimitCase{"DurationZero", PROP(Duration), 0, 10},
-    TLimitCase{"DurationNegative", PROP(Duration), -300, 10},
-    TLimitCase{"DurationTop", PROP(Duration), 32767, 32767},
-    TLimitCase{"AttackNegative", PROP(Attack), -1, 0},
-    TLimitCase{"AttackHigh", PROP(Attack), 250, 100},
-    TLimitCase{"HoldHigh", PROP(Hold), 101, 100},
-    TLimitCase{"DecayLow", PROP(Decay), -7, 0},
-    TLimitCase{"SustainHigh", PROP(Sustain), 1000, 100},
-    TLimitCase{"ReleaseLow", PROP(Release), -1, 0},
-    TLimitCase{"LeftVolumeHigh", PROP(LeftVolume), 150, 100},
-    TLimitCase{"RightVolumeLow", PROP(RightVolume), -5, 0},
-    TLimitCase{"AMAmplitudeHigh", PROP(AMAmplitude), 101, 100}),
+INSTANTIATE_TEST_SUITE_P(
+    Settings, LimitTest,
+    ::testing::Values(
+        TLimitCase{"FrequencyLow", PROP(Frequency), 5, 20}, TLimitCase{"FrequencyHigh", PROP(Frequency), 30000, 20000},
+        TLimitCase{"FrequencyInside", PROP(Frequency), 1234, 1234}, TLimitCase{"DurationZero", PROP(Duration), 0, 10},
+        TLimitCase{"DurationNegative", PROP(Duration), -300, 10},
+        TLimitCase{"DurationTop", PROP(Duration), 32767, 32767}, TLimitCase{"AttackNegative", PROP(Attack), -1, 0},
+        TLimitCase{"AttackHigh", PROP(Attack), 250, 100}, TLimitCase{"HoldHigh", PROP(Hold), 101, 100},
+        TLimitCase{"DecayLow", PROP(Decay), -7, 0}, TLimitCase{"SustainHigh", PROP(Sustain), 1000, 100},
+        TLimitCase{"ReleaseLow", PROP(Release), -1, 0}, TLimitCase{"LeftVolumeHigh", PROP(LeftVolume), 150, 100},
+        TLimitCase{"RightVolumeLow", PROP(RightVolume), -5, 0},
+        TLimitCase{"AMAmplitudeHigh", PROP(AMAmplitude), 101, 100}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(Settings, CreationState)
@@ -103,8 +100,8 @@ TEST(Settings, EveryWriteRaisesItsFlagOnly)
     }
 
     const std::function<void(TToneGen&)> EnvelopeWrites[] = {
-        [](TToneGen& G) { G.SetAttack(-1); }, [](TToneGen& G) { G.SetHold(250); },
-        [](TToneGen& G) { G.SetDecay(20); }, [](TToneGen& G) { G.SetSustain(50); },
+        [](TToneGen& G) { G.SetAttack(-1); },  [](TToneGen& G) { G.SetHold(250); },
+        [](TToneGen& G) { G.SetDecay(20); },   [](TToneGen& G) { G.SetSustain(50); },
         [](TToneGen& G) { G.SetRelease(30); },
     };
     for (const auto& Write : EnvelopeWrites) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -14,6 +13,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fftw3.h>
@@ -321,8 +321,8 @@ inline std::vector<double> Welch(const std::vector<double>& Signal, std::size_t 
 {
     std::vector<double> In(Length), Sum(Length / 2 + 1, 0.0), Window(Length);
     std::vector<std::complex<double>> Out(Length / 2 + 1);
-    fftw_plan Plan = fftw_plan_dft_r2c_1d(int(Length), In.data(), reinterpret_cast<fftw_complex*>(Out.data()),
-                                          FFTW_ESTIMATE);
+    fftw_plan Plan =
+        fftw_plan_dft_r2c_1d(int(Length), In.data(), reinterpret_cast<fftw_complex*>(Out.data()), FFTW_ESTIMATE);
     double Energy = 0;
     for (std::size_t I = 0; I < Length; ++I) {
         Window[I] = 0.5 - 0.5 * std::cos(2 * pi * double(I) / double(Length));

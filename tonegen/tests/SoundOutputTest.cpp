@@ -54,8 +54,8 @@ TEST(SoundOutput, DestroyingAPlayingInstanceStopsItsSoundBeforeTheImageIsFreed)
 
 TEST(SoundOutput, PreparingStopsTheOutputButLeavesStoppedAsItWas)
 {
-    for (const auto& [Name, Prepare] : {std::pair{"Prepare", &TToneGen::Prepare},
-                                        std::pair{"PrepareADSR", &TToneGen::PrepareADSR}}) {
+    for (const auto& [Name, Prepare] :
+         {std::pair{"Prepare", &TToneGen::Prepare}, std::pair{"PrepareADSR", &TToneGen::PrepareADSR}}) {
         for (const bool Playing : {true, false}) {
             SCOPED_TRACE(std::string(Name) + (Playing ? " while a loop plays" : " while stopped"));
             TRecordingOutput Output;

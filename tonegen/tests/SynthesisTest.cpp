@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <cstring>
+#include <numbers>
 #include <string>
 
 #include "ToneGenTesting.h"
@@ -36,13 +36,16 @@ TEST_P(WaveformTest, FirstFourteenSamplesAt20kHz)
     EXPECT_EQ(First16(Gen, 14), GetParam().First);
 }
 
-INSTANTIATE_TEST_SUITE_P(Synthesis, WaveformTest, ::testing::Values(
-    TWaveCase{tgSine, {0, 32767, 0, -32767, 0, 32767, 0, -32767, 0, 0, 32767, 0, -32767, 0}},
-    TWaveCase{tgSquare, {-32767, -32767, 32767, 32767, -32767, -32767, 32767, 32767, 32767, -32767,
-                         -32767, 32767, 32767, 32767}},
-    TWaveCase{tgTriangle, {-32767, 0, 32767, 0, -32767, 0, 32767, 0, -32767, -32767, 0, 32767, 0, -32767}},
-    TWaveCase{tgSawtooth, {-32767, -16383, 0, 16383, -32767, -16383, 0, 16383, 32767, -32767, -16383, 0,
-                           16383, 32767}}));
+INSTANTIATE_TEST_SUITE_P(
+    Synthesis, WaveformTest,
+    ::testing::Values(
+        TWaveCase{tgSine, {0, 32767, 0, -32767, 0, 32767, 0, -32767, 0, 0, 32767, 0, -32767, 0}},
+        TWaveCase{
+            tgSquare,
+            {-32767, -32767, 32767, 32767, -32767, -32767, 32767, 32767, 32767, -32767, -32767, 32767, 32767, 32767}},
+        TWaveCase{tgTriangle, {-32767, 0, 32767, 0, -32767, 0, 32767, 0, -32767, -32767, 0, 32767, 0, -32767}},
+        TWaveCase{tgSawtooth,
+                  {-32767, -16383, 0, 16383, -32767, -16383, 0, 16383, 32767, -32767, -16383, 0, 16383, 32767}}));
 
 TEST(Synthesis, PeriodsNeverDrift)
 {
@@ -71,8 +74,8 @@ TEST(Synthesis, NoiseIsTheSameForEveryImage)
 
     Gen.SetStereo(true); // one draw per frame, written to both channels
     ASSERT_TRUE(Gen.Prepare());
-    EXPECT_EQ(First16(Gen, 10), (std::vector<int>{-30711, -30711, 23661, 23661, -19491, -19491, -14882,
-                                                  -14882, 11249, 11249}));
+    EXPECT_EQ(First16(Gen, 10),
+              (std::vector<int>{-30711, -30711, 23661, 23661, -19491, -19491, -14882, -14882, 11249, 11249}));
 
     Gen.SetStereo(false);
     Gen.SetResolution(tg8Bit);
@@ -162,8 +165,8 @@ TEST(Synthesis, MultipliedFrequenciesAreLimitedAsAWhole)
         float Multiplier;
         std::int16_t Sounds;
     };
-    for (const TCase C : {TCase{20, 0.5f, 20}, TCase{20000, 4.0f, 20000}, TCase{440, 0.0f, 20},
-                          TCase{440, -2.0f, 20}, TCase{440, 1.5f, 660}}) {
+    for (const TCase C : {TCase{20, 0.5f, 20}, TCase{20000, 4.0f, 20000}, TCase{440, 0.0f, 20}, TCase{440, -2.0f, 20},
+                          TCase{440, 1.5f, 660}}) {
         TToneGen Gen(nullptr);
         Gen.SetFrequency(C.Base);
         Gen.SetAMParameter(tgAMLevel1, 100, C.Multiplier, tgTriangle); // the base share is 0
@@ -202,12 +205,12 @@ TEST(Synthesis, AbsoluteFrequenciesAreTruncatedAndUnusableOnesSkipped)
         float Hz;
         bool Sounds;
     };
-    for (const TEntry C : {TEntry{tgLoQ, 22050.0f, true},   // exactly half of 44.1 kHz
-                           TEntry{tgLoQ, 22051.0f, false},
-                           TEntry{tgHiQ, 32767.0f, true},   // the highest 16-bit frequency
-                           TEntry{tgHiQ, 48001.0f, false}, TEntry{tgHiQ, 1e12f, false},
-                           TEntry{tgHiQ, 40000.0f, false},   // below half of 96 kHz, beyond 16 bits
-                           TEntry{tgLoQ, 25000.0f, false}}) { // within 16 bits, above half of 44.1 kHz
+    for (const TEntry C :
+         {TEntry{tgLoQ, 22050.0f, true},                                 // exactly half of 44.1 kHz
+          TEntry{tgLoQ, 22051.0f, false}, TEntry{tgHiQ, 32767.0f, true}, // the highest 16-bit frequency
+          TEntry{tgHiQ, 48001.0f, false}, TEntry{tgHiQ, 1e12f, false},
+          TEntry{tgHiQ, 40000.0f, false},    // below half of 96 kHz, beyond 16 bits
+          TEntry{tgLoQ, 25000.0f, false}}) { // within 16 bits, above half of 44.1 kHz
         Gen.ResetAM();
         Gen.SetQuality(C.Quality);
         Gen.SetAMParameter(tgAMLevel2, 100, C.Hz, tgTriangle);

@@ -30,7 +30,10 @@ inline std::vector<int> First8(const TToneGen& Gen, int Count)
     return std::vector<int>(Data(Gen), Data(Gen) + Count);
 }
 
-inline std::uint32_t Word32(const std::uint8_t* P) { return P[0] | (P[1] << 8) | (P[2] << 16) | (std::uint32_t(P[3]) << 24); }
+inline std::uint32_t Word32(const std::uint8_t* P)
+{
+    return P[0] | (P[1] << 8) | (P[2] << 16) | (std::uint32_t(P[3]) << 24);
+}
 inline std::uint32_t Word16(const std::uint8_t* P) { return P[0] | (P[1] << 8); }
 
 } // namespace Testing

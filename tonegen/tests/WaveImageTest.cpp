@@ -51,12 +51,13 @@ TEST_P(HeaderTest, HeaderAndBlockLayout)
     EXPECT_EQ(Gen.WaveDataSize(), std::int32_t(44 + C.DataSize + 32));
 }
 
-INSTANTIATE_TEST_SUITE_P(WaveImage, HeaderTest, ::testing::Values(
-    THeaderCase{"Defaults", tg16Bit, tgHiQ, false, 100, 19200, 1, 96000, 192000, 2, 16},
-    THeaderCase{"EightBitStereoLow", tg8Bit, tgLoQ, true, 10, 882, 2, 44100, 88200, 2, 8},
-    THeaderCase{"OddDataSize", tg16Bit, tgLoQ, false, 17, 1499, 1, 44100, 88200, 2, 16},
-    THeaderCase{"Smallest", tg8Bit, tgLoQ, false, 10, 441, 1, 44100, 44100, 1, 8},
-    THeaderCase{"Largest", tg16Bit, tgHiQ, true, 32767, 12582528, 2, 96000, 384000, 4, 16}),
+INSTANTIATE_TEST_SUITE_P(
+    WaveImage, HeaderTest,
+    ::testing::Values(THeaderCase{"Defaults", tg16Bit, tgHiQ, false, 100, 19200, 1, 96000, 192000, 2, 16},
+                      THeaderCase{"EightBitStereoLow", tg8Bit, tgLoQ, true, 10, 882, 2, 44100, 88200, 2, 8},
+                      THeaderCase{"OddDataSize", tg16Bit, tgLoQ, false, 17, 1499, 1, 44100, 88200, 2, 16},
+                      THeaderCase{"Smallest", tg8Bit, tgLoQ, false, 10, 441, 1, 44100, 44100, 1, 8},
+                      THeaderCase{"Largest", tg16Bit, tgHiQ, true, 32767, 12582528, 2, 96000, 384000, 4, 16}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(WaveImage, OddDataSizeLetsTheLastFrameReachIntoTheMargin)

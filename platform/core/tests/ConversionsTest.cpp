@@ -63,8 +63,8 @@ TEST(ConversionsTest, StrToIntRaisesWithTheText)
 TEST(ConversionsTest, RoundBreaksTiesToEven)
 {
     const std::pair<double, std::int64_t> Cases[] = {
-        {0.5, 0},   {1.5, 2},   {2.5, 2},   {-0.5, 0},         {-1.5, -2},
-        {0.49, 0},  {0.51, 1},  {-2.6, -3}, {20000.4, 20000},  {3e9, 3000000000},
+        {0.5, 0},  {1.5, 2},  {2.5, 2},   {-0.5, 0},        {-1.5, -2},
+        {0.49, 0}, {0.51, 1}, {-2.6, -3}, {20000.4, 20000}, {3e9, 3000000000},
     };
     for (const auto& [Value, Expected] : Cases)
         EXPECT_EQ(Round(Value), Expected) << Value;

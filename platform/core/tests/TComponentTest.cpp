@@ -9,8 +9,7 @@ namespace {
 // Counts destructions so ownership can be observed.
 class TCountedComponent : public TComponent {
 public:
-    TCountedComponent(TComponent* AOwner, std::string AName, int& Destroyed)
-        : TComponent(AOwner), FDestroyed(Destroyed)
+    TCountedComponent(TComponent* AOwner, std::string AName, int& Destroyed) : TComponent(AOwner), FDestroyed(Destroyed)
     {
         SetName(std::move(AName));
     }
@@ -57,7 +56,7 @@ TEST(TComponentTest, FindComponentSearchesDirectChildrenByName)
     auto* Child = new TComponent(&Owner);
     Child->SetName("Tone1");
     (new TComponent(Child))->SetName("Inner");
-    new TComponent(&Owner);  // unnamed
+    new TComponent(&Owner); // unnamed
 
     EXPECT_EQ(Owner.FindComponent("Tone1"), Child);
     EXPECT_EQ(Owner.FindComponent("Inner"), nullptr);

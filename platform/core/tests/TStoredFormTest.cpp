@@ -31,9 +31,9 @@ public:
     bool FLoop = false;
     TTestShape FShape = tsSine;
     float FRate = 0.5f;
-    std::int16_t FCount = 0;             // no default: always stored
-    std::vector<std::int32_t> FPoints;   // the "Points" block: a count, then the values
-    std::vector<std::string> FCalls;     // write actions and block reads, in order
+    std::int16_t FCount = 0;           // no default: always stored
+    std::vector<std::int32_t> FPoints; // the "Points" block: a count, then the values
+    std::vector<std::string> FCalls;   // write actions and block reads, in order
 
 private:
     void Record(const std::string& Name) { FCalls.push_back(IsLoading() ? Name : Name + " (not loading)"); }
@@ -46,32 +46,56 @@ const TPropertyTable& TTestTone::PublishedProperties() const
 {
     using K = TPropertyKind;
     static const TPropertyTable Table = {
-        {.Name = "Level", .Kind = K::pkInteger, .MinValue = -32768, .MaxValue = 32767,
+        {.Name = "Level",
+         .Kind = K::pkInteger,
+         .MinValue = -32768,
+         .MaxValue = 32767,
          .Default = std::int64_t{100},
          .Get = [](const TComponent& C) -> TPropertyValue { return std::int64_t{Self(C).FLevel}; },
-         .Set = [](TComponent& C, const TPropertyValue& V) { Self(C).Record("Level"); Self(C).SetLevel(Int(V)); }},
-        {.Name = "Loop", .Kind = K::pkBoolean, .Default = std::int64_t{0},
+         .Set =
+             [](TComponent& C, const TPropertyValue& V) {
+                 Self(C).Record("Level");
+                 Self(C).SetLevel(Int(V));
+             }},
+        {.Name = "Loop",
+         .Kind = K::pkBoolean,
+         .Default = std::int64_t{0},
          .Get = [](const TComponent& C) -> TPropertyValue { return std::int64_t{Self(C).FLoop}; },
-         .Set = [](TComponent& C, const TPropertyValue& V) { Self(C).Record("Loop"); Self(C).FLoop = Int(V) != 0; }},
-        {.Name = "Shape", .Kind = K::pkEnumeration, .EnumNames = {"tsSine", "tsSquare", "tsNoise"},
+         .Set =
+             [](TComponent& C, const TPropertyValue& V) {
+                 Self(C).Record("Loop");
+                 Self(C).FLoop = Int(V) != 0;
+             }},
+        {.Name = "Shape",
+         .Kind = K::pkEnumeration,
+         .EnumNames = {"tsSine", "tsSquare", "tsNoise"},
          .Default = std::int64_t{tsSine},
          .Get = [](const TComponent& C) -> TPropertyValue { return std::int64_t{Self(C).FShape}; },
-         .Set = [](TComponent& C, const TPropertyValue& V) {
-             Self(C).Record("Shape");
-             Self(C).FShape = static_cast<TTestShape>(Int(V));
-         }},
-        {.Name = "Rate", .Kind = K::pkFloat, .FloatType = TFloatType::ftSingle, .Default = double{0.5f},
+         .Set =
+             [](TComponent& C, const TPropertyValue& V) {
+                 Self(C).Record("Shape");
+                 Self(C).FShape = static_cast<TTestShape>(Int(V));
+             }},
+        {.Name = "Rate",
+         .Kind = K::pkFloat,
+         .FloatType = TFloatType::ftSingle,
+         .Default = double{0.5f},
          .Get = [](const TComponent& C) -> TPropertyValue { return double{Self(C).FRate}; },
-         .Set = [](TComponent& C, const TPropertyValue& V) {
-             Self(C).Record("Rate");
-             Self(C).FRate = static_cast<float>(std::get<double>(V));
-         }},
-        {.Name = "Count", .Kind = K::pkInteger, .MinValue = -32768, .MaxValue = 32767,
+         .Set =
+             [](TComponent& C, const TPropertyValue& V) {
+                 Self(C).Record("Rate");
+                 Self(C).FRate = static_cast<float>(std::get<double>(V));
+             }},
+        {.Name = "Count",
+         .Kind = K::pkInteger,
+         .MinValue = -32768,
+         .MaxValue = 32767,
          .Get = [](const TComponent& C) -> TPropertyValue { return std::int64_t{Self(C).FCount}; },
-         .Set = [](TComponent& C, const TPropertyValue& V) {
-             Self(C).Record("Count");
-             Self(C).FCount = static_cast<std::int16_t>(Int(V));
-         }},
+         .Set =
+             [](TComponent& C, const TPropertyValue& V) {
+                 Self(C).Record("Count");
+                 Self(C).FCount = static_cast<std::int16_t>(Int(V));
+             }},
     };
     return Table;
 }
@@ -115,16 +139,15 @@ TEST_F(TStoredFormTest, WritesChangedPropertiesInTableOrderThenBinaryBlocks)
     Tone.FRate = 0.1f;
     Tone.FLevel = 20000;
     Tone.FPoints = {1, 2, 3, 4, 5, 6, 7, 8};
-    EXPECT_EQ(TStoredForm::Write(Tone),
-              "object Tone1: TTestTone\n"
-              "  Level = 20000\n"
-              "  Rate = 0.10000000149011612\n"
-              "  Count = 0\n"
-              "  Points = {\n"
-              "    08000000 01000000 02000000 03000000 04000000 05000000 06000000 07000000\n"
-              "    08000000\n"
-              "  }\n"
-              "end\n");
+    EXPECT_EQ(TStoredForm::Write(Tone), "object Tone1: TTestTone\n"
+                                        "  Level = 20000\n"
+                                        "  Rate = 0.10000000149011612\n"
+                                        "  Count = 0\n"
+                                        "  Points = {\n"
+                                        "    08000000 01000000 02000000 03000000 04000000 05000000 06000000 07000000\n"
+                                        "    08000000\n"
+                                        "  }\n"
+                                        "end\n");
 }
 
 TEST_F(TStoredFormTest, LeavesOutPropertiesAtTheirDefaults)
@@ -154,23 +177,22 @@ TEST_F(TStoredFormTest, RoundTripRestoresEveryValue)
 
 TEST_F(TStoredFormTest, AppliesInTableOrderWhileLoading)
 {
-    const std::string Text =
-        "# kept by hand\r\n"
-        "object Tone1: TTestTone\r\n"
-        "  Points = {\n"
-        "    01000000\n"
-        "    # the value\n"
-        "    2A 00\t00 00\n"
-        "  }\n"
-        "\n"
-        "  Count = 4\n"
-        "  Rate = 2.5e-1\n"
-        "  Shape = tsSquare\n"
-        "  Loop = true\n"
-        "  Level = 30000\n"
-        "end\n"
-        "object Form1: TComponent\n"
-        "end";
+    const std::string Text = "# kept by hand\r\n"
+                             "object Tone1: TTestTone\r\n"
+                             "  Points = {\n"
+                             "    01000000\n"
+                             "    # the value\n"
+                             "    2A 00\t00 00\n"
+                             "  }\n"
+                             "\n"
+                             "  Count = 4\n"
+                             "  Rate = 2.5e-1\n"
+                             "  Shape = tsSquare\n"
+                             "  Loop = true\n"
+                             "  Level = 30000\n"
+                             "end\n"
+                             "object Form1: TComponent\n"
+                             "end";
     TStoredForm::Read(Text, Form);
 
     EXPECT_EQ(Tone.FCalls, (std::vector<std::string>{"Level", "Loop", "Shape", "Rate", "Count", "Points"}));
@@ -246,12 +268,11 @@ TEST_F(TStoredFormTest, MalformedFormsNameTheLineAndChangeNothing)
 
 TEST_F(TStoredFormTest, ShortBinaryBlockRaisesAndEndsLoading)
 {
-    const std::string Text = Header +
-                             "  Level = 5\n"
-                             "  Points = {\n"
-                             "    03000000 01000000\n"
-                             "  }\n"
-                             "end\n";
+    const std::string Text = Header + "  Level = 5\n"
+                                      "  Points = {\n"
+                                      "    03000000 01000000\n"
+                                      "  }\n"
+                                      "end\n";
     EXPECT_THROW(TStoredForm::Read(Text, Form), EReadError);
     EXPECT_FALSE(Tone.IsLoading());
     EXPECT_EQ(Tone.FLevel, 5) << "what was read before the fault stays";

@@ -33,7 +33,7 @@ public:
 
     // What was asked, in order: "play 13", "play stream", "stop", "volume 7FFF0000", "begin replacement".
     std::vector<std::string> FCalls;
-    const std::uint8_t* Playing() const { return FImage; } // the image borrowed, or null
+    const std::uint8_t* Playing() const { return FImage; }        // the image borrowed, or null
     TSoundStream* PlayingStream() const { return FStream.get(); } // the stream playing, or null
     bool ImageSpoiled() const { return FSpoiled; }
 

@@ -32,15 +32,17 @@ struct TFrame {
 
 class TSoundServiceStreamTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        Path() = std::filesystem::temp_directory_path() /
-                 ("platform_sound_stream_" + std::to_string(getpid()) + ".raw");
+    static void SetUpTestSuite()
+    {
+        Path() =
+            std::filesystem::temp_directory_path() / ("platform_sound_stream_" + std::to_string(getpid()) + ".raw");
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", Path().c_str(), 1);
     }
     static void TearDownTestSuite() { std::filesystem::remove(Path()); }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         // The samples exactly as converted; the fades at the edges have a test of their own.
         FSound.SetFading(false);
         ASSERT_TRUE(FSound.Open(Rate));
@@ -50,24 +52,25 @@ protected:
             std::this_thread::sleep_for(1ms);
         FMark = StreamFrames();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         FSound.Stop();
         FSound.SetVolume(0xFFFFFFFF);
         FSound.SetFading(true);
     }
 
-    static std::filesystem::path& Path() {
+    static std::filesystem::path& Path()
+    {
         static std::filesystem::path Value;
         return Value;
     }
 
-    static std::size_t StreamFrames() {
-        return std::filesystem::file_size(Path()) / sizeof(TFrame);
-    }
+    static std::size_t StreamFrames() { return std::filesystem::file_size(Path()) / sizeof(TFrame); }
 
     // The stream from the first sounding frame after the mark taken in SetUp, waiting
     // until at least Count frames of it are there.
-    std::vector<TFrame> SoundFromOnset(std::size_t Count) {
+    std::vector<TFrame> SoundFromOnset(std::size_t Count)
+    {
         const auto Deadline = std::chrono::steady_clock::now() + 20s;
         for (;;) {
             std::ifstream In(Path(), std::ios::binary);
@@ -103,7 +106,8 @@ float GainRight(std::uint32_t Word) { return float(Word >> 16) / 65535.0f; }
 
 // A pattern without zero samples, so the onset is its first frame and every frame
 // identifies its gain.
-std::vector<int> Pattern(int Count, int Bits) {
+std::vector<int> Pattern(int Count, int Bits)
+{
     std::vector<int> Samples;
     for (int I = 0; I < Count; ++I) {
         const int Value = (I * 7919 + 1) % 251 - 125;
@@ -115,15 +119,16 @@ std::vector<int> Pattern(int Count, int Bits) {
     return Samples;
 }
 
-TFrame Expected(const std::vector<int>& Samples, int Bits, int Channels, std::size_t Frame,
-                std::uint32_t Volume) {
+TFrame Expected(const std::vector<int>& Samples, int Bits, int Channels, std::size_t Frame, std::uint32_t Volume)
+{
     auto ToFloat = [Bits](int S) { return Bits == 8 ? (S - 128) / 128.0f : S / 32768.0f; };
     const float L = ToFloat(Samples[Frame * Channels]);
     const float R = ToFloat(Samples[Frame * Channels + Channels - 1]);
     return {L * GainLeft(Volume), R * GainRight(Volume)};
 }
 
-TEST_F(TSoundServiceStreamTest, ImageArrivesConvertedScaledAndThenSilence) {
+TEST_F(TSoundServiceStreamTest, ImageArrivesConvertedScaledAndThenSilence)
+{
     struct TCase {
         const char* Name;
         int Bits;
@@ -169,7 +174,8 @@ TEST_F(TSoundServiceStreamTest, ImageArrivesConvertedScaledAndThenSilence) {
     }
 }
 
-TEST_F(TSoundServiceStreamTest, LoopRepeatsSeamlesslyAndFollowsVolumeAtOnce) {
+TEST_F(TSoundServiceStreamTest, LoopRepeatsSeamlesslyAndFollowsVolumeAtOnce)
+{
     // 1000 frames against buffers of a power of two: the seams fall inside buffer fills.
     constexpr int Frames = 1000;
     const std::vector<int> Samples = Pattern(Frames * 2, 16);
@@ -187,8 +193,7 @@ TEST_F(TSoundServiceStreamTest, LoopRepeatsSeamlesslyAndFollowsVolumeAtOnce) {
     // Every frame is the image repeated, at the old gain up to one point and at the new
     // one from there on; the point lies within the next buffer or two after the change.
     std::size_t Switch = 0;
-    while (Switch < Stream.size() &&
-           Stream[Switch].L == Expected(Samples, 16, 2, Switch % Frames, 0xFFFFFFFF).L)
+    while (Switch < Stream.size() && Stream[Switch].L == Expected(Samples, 16, 2, Switch % Frames, 0xFFFFFFFF).L)
         ++Switch;
     for (std::size_t I = 0; I < Stream.size(); ++I) {
         const TFrame Want = Expected(Samples, 16, 2, I % Frames, I < Switch ? 0xFFFFFFFF : Half);
@@ -199,7 +204,8 @@ TEST_F(TSoundServiceStreamTest, LoopRepeatsSeamlesslyAndFollowsVolumeAtOnce) {
     EXPECT_LT(Switch, Stream.size());
 }
 
-TEST_F(TSoundServiceStreamTest, OneShotSoundFadesInAndOutOverFiveMilliseconds) {
+TEST_F(TSoundServiceStreamTest, OneShotSoundFadesInAndOutOverFiveMilliseconds)
+{
     // A constant level shows the gain the device receives frame by frame.
     constexpr int Frames = 3000;
     constexpr int Fade = Rate / 200;
@@ -224,7 +230,8 @@ TEST_F(TSoundServiceStreamTest, OneShotSoundFadesInAndOutOverFiveMilliseconds) {
         ASSERT_EQ(Stream[I].L, 0.0f) << "frame " << I;
 }
 
-TEST_F(TSoundServiceStreamTest, AReplacementSlowToMakeLeavesNoGap) {
+TEST_F(TSoundServiceStreamTest, AReplacementSlowToMakeLeavesNoGap)
+{
     // The next sound comes 30 ms after the stop, as on a busy machine: a stop that makes
     // way for it holds the old sound until then; a stop of its own fades at once.
     const TWaveImage Old = TWaveImage::Sine(Rate, 1, 1000, 1.0, 0.5);
@@ -264,7 +271,8 @@ TEST_F(TSoundServiceStreamTest, AReplacementSlowToMakeLeavesNoGap) {
     }
 }
 
-TEST_F(TSoundServiceStreamTest, AReplacementThatPlaysNothingNewLetsTheOldSoundFade) {
+TEST_F(TSoundServiceStreamTest, AReplacementThatPlaysNothingNewLetsTheOldSoundFade)
+{
     // The next sound never comes (it could not be made): once the replacement is over, the
     // old sound fades out from there, instead of holding on at full level for the hold.
     const TWaveImage Old = TWaveImage::Sine(Rate, 1, 1000, 1.0, 0.5);

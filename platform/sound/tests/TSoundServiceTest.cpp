@@ -18,7 +18,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool WaitUntil(const std::function<bool()>& Done) {
+bool WaitUntil(const std::function<bool()>& Done)
+{
     const auto Deadline = std::chrono::steady_clock::now() + 20s;
     while (!Done()) {
         if (std::chrono::steady_clock::now() > Deadline)
@@ -30,13 +31,15 @@ bool WaitUntil(const std::function<bool()>& Done) {
 
 class TSoundServiceTest : public ::testing::Test {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         FSound.Stop();
         FSound.SetVolume(0xFFFFFFFF);
     }
 
     // Images live as long as the fixture, past the Stop in TearDown.
-    const TWaveImage& Tone(double Seconds, int Rate = 22050) {
+    const TWaveImage& Tone(double Seconds, int Rate = 22050)
+    {
         return FImages.emplace_back(TWaveImage::Sine(Rate, 1, 440, Seconds, 0.5));
     }
 
@@ -44,7 +47,8 @@ protected:
     std::list<TWaveImage> FImages;
 };
 
-TEST_F(TSoundServiceTest, LoopPlaysInBackgroundUntilStopped) {
+TEST_F(TSoundServiceTest, LoopPlaysInBackgroundUntilStopped)
+{
     const TWaveImage& Image = Tone(0.02);
     ASSERT_TRUE(FSound.PlaySound(Image.Data(), TSoundOutput::Looped));
     EXPECT_TRUE(FSound.IsPlaying());
@@ -61,7 +65,8 @@ TEST_F(TSoundServiceTest, LoopPlaysInBackgroundUntilStopped) {
     EXPECT_EQ(FSound.CurrentImage(), nullptr);
 }
 
-TEST_F(TSoundServiceTest, OnceInBackgroundReturnsAtOnceAndEnds) {
+TEST_F(TSoundServiceTest, OnceInBackgroundReturnsAtOnceAndEnds)
+{
     const TWaveImage& Image = Tone(1.0);
     ASSERT_TRUE(FSound.PlaySound(Image.Data(), TSoundOutput::Once));
     EXPECT_TRUE(FSound.IsPlaying());
@@ -72,14 +77,16 @@ TEST_F(TSoundServiceTest, OnceInBackgroundReturnsAtOnceAndEnds) {
     EXPECT_EQ(FSound.CurrentImage(), nullptr);
 }
 
-TEST_F(TSoundServiceTest, BlockingPlayReturnsWhenPlayedOut) {
+TEST_F(TSoundServiceTest, BlockingPlayReturnsWhenPlayedOut)
+{
     const TWaveImage& Image = Tone(0.2);
     ASSERT_TRUE(FSound.PlaySound(Image.Data(), TSoundOutput::Blocking));
     EXPECT_FALSE(FSound.IsPlaying());
     EXPECT_EQ(FSound.CurrentImage(), nullptr);
 }
 
-TEST_F(TSoundServiceTest, NewSoundOrStopReleasesTheOldImage) {
+TEST_F(TSoundServiceTest, NewSoundOrStopReleasesTheOldImage)
+{
     auto First = std::make_unique<TWaveImage>(TWaveImage::Sine(22050, 1, 440, 0.05, 0.5));
     const TWaveImage& Second = Tone(0.05);
     ASSERT_TRUE(FSound.PlaySound(First->Data(), TSoundOutput::Looped));
@@ -105,7 +112,8 @@ TEST_F(TSoundServiceTest, NewSoundOrStopReleasesTheOldImage) {
     EXPECT_EQ(FSound.CurrentImage(), nullptr);
 }
 
-TEST_F(TSoundServiceTest, DeviceReopensOnlyWhenTheRateChanges) {
+TEST_F(TSoundServiceTest, DeviceReopensOnlyWhenTheRateChanges)
+{
     const TWaveImage& A = Tone(0.01, 22050);
     const TWaveImage& B = Tone(0.01, 48000);
     ASSERT_TRUE(FSound.PlaySound(A.Data(), TSoundOutput::Blocking));
@@ -122,7 +130,8 @@ TEST_F(TSoundServiceTest, DeviceReopensOnlyWhenTheRateChanges) {
     EXPECT_TRUE(FSound.IsPlaying());
 }
 
-TEST_F(TSoundServiceTest, OnlyPcmImagesOfEightOrSixteenBitsInOneOrTwoChannelsPlay) {
+TEST_F(TSoundServiceTest, OnlyPcmImagesOfEightOrSixteenBitsInOneOrTwoChannelsPlay)
+{
     struct TCase {
         const char* Name;
         std::function<void(TWaveImage&)> Break;
@@ -155,7 +164,8 @@ TEST_F(TSoundServiceTest, OnlyPcmImagesOfEightOrSixteenBitsInOneOrTwoChannelsPla
     EXPECT_TRUE(FSound.PlaySound(Image.Data(), TSoundOutput::Looped));
 }
 
-TEST_F(TSoundServiceTest, VolumeWordIsStoredWhole) {
+TEST_F(TSoundServiceTest, VolumeWordIsStoredWhole)
+{
     EXPECT_EQ(FSound.Volume(), 0xFFFFFFFFu);
     EXPECT_TRUE(FSound.HasSeparateVolumes());
     FSound.SetVolume(0x7FFF0000);
@@ -171,7 +181,8 @@ TEST_F(TSoundServiceTest, VolumeWordIsStoredWhole) {
 namespace {
 
 // Where the process may schedule in real time (as root here), the audio thread does.
-TEST_F(TSoundServiceTest, TheAudioThreadRunsInRealTimeWhereAllowed) {
+TEST_F(TSoundServiceTest, TheAudioThreadRunsInRealTimeWhereAllowed)
+{
     if (geteuid() != 0)
         GTEST_SKIP() << "real-time scheduling needs root or rtkit here";
     ASSERT_TRUE(FSound.PlaySound(Tone(0.2).Data(), TSoundOutput::Once));

@@ -31,10 +31,14 @@ struct TTone {
 // Frame I of a sine starting at Phase, as a 16-bit image holds it and as the device gets it.
 int ToneValue(int ToneRate, double Frequency, double Phase, std::size_t I)
 {
-    return int(std::lround(32767 * Amplitude * std::sin(Phase + 2 * std::numbers::pi * Frequency * double(I) / ToneRate)));
+    return int(
+        std::lround(32767 * Amplitude * std::sin(Phase + 2 * std::numbers::pi * Frequency * double(I) / ToneRate)));
 }
 
-float ToneSample(double Frequency, double Phase, std::size_t I) { return ToneValue(Rate, Frequency, Phase, I) / 32768.0f; }
+float ToneSample(double Frequency, double Phase, std::size_t I)
+{
+    return ToneValue(Rate, Frequency, Phase, I) / 32768.0f;
+}
 
 TTone Tone(int ToneRate, double Frequency, double Seconds, double Phase)
 {
@@ -124,20 +128,44 @@ TEST(TVoiceMixerTest, NoTransitionStepsHarderThanTheTonesThemselves)
     };
     constexpr double Crest = std::numbers::pi / 2;
     const TCase Cases[] = {
-        {"start from silence at the crest", [](TScene& T) { T.Play(1000, Crest); T.Pull(2000); }},
-        {"stop at the crest", [](TScene& T) { T.Play(1000); T.Pull(1212); T.Stop(); T.Pull(1000); }},
+        {"start from silence at the crest",
+         [](TScene& T) {
+             T.Play(1000, Crest);
+             T.Pull(2000);
+         }},
+        {"stop at the crest",
+         [](TScene& T) {
+             T.Play(1000);
+             T.Pull(1212);
+             T.Stop();
+             T.Pull(1000);
+         }},
         {"replace by a tone in opposite phase",
-         [](TScene& T) { T.Play(1000); T.Pull(1212); T.Play(1500, -Crest); T.Pull(2000); }},
+         [](TScene& T) {
+             T.Play(1000);
+             T.Pull(1212);
+             T.Play(1500, -Crest);
+             T.Pull(2000);
+         }},
         {"replace with a stop in between, as a panel does",
-         [](TScene& T) { T.Play(440); T.Pull(1000); T.Stop(); T.Stop(); T.Play(466); T.Pull(2000); }},
-        {"replace again and again before the device reads", [](TScene& T) {
+         [](TScene& T) {
+             T.Play(440);
+             T.Pull(1000);
+             T.Stop();
+             T.Stop();
+             T.Play(466);
+             T.Pull(2000);
+         }},
+        {"replace again and again before the device reads",
+         [](TScene& T) {
              T.Play(1000);
              T.Pull(1000);
              for (double F : {1100, 1200, 1300, 1400})
                  T.Play(F, F);
              T.Pull(2000);
          }},
-        {"replace during a crossfade", [](TScene& T) {
+        {"replace during a crossfade",
+         [](TScene& T) {
              T.Play(1000);
              for (double F : {2000, 700, 3000}) {
                  T.Pull(100);
@@ -145,7 +173,8 @@ TEST(TVoiceMixerTest, NoTransitionStepsHarderThanTheTonesThemselves)
              }
              T.Pull(2000);
          }},
-        {"the level from nothing to full with a restart, as a level knob does", [](TScene& T) {
+        {"the level from nothing to full with a restart, as a level knob does",
+         [](TScene& T) {
              T.FGain = 0;
              T.Play(1000);
              T.Pull(1000);
@@ -153,11 +182,23 @@ TEST(TVoiceMixerTest, NoTransitionStepsHarderThanTheTonesThemselves)
              T.FGain = 1;
              T.Pull(2000);
          }},
-        {"a level change alone", [](TScene& T) { T.Play(1000); T.Pull(1000); T.FGain = 0.1f; T.Pull(1000); }},
+        {"a level change alone",
+         [](TScene& T) {
+             T.Play(1000);
+             T.Pull(1000);
+             T.FGain = 0.1f;
+             T.Pull(1000);
+         }},
         {"a one-shot tone that ends at its crest",
-         [](TScene& T) { T.Play(1000, Crest, false, 0.05); T.Pull(4000); }},
+         [](TScene& T) {
+             T.Play(1000, Crest, false, 0.05);
+             T.Pull(4000);
+         }},
         {"a one-shot tone shorter than two fades",
-         [](TScene& T) { T.Play(1000, Crest, false, 0.006); T.Pull(1000); }},
+         [](TScene& T) {
+             T.Play(1000, Crest, false, 0.006);
+             T.Pull(1000);
+         }},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -179,7 +220,8 @@ TEST(TVoiceMixerTest, SlowTonesFadeNoSteeperThanThemselves)
         std::function<void(TScene&, double Frequency, std::size_t Quarter)> Run;
     };
     const TCase Cases[] = {
-        {"stop at the crest", [](TScene& T, double F, std::size_t Quarter) {
+        {"stop at the crest",
+         [](TScene& T, double F, std::size_t Quarter) {
              T.Play(F);
              T.Pull(Quarter);
              T.Stop();
@@ -300,7 +342,8 @@ TEST(TVoiceMixerTest, AStopThatMakesWayHoldsTheOldToneUntilTheNext)
         }
         // Silence, unlike a zero of the wave, lasts.
         const std::vector<float> Millisecond(Rate / 1000, 0.0f);
-        const auto Silent = std::search(T.FHeard.begin() + StopAt, T.FHeard.end(), Millisecond.begin(), Millisecond.end());
+        const auto Silent =
+            std::search(T.FHeard.begin() + StopAt, T.FHeard.end(), Millisecond.begin(), Millisecond.end());
         if (Case.SilentFrom) {
             EXPECT_EQ(Silent - T.FHeard.begin(), std::ptrdiff_t(StopAt + std::lround(Rate * *Case.SilentFrom)));
         } else {

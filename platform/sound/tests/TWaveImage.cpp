@@ -5,7 +5,8 @@
 #include <numbers>
 
 TWaveImage::TWaveImage(int Rate, int Bits, int Channels, const std::vector<int>& Samples)
-    : FRate(Rate), FFrames(static_cast<int>(Samples.size()) / Channels) {
+    : FRate(Rate), FFrames(static_cast<int>(Samples.size()) / Channels)
+{
     const int SampleBytes = Bits / 8;
     const auto DataSize = static_cast<std::uint32_t>(Samples.size() * SampleBytes);
     FBytes.assign(HeaderSize + DataSize + MarginSize, 0);
@@ -31,8 +32,8 @@ TWaveImage::TWaveImage(int Rate, int Bits, int Channels, const std::vector<int>&
     }
 }
 
-TWaveImage TWaveImage::Sine(int Rate, int Channels, double Frequency, double Seconds,
-                            double Amplitude) {
+TWaveImage TWaveImage::Sine(int Rate, int Channels, double Frequency, double Seconds, double Amplitude)
+{
     const int Frames = static_cast<int>(std::lround(Rate * Seconds));
     std::vector<int> Samples;
     Samples.reserve(static_cast<std::size_t>(Frames) * Channels);
@@ -44,17 +45,20 @@ TWaveImage TWaveImage::Sine(int Rate, int Channels, double Frequency, double Sec
     return TWaveImage(Rate, 16, Channels, Samples);
 }
 
-void TWaveImage::Put16(std::size_t Offset, std::uint16_t Value) {
+void TWaveImage::Put16(std::size_t Offset, std::uint16_t Value)
+{
     FBytes[Offset] = static_cast<std::uint8_t>(Value);
     FBytes[Offset + 1] = static_cast<std::uint8_t>(Value >> 8);
 }
 
-void TWaveImage::Put32(std::size_t Offset, std::uint32_t Value) {
+void TWaveImage::Put32(std::size_t Offset, std::uint32_t Value)
+{
     Put16(Offset, static_cast<std::uint16_t>(Value));
     Put16(Offset + 2, static_cast<std::uint16_t>(Value >> 16));
 }
 
-void TWaveImage::SetDataSize(std::uint32_t Size) {
+void TWaveImage::SetDataSize(std::uint32_t Size)
+{
     Put32(4, 36 + Size);
     Put32(40, Size);
 }

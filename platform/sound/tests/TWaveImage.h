@@ -11,8 +11,7 @@ public:
     TWaveImage(int Rate, int Bits, int Channels, const std::vector<int>& Samples);
 
     // Seconds of a 16-bit sine at Amplitude (0..1), the same on every channel.
-    static TWaveImage Sine(int Rate, int Channels, double Frequency, double Seconds,
-                           double Amplitude);
+    static TWaveImage Sine(int Rate, int Channels, double Frequency, double Seconds, double Amplitude);
 
     const std::uint8_t* Data() const { return FBytes.data(); }
     int Rate() const { return FRate; }

@@ -102,8 +102,10 @@ private slots:
         Start->SetCaption("Включить сигнал ");
         auto* About = new TSpeedButton(&FWindow);
         About->SetCaption(" О программе. ");
-        const std::pair<QWidget*, QString> Cases[] = {
-            {Speed, "Задать дискретно"}, {Apply, "Задать частоту"}, {Start, "Включить сигнал"}, {About, "О программе."}};
+        const std::pair<QWidget*, QString> Cases[] = {{Speed, "Задать дискретно"},
+                                                      {Apply, "Задать частоту"},
+                                                      {Start, "Включить сигнал"},
+                                                      {About, "О программе."}};
         for (const auto& [Button, Name] : Cases) {
             QAccessibleInterface* A = QAccessible::queryAccessibleInterface(Button);
             QCOMPARE(A->role(), QAccessible::Button);

@@ -62,12 +62,13 @@ private slots:
     {
         QTest::addColumn<TMakeButton>("Make");
         QTest::addColumn<int>("Key");
-        for (const auto& [Name, Make] : {std::pair{"TLbButton", TMakeButton([](QWidget* P) { return new TLbButton(P); })},
-                                         std::pair{"TBitBtn", TMakeButton([](QWidget* P) { return new TBitBtn(P); })},
-                                         std::pair{"TSpeedButton",
-                                                   TMakeButton([](QWidget* P) { return new TSpeedButton(P); })}}) {
-            for (const auto& [KeyName, Key] : {std::pair{"Enter", Qt::Key_Return}, std::pair{"keypad Enter", Qt::Key_Enter},
-                                               std::pair{"Space", Qt::Key_Space}})
+        for (const auto& [Name, Make] :
+             {std::pair{"TLbButton", TMakeButton([](QWidget* P) { return new TLbButton(P); })},
+              std::pair{"TBitBtn", TMakeButton([](QWidget* P) { return new TBitBtn(P); })},
+              std::pair{"TSpeedButton", TMakeButton([](QWidget* P) { return new TSpeedButton(P); })}}) {
+            for (const auto& [KeyName, Key] :
+                 {std::pair{"Enter", Qt::Key_Return}, std::pair{"keypad Enter", Qt::Key_Enter},
+                  std::pair{"Space", Qt::Key_Space}})
                 QTest::addRow("%s, %s", Name, KeyName) << Make << int(Key);
         }
     }

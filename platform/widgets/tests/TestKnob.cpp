@@ -24,8 +24,7 @@ QPointF OnKnob(const TiKnob& Knob, double Degrees, double Radius = 20)
 void SendMouse(TiKnob& Knob, QEvent::Type Type, const QPointF& At)
 {
     const Qt::MouseButton Button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons Held =
-        Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons Held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent Event(Type, At, Knob.mapToGlobal(At), Button, Held, Qt::NoModifier);
     QApplication::sendEvent(&Knob, &Event);
 }
@@ -33,8 +32,8 @@ void SendMouse(TiKnob& Knob, QEvent::Type Type, const QPointF& At)
 void SendWheel(TiKnob& Knob, int Delta)
 {
     const QPointF At = Knob.Center();
-    QWheelEvent Event(At, Knob.mapToGlobal(At), QPoint(), QPoint(0, Delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent Event(At, Knob.mapToGlobal(At), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(&Knob, &Event);
 }
 
@@ -171,7 +170,8 @@ private slots:
         QTest::addColumn<double>("AfterMax");
         QTest::newRow("narrowed below the position") << 0.0 << 20000.0 << 15000.0 << 10.0 << 100.0 << 15000.0 << 100.0;
         QTest::newRow("narrowed above the position") << 0.0 << 20000.0 << 5.0 << 1000.0 << 3000.0 << 1000.0 << 1000.0;
-        QTest::newRow("minimum passes the maximum for a while") << 0.0 << 10.0 << 5.0 << 17000.0 << 20000.0 << 17000.0 << 17000.0;
+        QTest::newRow("minimum passes the maximum for a while")
+            << 0.0 << 10.0 << 5.0 << 17000.0 << 20000.0 << 17000.0 << 17000.0;
         QTest::newRow("widened keeps it") << 1000.0 << 3000.0 << 2000.0 << 0.0 << 20000.0 << 2000.0 << 2000.0;
     }
 
@@ -206,7 +206,8 @@ private slots:
         QTest::addColumn<double>("Min");
         QTest::addColumn<double>("Max");
         QTest::addColumn<QStringList>("Labels");
-        QTest::newRow("full frequency range") << 0.0 << 20000.0 << QStringList{"0", "4000", "8000", "12000", "16000", "20000"};
+        QTest::newRow("full frequency range")
+            << 0.0 << 20000.0 << QStringList{"0", "4000", "8000", "12000", "16000", "20000"};
         QTest::newRow("level") << 0.0 << 100.0 << QStringList{"0", "20", "40", "60", "80", "100"};
         QTest::newRow("band 0 - 10") << 0.0 << 10.0 << QStringList{"0", "2", "4", "6", "8", "10"};
         QTest::newRow("band 10 - 100") << 10.0 << 100.0 << QStringList{"10", "28", "46", "64", "82", "100"};

@@ -51,8 +51,7 @@ private slots:
         Gradient.show();
         const QImage Image = Gradient.grab().toImage();
         for (int Y : {0, 94, 176, 187}) {
-            const QColor Expected = TiGradient::LineColor(Gradient.ColorStart(),
-                                                          Gradient.ColorStop(), Y, 188);
+            const QColor Expected = TiGradient::LineColor(Gradient.ColorStart(), Gradient.ColorStop(), Y, 188);
             for (int X : {0, 170, 335})
                 QCOMPARE(Image.pixelColor(X, Y), Expected);
         }

@@ -126,8 +126,8 @@ private slots:
         // Segment middles lie at 5, 15, .. 95; a section takes its end value.
         FBar->SetSectionEnd1(50);
         FBar->SetSectionEnd2(75);
-        const QList<QColor> Expected = {Qt::cyan, Qt::cyan, Qt::cyan, Qt::cyan, Qt::cyan,
-                                        Qt::yellow, Qt::yellow, Qt::yellow, Qt::red, Qt::red};
+        const QList<QColor> Expected = {Qt::cyan,   Qt::cyan,   Qt::cyan,   Qt::cyan, Qt::cyan,
+                                        Qt::yellow, Qt::yellow, Qt::yellow, Qt::red,  Qt::red};
         FBar->SetSectionColor1(Qt::cyan);
         for (int Index = 0; Index < 10; ++Index)
             QCOMPARE(FBar->SegmentColor(Index), Expected[Index]);
@@ -226,11 +226,14 @@ private slots:
                 Changed |= Bar->SegmentRect(Index);
             // Each changed segment with its glow into the gaps beside it, no more.
             QCOMPARE(OnBar.Paints, High > Low ? 1 : 0);
-            const QRect Allowed = Vertical ? Changed.adjusted(0, -Spacing, 0, Spacing) : Changed.adjusted(-Spacing, 0, Spacing, 0);
-            QVERIFY2(OnBar.Painted.isEmpty() || Allowed.contains(OnBar.Painted.boundingRect()),
-                     qPrintable(QString("at %1 the bar repainted %2").arg(Position).arg(QDebug::toString(OnBar.Painted))));
+            const QRect Allowed =
+                Vertical ? Changed.adjusted(0, -Spacing, 0, Spacing) : Changed.adjusted(-Spacing, 0, Spacing, 0);
+            QVERIFY2(
+                OnBar.Painted.isEmpty() || Allowed.contains(OnBar.Painted.boundingRect()),
+                qPrintable(QString("at %1 the bar repainted %2").arg(Position).arg(QDebug::toString(OnBar.Painted))));
             const QImage Shown = Window.screen()->grabWindow(Window.winId()).toImage().copy(Bar->geometry());
-            QCOMPARE(Shown.convertToFormat(QImage::Format_RGB32), Bar->grab().toImage().convertToFormat(QImage::Format_RGB32));
+            QCOMPARE(Shown.convertToFormat(QImage::Format_RGB32),
+                     Bar->grab().toImage().convertToFormat(QImage::Format_RGB32));
         }
         QCOMPARE(Behind.Paints, 0);
     }
@@ -238,16 +241,15 @@ private slots:
     void MouseMoveReachesTheHintHandler()
     {
         QList<QPoint> Moves;
-        connect(FBar.get(), &TiLedBar::MouseMove, this,
-                [&](Qt::KeyboardModifiers Shift, int X, int Y) {
-                    QCOMPARE(Shift, Qt::ShiftModifier);
-                    Moves.append(QPoint(X, Y));
-                    FBar->SetHint(QString("Уровень громкости %1.").arg(Moves.size()));
-                });
+        connect(FBar.get(), &TiLedBar::MouseMove, this, [&](Qt::KeyboardModifiers Shift, int X, int Y) {
+            QCOMPARE(Shift, Qt::ShiftModifier);
+            Moves.append(QPoint(X, Y));
+            FBar->SetHint(QString("Уровень громкости %1.").arg(Moves.size()));
+        });
         for (const QPoint At : {QPoint(3, 7), QPoint(4, 20)}) {
             // No button held: the bar tracks the pointer.
-            QMouseEvent Move(QEvent::MouseMove, At, FBar->mapToGlobal(At), Qt::NoButton,
-                             Qt::NoButton, Qt::ShiftModifier);
+            QMouseEvent Move(QEvent::MouseMove, At, FBar->mapToGlobal(At), Qt::NoButton, Qt::NoButton,
+                             Qt::ShiftModifier);
             QApplication::sendEvent(FBar.get(), &Move);
         }
         QCOMPARE(Moves, (QList<QPoint>{{3, 7}, {4, 20}}));

@@ -17,8 +17,8 @@ private slots:
             double Min, Max, Value, Expected;
         };
         const TCase Cases[] = {
-            {10, 20000, 7000, 7000}, {10, 20000, 7, 10},     {10, 20000, 25000, 20000},
-            {0, 100, 100, 100},      {50, 40, 45, 50},       // the minimum wins over the maximum
+            {10, 20000, 7000, 7000}, {10, 20000, 7, 10}, {10, 20000, 25000, 20000},
+            {0, 100, 100, 100},      {50, 40, 45, 50}, // the minimum wins over the maximum
             {0, 100, NaN, 0},        {5, 5, 6, 5},
         };
         for (const TCase& C : Cases) {
