@@ -20,6 +20,7 @@
 
 #include "Conversions.h"
 #include "TApplication.h"
+#include "TBareBackground.h"
 #include "TBevel.h"
 #include "TBitBtn.h"
 #include "TEdit.h"
@@ -62,6 +63,33 @@ void KeepDigits(QChar& Key)
 }
 
 } // namespace
+
+// A handler connected to an event; what it throws and does not catch goes to the
+// application's error report, and the window goes on.
+template <typename... TArgs>
+auto TForm1::Handler(void (TForm1::*Method)(TArgs...))
+{
+    return [this, Method](TArgs... Args) {
+        try {
+            (this->*Method)(Args...);
+        } catch (const std::exception& Error) {
+            TApplication::HandleException(Error);
+        }
+    };
+}
+
+// A choice of the extras panel goes into Field as its button becomes checked, and now if
+// it is checked already; nothing reads the buttons back.
+template <typename T>
+void TForm1::KeepChoice(TRadioButton* Button, T Value, T& Field)
+{
+    if (Button->isChecked())
+        Field = Value;
+    connect(Button, &TRadioButton::toggled, this, [&Field, Value](bool Checked) {
+        if (Checked)
+            Field = Value;
+    });
+}
 
 // The stored form lives in a static library's resources, which must be registered by hand.
 static void RegisterStoredForm() { Q_INIT_RESOURCE(frontpanel); }
@@ -133,36 +161,14 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
 
 TForm1::~TForm1() = default;
 
-// A handler connected to an event; what it throws and does not catch goes to the
-// application's error report, and the window goes on.
-std::function<void()> TForm1::Handler(void (TForm1::*Method)())
-{
-    return [this, Method] {
-        try {
-            (this->*Method)();
-        } catch (const std::exception& Error) {
-            TApplication::HandleException(Error);
-        }
-    };
-}
-
 void TForm1::ConnectHandlers()
 {
     // Every panel and group box is bare background where no control covers it, as Panel1
-    // is: the grey faces look alike, so a press on any of them drags the window and the
-    // right button opens the panel's menu. Group boxes keep the left button to themselves,
-    // so they are watched instead.
-    for (TPanel* Area : findChildren<TPanel*>()) {
-        connect(Area, &TPanel::MouseDown, this, [this, Area](Qt::MouseButton Button, int X, int Y) {
-            BackgroundMouseDown(Area, Button, {X, Y});
-        });
-        connect(Area, &TPanel::MouseMove, this, [this, Area](Qt::MouseButtons, int X, int Y) {
-            BackgroundMouseMove(Area, {X, Y});
-        });
-        connect(Area, &TPanel::MouseUp, this, &TForm1::Panel1MouseUp);
-    }
-    for (TGroupBox* Area : findChildren<TGroupBox*>())
-        Area->installEventFilter(this);
+    // is: a press on any of them drags the window, and the right button opens the menu.
+    auto* Background = new TBareBackground(*this, *Panel1);
+    connect(Background, &TBareBackground::MouseDown, this, &TForm1::BackgroundMouseDown);
+    connect(Background, &TBareBackground::MouseMove, this, [this](QPoint At) { Panel1MouseMove(At.x(), At.y()); });
+    connect(Background, &TBareBackground::MouseUp, this, &TForm1::Panel1MouseUp);
     connect(SpeedButton1, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton1Click));
     connect(SpeedButton2, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton2Click));
     connect(SpeedButton4, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton4Click));
@@ -194,6 +200,7 @@ void TForm1::ConnectHandlers()
     connect(Edit3, &TEdit::KeyPress, this, &TForm1::Edit3KeyPress);
     connect(Edit3, &TEdit::Exit, this, Handler(&TForm1::Edit3Exit));
     for (const TWaveButton& W : WaveButtons()) {
+        KeepChoice(W.Button, W.Wave, FWaveform);
         // A click handler runs when its button becomes checked; the move handler draws the same.
         connect(W.Button, &TRadioButton::toggled, this, [Run = Handler(W.Preview)](bool Checked) {
             if (Checked)
@@ -201,40 +208,22 @@ void TForm1::ConnectHandlers()
         });
         connect(W.Button, &TRadioButton::MouseMove, this, Handler(W.Preview));
     }
+    KeepChoice(RadioButton6, tg8Bit, FResolution);
+    KeepChoice(RadioButton7, tg16Bit, FResolution);
+    KeepChoice(RadioButton8, false, FStereo);
+    KeepChoice(RadioButton9, true, FStereo);
 }
 
 // ---------------------------------------------------------------------------------------
 // Start-up and window handling
 
-void TForm1::FormCreate() { FDragging = false; }
+void TForm1::FormCreate() { FDrag.Release(); }
 
-void TForm1::FormMouseDown(Qt::MouseButton Button, int X, int Y)
-{
-    if (Button != Qt::LeftButton)
-        return;
-    // The window system's own move comes first: on Wayland it is the only one there is,
-    // and it keeps the pressed point under the cursor by itself. Where it is refused the
-    // window follows the pointer through FormMouseMove.
-    if (FSystemMove.Start(windowHandle()))
-        return;
-    FDragging = true;
-    FDragX = X;
-    FDragY = Y;
-}
+void TForm1::FormMouseDown(Qt::MouseButton Button, int X, int Y) { FDrag.Press(*this, Button, X, Y); }
 
-void TForm1::FormMouseMove(int X, int Y)
-{
-    if (!FDragging)
-        return;
-    move(X + x() - FDragX, y());
-    move(x(), Y + y() - FDragY);
-}
+void TForm1::FormMouseMove(int X, int Y) { FDrag.Move(*this, X, Y); }
 
-void TForm1::FormMouseUp()
-{
-    FSystemMove.Released();
-    FDragging = false;
-}
+void TForm1::FormMouseUp() { FDrag.Release(); }
 
 void TForm1::mousePressEvent(QMouseEvent* Event)
 {
@@ -248,31 +237,13 @@ void TForm1::mouseMoveEvent(QMouseEvent* Event)
 
 void TForm1::mouseReleaseEvent(QMouseEvent*) { FormMouseUp(); }
 
-// A press reaches a background area also when a control under it lets it through (a button
-// takes only the left button, a disabled box none); it is still the control's. Only a
-// caption lies on the background as if printed on it.
-bool TForm1::IsBare(QWidget* Area, QPoint At)
+// Panel1 lies over the whole window, so a point of any background area is one of Panel1's
+// and goes to its handlers. The right button opens the menu, unless a drag is on.
+void TForm1::BackgroundMouseDown(Qt::MouseButton Button, QPoint At, QPoint OnScreen)
 {
-    QWidget* Under = Area->childAt(At);
-    return !Under || qobject_cast<QLabel*>(Under);
-}
-
-// Panel1 lies over the whole window, so a point of any background area becomes one of
-// Panel1's and goes to its handlers. The right button opens the menu, unless a drag is on.
-void TForm1::BackgroundMouseDown(QWidget* Area, Qt::MouseButton Button, QPoint At)
-{
-    if (!IsBare(Area, At))
-        return;
-    const QPoint OnPanel1 = Area->mapTo(Panel1, At);
-    Panel1MouseDown(Button, OnPanel1.x(), OnPanel1.y());
-    if (Button == Qt::RightButton && !FDragging)
-        FPanelMenu->Popup(Area->mapToGlobal(At));
-}
-
-void TForm1::BackgroundMouseMove(QWidget* Area, QPoint At)
-{
-    const QPoint OnPanel1 = Area->mapTo(Panel1, At);
-    Panel1MouseMove(OnPanel1.x(), OnPanel1.y());
+    Panel1MouseDown(Button, At.x(), At.y());
+    if (Button == Qt::RightButton && !Dragging())
+        FPanelMenu->Popup(OnScreen);
 }
 
 bool TForm1::eventFilter(QObject* Watched, QEvent* Event)
@@ -303,22 +274,7 @@ bool TForm1::eventFilter(QObject* Watched, QEvent* Event)
         }
         return true;
     }
-    auto* Area = qobject_cast<TGroupBox*>(Watched);
-    if (!Area)
-        return TCentredWindow::eventFilter(Watched, Event);
-    // Only a mouse event is one.
-    auto At = [Event] { return static_cast<QMouseEvent*>(Event)->position().toPoint(); };
-    switch (Event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (!IsBare(Area, At()))
-            return false;
-        BackgroundMouseDown(Area, static_cast<QMouseEvent*>(Event)->button(), At());
-        return true;
-    case QEvent::MouseMove: BackgroundMouseMove(Area, At()); return true;
-    case QEvent::MouseButtonRelease: Panel1MouseUp(); return true;
-    default: return TCentredWindow::eventFilter(Watched, Event);
-    }
+    return TCentredWindow::eventFilter(Watched, Event);
 }
 
 void TForm1::SpeedButton1Click() { close(); }
@@ -334,28 +290,7 @@ void TForm1::SpeedButton4Click()
 void TForm1::resizeEvent(QResizeEvent*)
 {
     Panel1->setGeometry(rect());
-    UpdateTabChain();
-}
-
-// A control that lies wholly outside the window (on the extras panel while it is closed)
-// cannot be seen, so the keyboard does not reach it: it leaves the tab chain, and the
-// focus leaves it, until the window shows it again.
-void TForm1::UpdateTabChain()
-{
-    const QRect Window = rect();
-    for (QWidget* W : findChildren<QWidget*>()) {
-        if (W->window() != this)
-            continue; // the drop-down list of the sub-ranges, a window of its own
-        const bool InView = Window.intersects(QRect(W->mapTo(this, QPoint(0, 0)), W->size()));
-        if (!InView && (W->focusPolicy() & Qt::TabFocus)) {
-            W->setFocusPolicy(Qt::FocusPolicy(W->focusPolicy() & ~Qt::TabFocus));
-            FOutOfView.insert(W);
-        } else if (InView && FOutOfView.erase(W)) {
-            W->setFocusPolicy(Qt::FocusPolicy(W->focusPolicy() | Qt::TabFocus));
-        }
-    }
-    if (FOutOfView.count(focusWidget()))
-        focusNextChild();
+    FTabChain.Update(*this);
 }
 
 void TForm1::closeEvent(QCloseEvent*)
@@ -411,13 +346,13 @@ void TForm1::SaveSettings() const
     Memory.Level = FCurrentLevel;
     const auto Waves = WaveButtons();
     for (std::size_t I = 0; I < Waves.size(); ++I)
-        if (Waves[I].Button->isChecked())
+        if (Waves[I].Wave == FWaveform)
             Memory.Waveform = int(I);
-    Memory.EightBit = RadioButton6->isChecked();
-    Memory.Stereo = RadioButton9->isChecked();
+    Memory.EightBit = FResolution == tg8Bit;
+    Memory.Stereo = FStereo;
     Memory.Endless = CheckBox1->isChecked();
     Memory.Duration = Edit3->text();
-    Memory.Extras = width() >= TForm1Layout::WideWindow;
+    Memory.Extras = TForm1Layout::ExtrasOpen(width());
     Memory.Position = pos();
     Memory.Write();
 }
@@ -439,7 +374,7 @@ void TForm1::RestoreSettings()
     (Memory->Stereo ? RadioButton9 : RadioButton8)->setChecked(true);
     Edit3->setText(Memory->Duration);
     CheckBox1->setChecked(Memory->Endless);
-    if (Memory->Extras != (width() >= TForm1Layout::WideWindow))
+    if (Memory->Extras != TForm1Layout::ExtrasOpen(width()))
         SpeedButton5Click();
     // A place on a screen that is no longer there is left to the centring.
     if (QGuiApplication::screenAt(Memory->Position + QPoint(20, 20)))
@@ -452,9 +387,8 @@ void TForm1::RestoreSettings()
 // A step that leaves the sound as it is (in the classic synthesis, a tenth of a hertz that
 // rounds to the same whole one) neither stops nor restarts it: ToneGen1 keeps its image, and
 // the listener hears no fade for nothing.
-void TForm1::iKnob1PositionChangeUser()
+void TForm1::iKnob1PositionChangeUser(double Position)
 {
-    const double Position = iKnob1->Position();
     FCurrentFrequency = FFrequency->Show(TReadout::TSource::Knob, Position);
     FCurrentExactFrequency = Position;
     CopyFrequencyToToneGen();
@@ -463,9 +397,9 @@ void TForm1::iKnob1PositionChangeUser()
         StopOrRestart();
 }
 
-void TForm1::iKnob2PositionChangeUser()
+void TForm1::iKnob2PositionChangeUser(double Position)
 {
-    FCurrentLevel = FLevel->Show(TReadout::TSource::Knob, iKnob2->Position());
+    FCurrentLevel = FLevel->Show(TReadout::TSource::Knob, Position);
     const std::int16_t Level = Narrow(FCurrentLevel);
     if (ToneGen1->LeftVolume() == Level && ToneGen1->RightVolume() == Level && !ToneGen1->ToneChanged())
         return;
@@ -504,31 +438,28 @@ std::array<TForm1::TWaveButton, 5> TForm1::WaveButtons() const
     }};
 }
 
+// The preview of the chosen waveform, drawn anew.
+void TForm1::RedrawPreview()
+{
+    for (const TWaveButton& W : WaveButtons())
+        if (W.Wave == FWaveform)
+            (this->*W.Preview)();
+}
+
 // The waveform, sample width and output mode chosen on the extras panel go to ToneGen1,
 // each only when it differs (see CopyFrequencyToToneGen); the start button also redraws the
 // preview of the waveform.
-void TForm1::CopyExtrasToToneGen(bool RedrawPreview)
+void TForm1::CopyExtrasToToneGen(bool Redraw)
 {
-    for (const TWaveButton& W : WaveButtons()) {
-        if (W.Button->isChecked()) {
-            if (ToneGen1->Waveform() != W.Wave)
-                ToneGen1->SetWaveform(W.Wave);
-            if (RedrawPreview)
-                (this->*W.Preview)();
-        }
-    }
-    const bool Checked = RadioButton6->isChecked() || RadioButton7->isChecked();
-    const TTGResolution Resolution = RadioButton6->isChecked() ? tg8Bit : tg16Bit;
-    if (Checked && ToneGen1->Resolution() != Resolution)
-        ToneGen1->SetResolution(Resolution);
-    if (RadioButton8->isChecked() && ToneGen1->Stereo())
-        ToneGen1->SetStereo(false);
-    if (RadioButton9->isChecked() && !ToneGen1->Stereo())
-        ToneGen1->SetStereo(true);
+    if (ToneGen1->Waveform() != FWaveform)
+        ToneGen1->SetWaveform(FWaveform);
+    if (Redraw)
+        RedrawPreview();
+    if (ToneGen1->Resolution() != FResolution)
+        ToneGen1->SetResolution(FResolution);
+    if (ToneGen1->Stereo() != FStereo)
+        ToneGen1->SetStereo(FStereo);
 }
-
-// The start button is disabled exactly while an endless tone it started is on.
-bool TForm1::EndlessToneOn() const { return !LbButton1->isEnabled(); }
 
 // The sound is made anew when the endless check box agrees with the panel's state (checked
 // with an endless tone on, or unchecked with none); otherwise it only stops.
@@ -548,8 +479,8 @@ void TForm1::Restart()
     const TSoundReplacement Replacement(ToneGen1->Output());
     ToneGen1->Stop();
     Play();
-    if (FTimedTone) // the timed tone begins again
-        FTimedTone->Start = std::chrono::steady_clock::now();
+    if (FRun == TRun::Timed) // the timed tone begins again
+        FRunStart = std::chrono::steady_clock::now();
 }
 
 void TForm1::iLedBar1MouseMove() { iLedBar1->SetHint("Частота сигнала " + Decimal(FCurrentFrequency) + " Гц."); }
@@ -724,14 +655,11 @@ void TForm1::LbButton1Click()
     if (CheckBox1->isChecked()) {
         ToneGen1->SetDuration(1000);
         ToneGen1->SetLoop(true);
-        LbButton2->setEnabled(true);
-        LbButton1->setEnabled(false);
-        ShowRunButtons(TForm1Layout::RunningButtons);
-    }
-    if (!CheckBox1->isChecked()) {
+        SetRun(TRun::Endless);
+    } else {
         ToneGen1->SetDuration(Narrow(Rtl::StrToInt(Edit3->text().toStdString())));
         ToneGen1->SetLoop(false);
-        LbButton2->setEnabled(true);
+        SetRun(TRun::Timed);
     }
     CopyFrequencyToToneGen();
     ToneGen1->SetRightVolume(Narrow(FCurrentLevel));
@@ -744,10 +672,9 @@ void TForm1::LbButton1Click()
         QToolTip::showText(LbButton1->mapToGlobal(QPoint(0, LbButton1->height())), Note, LbButton1);
 
     ApplyRunIndicatorWidth();
-    if (ToneGen1->Loop()) {
-        FTimedTone.reset();
-    } else {
-        FTimedTone = TTimedTone{std::chrono::steady_clock::now(), std::chrono::milliseconds(ToneGen1->Duration())};
+    if (FRun == TRun::Timed) {
+        FRunStart = std::chrono::steady_clock::now();
+        FTimedLength = std::chrono::milliseconds(ToneGen1->Duration());
         iLedBar3->SetPosition(0);
     }
     ShowRunStrip(true);
@@ -851,9 +778,9 @@ void TForm1::StartSweep(const TSweepDialog::TSweep& Sweep)
     FPlayingSignal = Signal;
     FSweepSeconds = Sweep.Seconds;
     FSweepRepeats = Sweep.Repeat;
-    FSweepStart = std::chrono::steady_clock::now();
+    FRunStart = std::chrono::steady_clock::now();
     FSweepTimer->start();
-    LbButton2->setEnabled(true);
+    SetRun(TRun::Sweep);
     FSweepDialog->ShowPlaying(true);
     FollowSweep();
 }
@@ -865,7 +792,7 @@ void TForm1::FollowSweep()
 {
     if (!FSweep)
         return;
-    const double Played = std::chrono::duration<double>(std::chrono::steady_clock::now() - FSweepStart).count();
+    const double Played = std::chrono::duration<double>(std::chrono::steady_clock::now() - FRunStart).count();
     if (!FSweepRepeats && Played >= FSweepSeconds) {
         LbButton2Click();
         return;
@@ -878,8 +805,9 @@ void TForm1::FollowSweep()
 // The readout goes back to the knob, and the output to the panel's level.
 void TForm1::EndSweep()
 {
-    if (!FSweep)
+    if (FRun != TRun::Sweep)
         return;
+    SetRun(TRun::Stopped);
     FSweep.reset();
     FSweepTimer->stop();
     ToneGen1->Output().Stop();
@@ -894,12 +822,28 @@ void TForm1::EndSweep()
 // The panel as the stop button leaves it; also when a timed tone has come to its end.
 void TForm1::ShowStopped()
 {
-    FTimedTone.reset();
-    LbButton2->setEnabled(false);
-    LbButton1->setEnabled(true);
+    SetRun(TRun::Stopped);
     iLedBar3->SetPosition(0);
-    ShowRunButtons(TForm1Layout::IdleButtons);
     ShowRunStrip(false);
+}
+
+// The start and stop buttons show what plays: the start button is disabled while an endless
+// tone is on, the stop button enabled while anything is. A button is enabled before the other
+// is disabled, so that the focus of a button that goes grey can move on to it.
+void TForm1::SetRun(TRun Run)
+{
+    FRun = Run;
+    const bool Start = Run != TRun::Endless, Stop = Run != TRun::Stopped;
+    for (auto [Button, Enabled] : {std::pair{LbButton1, Start}, std::pair{LbButton2, Stop}})
+        if (Enabled)
+            Button->setEnabled(true);
+    for (auto [Button, Enabled] : {std::pair{LbButton1, Start}, std::pair{LbButton2, Stop}})
+        if (!Enabled)
+            Button->setEnabled(false);
+    const TForm1Layout::TRunButtonFaces& Faces =
+        Run == TRun::Endless ? TForm1Layout::RunningButtons : TForm1Layout::IdleButtons;
+    LbButton1->SetColor(QColor::fromRgb(Faces.Start));
+    LbButton2->SetColor(QColor::fromRgb(Faces.Stop));
 }
 
 // The window grows at the bottom to show the run strip, and the timer runs it.
@@ -915,28 +859,22 @@ void TForm1::ShowRunStrip(bool Shown)
         Timer1->stop();
 }
 
-void TForm1::ShowRunButtons(const TForm1Layout::TRunButtonFaces& Faces)
-{
-    LbButton1->SetColor(QColor::fromRgb(Faces.Start));
-    LbButton2->SetColor(QColor::fromRgb(Faces.Stop));
-}
-
 // An endless tone runs the strip one step a tick through 0..99; a timed one fills it as it
 // plays and, at its end, leaves the panel as the stop button would, with nothing to cut.
 // A tone that is not heard leaves the strip still. Painted within the tick's own wake-up.
 void TForm1::Timer1Timer()
 {
     ShowSoundOutput();
-    if (FTimedTone) {
-        const auto Played = std::chrono::steady_clock::now() - FTimedTone->Start;
-        if (Played >= FTimedTone->Length) {
+    if (FRun == TRun::Timed) {
+        const auto Played = std::chrono::steady_clock::now() - FRunStart;
+        if (Played >= FTimedLength) {
             if (FPlayingSignal) // a stream plays on until it is stopped
                 ToneGen1->Stop();
             ShowStopped();
             return;
         }
         if (FSoundFault.empty())
-            iLedBar3->StepTo(iLedBar3->PositionMax() * std::chrono::duration<double>(Played) / FTimedTone->Length);
+            iLedBar3->StepTo(iLedBar3->PositionMax() * std::chrono::duration<double>(Played) / FTimedLength);
         return;
     }
     if (!FSoundFault.empty())
@@ -969,8 +907,7 @@ QString TForm1::NoSoundHint() const
 
 void TForm1::ApplyRunIndicatorWidth()
 {
-    const auto Widths =
-        width() >= TForm1Layout::WideWindow ? TForm1Layout::WideRunIndicator : TForm1Layout::NarrowRunIndicator;
+    const auto Widths = TForm1Layout::RunIndicatorFor(width());
     iLedBar3->resize(Widths.Bar, iLedBar3->height());
     Bevel3->resize(Widths.Bevel, Bevel3->height());
 }
@@ -981,7 +918,7 @@ void TForm1::ApplyRunIndicatorWidth()
 void TForm1::SpeedButton5Click()
 {
     const int W = width();
-    if (W >= TForm1Layout::WideWindow) {
+    if (TForm1Layout::ExtrasOpen(W)) {
         resize(W - TForm1Layout::ExtrasWidth, height());
         SpeedButton5->setToolTip("Дополнительно");
     } else {
@@ -989,9 +926,7 @@ void TForm1::SpeedButton5Click()
         SpeedButton5->setToolTip("Скрыть");
     }
     ApplyRunIndicatorWidth();
-    for (const TWaveButton& W : WaveButtons())
-        if (W.Button->isChecked())
-            (this->*W.Preview)();
+    RedrawPreview();
 }
 
 // Edit3 follows its own state, not the check box's.

@@ -9,10 +9,8 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 
 #include "TCentredWindow.h"
 #include "TCheckBox.h"
@@ -20,9 +18,10 @@
 #include "TForm1Layout.h"
 #include "TMeasurementSignal.h"
 #include "TReadout.h"
+#include "TShownTabChain.h"
 #include "TSweepDialog.h"
-#include "TSystemMove.h"
 #include "TToneGen.h"
+#include "TWindowDrag.h"
 
 class QImage;
 class QComboBox;
@@ -51,6 +50,12 @@ public:
     ~TForm1() override;
 
     std::string_view ClassName() const override { return "TForm1"; }
+
+    // What the panel plays, as it keeps it: nothing, an endless or a timed tone from the
+    // start button, or a sweep. The start button is disabled exactly while an endless tone
+    // is on.
+    enum class TRun { Stopped, Endless, Timed, Sweep };
+    TRun Run() const { return FRun; }
 
     // Controls, in the order of the layout.
     TPanel* Panel1 = nullptr;
@@ -111,7 +116,7 @@ public:
     QTimer* Timer1 = nullptr;
 
     // The window's state, for hosts and tests.
-    bool Dragging() const { return FDragging; }
+    bool Dragging() const { return FDrag.Dragging(); }
     std::int32_t CurrentFrequency() const { return FCurrentFrequency; }
     std::int32_t CurrentLevel() const { return FCurrentLevel; }
 
@@ -130,7 +135,7 @@ public:
     // What the panel plays when it is not the tone generator's own sound (a coloured noise,
     // a routed stereo sound, a sweep); none otherwise.
     const std::optional<TMeasurementSignal>& PlayingSignal() const { return FPlayingSignal; }
-    bool SweepPlays() const { return FSweep != nullptr; }
+    bool SweepPlays() const { return FRun == TRun::Sweep; }
 
     // Handlers, named after their control and event. Any may be called with no sender.
     void FormCreate();
@@ -144,8 +149,8 @@ public:
     void SpeedButton2Click();
     void SpeedButton4Click();
 
-    void iKnob1PositionChangeUser();
-    void iKnob2PositionChangeUser();
+    void iKnob1PositionChangeUser(double Position);
+    void iKnob2PositionChangeUser(double Position);
     void iLedBar1MouseMove();
     void iLedBar2MouseMove();
     void iLedBar3MouseMove();
@@ -196,7 +201,8 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    std::function<void()> Handler(void (TForm1::*Method)());
+    template <typename... TArgs>
+    auto Handler(void (TForm1::*Method)(TArgs...));
     void ConnectHandlers();
     struct TWaveButton {
         TRadioButton* Button;
@@ -204,9 +210,10 @@ private:
         void (TForm1::*Preview)();
     };
     std::array<TWaveButton, 5> WaveButtons() const;
-    static bool IsBare(QWidget* Area, QPoint At);
-    void BackgroundMouseDown(QWidget* Area, Qt::MouseButton Button, QPoint At);
-    void BackgroundMouseMove(QWidget* Area, QPoint At);
+    template <typename T>
+    void KeepChoice(TRadioButton* Button, T Value, T& Field);
+    void BackgroundMouseDown(Qt::MouseButton Button, QPoint At, QPoint OnScreen);
+    void RedrawPreview();
     void CopyExtrasToToneGen(bool RedrawPreview);
     void CopyFrequencyToToneGen();
     void CheckEntry(const TReadout& Half);
@@ -214,6 +221,7 @@ private:
     void EnterEntry(const TReadout& Half);
     void CloseEntry(const TReadout& Half, Qt::FocusReason Reason);
     void ShowSubRanges(bool Shown, Qt::FocusReason Reason);
+    void SetRun(TRun Run);
     void ShowRunStrip(bool Shown);
     void ShowStopped();
     void PopupMenuAtFocus();
@@ -227,41 +235,37 @@ private:
     void FollowSweep();
     void ShowWarning(const QString& Text);
     void ApplyRunIndicatorWidth();
-    void ShowRunButtons(const TForm1Layout::TRunButtonFaces& Faces);
     void ShowSoundOutput();
     QString NoSoundHint() const;
-    void UpdateTabChain();
     void ShowDrawnPreview(QImage (*Draw)(QSize));
-    bool EndlessToneOn() const;
+    bool EndlessToneOn() const { return FRun == TRun::Endless; }
 
     // The frequency and level halves of the panel, built once the layout has made their parts.
     std::optional<TReadout> FFrequency;
     std::optional<TReadout> FLevel;
-    TSystemMove FSystemMove;
-    bool FDragging = false;
-    std::int32_t FDragX = 0;
-    std::int32_t FDragY = 0;
+    TWindowDrag FDrag;
+    TShownTabChain FTabChain;
     std::int32_t FCurrentLevel = 0;
     std::int32_t FCurrentFrequency = 0;
     double FCurrentExactFrequency = 0; // what FCurrentFrequency was rounded from
-    std::set<QWidget*> FOutOfView;     // controls taken out of the tab chain by the window's edge
+    // The extras panel's choices, taken from its buttons as they change.
+    TTGWave FWaveform = tgSine;
+    TTGResolution FResolution = tg16Bit;
+    bool FStereo = false;
+    TRun FRun = TRun::Stopped;
+    // When the timed tone or the sweep began, and how long a timed tone lasts.
+    std::chrono::steady_clock::time_point FRunStart;
+    std::chrono::milliseconds FTimedLength{0};
     QWidget* FAboutWindow = nullptr;
     std::string FSoundFault; // why the tone is not heard, in the sound output's words
     QColor FRunStripColor;   // the run strip's background while the tone is heard
     QLabel* FNoSoundNote = nullptr;
     bool FRunStripShown = false;
-    // A timed tone started by the start button: when it began and how long it lasts.
-    struct TTimedTone {
-        std::chrono::steady_clock::time_point Start;
-        std::chrono::milliseconds Length;
-    };
-    std::optional<TTimedTone> FTimedTone;
     TPanelMenu* FPanelMenu = nullptr;
     std::optional<TMeasurementSignal> FPlayingSignal;
     TSweepDialog* FSweepDialog = nullptr;
-    // The sweep that plays, as the readout follows it: its law, and when it began.
+    // The sweep that plays, as the readout follows it: its law.
     std::unique_ptr<TSweepStream> FSweep;
-    std::chrono::steady_clock::time_point FSweepStart;
     double FSweepSeconds = 0;
     bool FSweepRepeats = false;
     QTimer* FSweepTimer = nullptr;

@@ -12,12 +12,14 @@
 #include <type_traits>
 #include <variant>
 
+#include "ControlColors.h"
 #include "TArtwork.h"
 #include "TBevel.h"
 #include "TBitBtn.h"
 #include "TEdit.h"
 #include "TFonts.h"
 #include "TForm1.h"
+#include "TFormBuilder.h"
 #include "TGroupBox.h"
 #include "TImage.h"
 #include "TLbButton.h"
@@ -33,26 +35,9 @@ namespace {
 
 using namespace Palette;
 
-template <typename T>
-using TField = T* TForm1::*;
-
-struct TFontSpec {
-    std::string_view Face;
-    int PixelHeight;
-    bool Bold;
-    QRgb Color;
-};
-
 constexpr QRgb PanelFace = TForm1Layout::PanelFace;
 
-constexpr TFontSpec TitleFont{"MS Sans Serif", 15, true, Black};
-constexpr TFontSpec CaptionFont{"MS Sans Serif", 11, true, Navy};
-constexpr TFontSpec ChoiceFont{"MS Sans Serif", 17, true, Black};
-constexpr TFontSpec GroupFont{"MS Sans Serif", 17, true, Navy};
-constexpr TFontSpec WindowFont{"MS Sans Serif", 14, false, Black};
-
 // The settings of each kind of control beyond those every kind has.
-struct TNoSettings {};
 
 struct TPanelSettings {
     TBevelCut Outer, Inner;
@@ -172,446 +157,86 @@ struct TKindOf<TCheckBox> {
 template <typename T>
 using TSettingsOf = typename TKindOf<T>::TSettings;
 
-// The field a control is created into, with the settings of its kind.
-template <typename T>
-struct TKind {
-    TField<T> Field;
-    TSettingsOf<T> Settings;
+struct TRows
+    : TFormBuilder<TForm1, TSettingsOf, TPanel, TBevel, TSpeedButton, TiKnob, TiLedBar, TiLabel, TiSevenSegmentAnalog,
+                   TEdit, TBitBtn, QComboBox, TLbButton, TImage, TGroupBox, TRadioButton, TCheckBox, QLabel> {
+    static constexpr TFont TitleFont{"MS Sans Serif", 15, true, Black};
+    static constexpr TFont CaptionFont{"MS Sans Serif", 11, true, Navy};
+    static constexpr TFont ChoiceFont{"MS Sans Serif", 17, true, Black};
+    static constexpr TFont GroupFont{"MS Sans Serif", 17, true, Navy};
+    static constexpr TFont WindowFont{"MS Sans Serif", 14, false, Black};
+
+    static const TControl Controls[];
 };
-
-// A row names its kind through its field; the settings must then be that kind's, or the
-// table does not compile. Kinds without settings of their own take none.
-template <typename T>
-TKind<T> Kind(TField<T> Field, TSettingsOf<T> Settings)
-{
-    return {Field, Settings};
-}
-template <typename T>
-TKind<T> Kind(TField<T> Field)
-{
-    static_assert(std::is_same_v<TSettingsOf<T>, TNoSettings>, "this kind of control takes settings");
-    return {Field, {}};
-}
-
-using TKindRef =
-    std::variant<TKind<TPanel>, TKind<TBevel>, TKind<TSpeedButton>, TKind<TiKnob>, TKind<TiLedBar>, TKind<TiLabel>,
-                 TKind<TiSevenSegmentAnalog>, TKind<TEdit>, TKind<TBitBtn>, TKind<QComboBox>, TKind<TLbButton>,
-                 TKind<TImage>, TKind<TGroupBox>, TKind<TRadioButton>, TKind<TCheckBox>, TKind<QLabel>>;
-
-// The controls that hold others; none: the window.
-using TParentRef = std::variant<std::nullptr_t, TField<TPanel>, TField<TGroupBox>>;
-
-enum TFlag : unsigned { fHidden = 1, fDisabled = 2, fHand = 4 };
-
-// One control: its kind, its name, its parent, its bounds in the parent's client area, and
-// the settings every kind has.
-struct TControl {
-    TKindRef Kind;
-    const char* Name;
-    TParentRef Parent;
-    QRect Bounds;
-    const char* Text = nullptr;
-    const char* Hint = nullptr;
-    std::optional<TFontSpec> Font = std::nullopt;
-    std::optional<QRgb> Color = std::nullopt;
-    unsigned Flags = 0;
-};
+using TControl = TRows::TControl;
 
 constexpr TBevelCut bvNone = TBevelCut::bvNone, bvRaised = TBevelCut::bvRaised, bvLowered = TBevelCut::bvLowered;
 
 QImage SpeakerPicture() { return TArtwork::Speaker().toImage(); }
 
-// clang-format off: one row a control, as the table reads best.
+// One row a control, as the table reads best.
+// clang-format off
 // Creation order is stacking order: a control listed later lies above one listed earlier.
-const TControl Controls[] = {
-    {Kind(&TForm1::Panel1, {bvRaised, bvRaised, false}),
-     "Panel1",
-     nullptr,
-     {0, 0, 275, 647},
-     nullptr,
-     nullptr,
-     TFontSpec{"MS Sans Serif", 28, true, Red},
-     0xC4D5D9},
+const TControl TRows::Controls[] = {
+    {Kind(&TForm1::Panel1, {bvRaised, bvRaised, false}), "Panel1", nullptr, {0, 0, 275, 647}, nullptr, nullptr, TFont{"MS Sans Serif", 28, true, Red}, 0xC4D5D9},
 
-    {Kind(&TForm1::Panel4, {bvRaised, bvLowered, false}),
-     "Panel4",
-     &TForm1::Panel1,
-     {10, 10, 257, 43},
-     nullptr,
-     nullptr,
-     {},
-     PanelFace},
-    {Kind(&TForm1::SpeedButton4, {TArtwork::AboutGlyph}),
-     "SpeedButton4",
-     &TForm1::Panel4,
-     {5, 6, 140, 31},
-     " О программе. ",
-     nullptr,
-     TitleFont,
-     {},
-     fHand},
-    {Kind(&TForm1::Bevel4, {TBevelShape::bsLeftLine, TBevelStyle::bsRaised}),
-     "Bevel4",
-     &TForm1::Panel4,
-     {148, 6, 11, 31}},
-    {Kind(&TForm1::SpeedButton5, {TArtwork::ExtrasGlyph}),
-     "SpeedButton5",
-     &TForm1::Panel4,
-     {154, 6, 31, 31},
-     nullptr,
-     "Дополнительно",
-     {},
-     {},
-     fHand},
-    {Kind(&TForm1::Bevel1, {TBevelShape::bsLeftLine, TBevelStyle::bsRaised}),
-     "Bevel1",
-     &TForm1::Panel4,
-     {187, 6, 11, 31}},
-    {Kind(&TForm1::SpeedButton2, {TArtwork::MinimizeGlyph}),
-     "SpeedButton2",
-     &TForm1::Panel4,
-     {192, 6, 30, 26},
-     nullptr,
-     "Свернуть",
-     {},
-     {},
-     fHand},
-    {Kind(&TForm1::SpeedButton1, {TArtwork::CloseGlyph}),
-     "SpeedButton1",
-     &TForm1::Panel4,
-     {222, 6, 30, 26},
-     nullptr,
-     "Закрыть программу",
-     {},
-     {},
-     fHand},
+    {Kind(&TForm1::Panel4, {bvRaised, bvLowered, false}), "Panel4", &TForm1::Panel1, {10, 10, 257, 43}, nullptr, nullptr, {}, PanelFace},
+    {Kind(&TForm1::SpeedButton4, {TArtwork::AboutGlyph}), "SpeedButton4", &TForm1::Panel4, {5, 6, 140, 31}, " О программе. ", nullptr, TitleFont, {}, fHand},
+    {Kind(&TForm1::Bevel4, {TBevelShape::bsLeftLine, TBevelStyle::bsRaised}), "Bevel4", &TForm1::Panel4, {148, 6, 11, 31}},
+    {Kind(&TForm1::SpeedButton5, {TArtwork::ExtrasGlyph}), "SpeedButton5", &TForm1::Panel4, {154, 6, 31, 31}, nullptr, "Дополнительно", {}, {}, fHand},
+    {Kind(&TForm1::Bevel1, {TBevelShape::bsLeftLine, TBevelStyle::bsRaised}), "Bevel1", &TForm1::Panel4, {187, 6, 11, 31}},
+    {Kind(&TForm1::SpeedButton2, {TArtwork::MinimizeGlyph}), "SpeedButton2", &TForm1::Panel4, {192, 6, 30, 26}, nullptr, "Свернуть", {}, {}, fHand},
+    {Kind(&TForm1::SpeedButton1, {TArtwork::CloseGlyph}), "SpeedButton1", &TForm1::Panel4, {222, 6, 30, 26}, nullptr, "Закрыть программу", {}, {}, fHand},
 
-    {Kind(&TForm1::Panel2, {bvRaised, bvRaised, true}),
-     "Panel2",
-     &TForm1::Panel1,
-     {10, 59, 257, 523},
-     nullptr,
-     nullptr,
-     {},
-     PanelFace},
-    {Kind(&TForm1::Bevel2, {TBevelShape::bsTopLine, TBevelStyle::bsLowered}),
-     "Bevel2",
-     &TForm1::Panel2,
-     {9, 265, 237, 11}},
-    {Kind(&TForm1::SpeedButton6, {TArtwork::EntryGlyph}),
-     "SpeedButton6",
-     &TForm1::Panel2,
-     {188, 217, 21, 39},
-     nullptr,
-     "Задать дискретно",
-     {},
-     {},
-     fHand},
-    {Kind(&TForm1::SpeedButton7, {TArtwork::EntryGlyph}),
-     "SpeedButton7",
-     &TForm1::Panel2,
-     {162, 276, 19, 37},
-     nullptr,
-     " Задать дискретно",
-     {},
-     {},
-     fHand},
-    {Kind(&TForm1::SpeedButton3, {TArtwork::RangeGlyph}),
-     "SpeedButton3",
-     &TForm1::Panel2,
-     {14, 220, 23, 31},
-     nullptr,
-     "Выбрать поддиапазон регулятора частоты",
-     {},
-     {},
-     fHand},
-    {Kind(&TForm1::iKnob1, {20000, TiPointerStyle::ipsDot, 4, Green, 7}),
-     "iKnob1",
-     &TForm1::Panel2,
-     {9, 30, 208, 178},
-     nullptr,
-     "Задайте частоту сигнала",
-     {},
-     {},
-     fHand},
-    {Kind(&TForm1::iKnob2, {100, TiPointerStyle::ipsTriangle, 5, Navy, 8}),
-     "iKnob2",
-     &TForm1::Panel2,
-     {20, 315, 187, 158},
-     nullptr,
-     "Задайте уровень сигнала",
-     {},
-     {},
-     fHand},
-    {Kind(&TForm1::iLedBar1, {TiOrientation::ioVertical, 10, 20000, 10, 12000, 16000, 0x42FF4B, Yellow, Red, 0x9B9B9B,
-                              3, 1, TiBevelStyle::ibsRaised}),
-     "iLedBar1",
-     &TForm1::Panel2,
-     {226, 10, 15, 237}},
-    {Kind(&TForm1::iLedBar2, {TiOrientation::ioVertical, 0, 100, 0, 50, 75, Aqua, Yellow, 0xF40000, 0x9B9B9B, 3, 1,
-                              TiBevelStyle::ibsRaised}),
-     "iLedBar2",
-     &TForm1::Panel2,
-     {226, 276, 15, 227}},
-    {Kind(&TForm1::iLabel1),
-     "iLabel1",
-     &TForm1::Panel2,
-     {53, 478, 132, 19},
-     " Уровень громкости ",
-     nullptr,
-     CaptionFont},
-    {Kind(&TForm1::iLabel2),
-     "iLabel2",
-     &TForm1::Panel2,
-     {53, 10, 132, 18},
-     " Частота сигнала Гц ",
-     nullptr,
-     CaptionFont},
-    {Kind(&TForm1::iSevenSegmentAnalog1, {5, 0x32F846, 6, 30, 2}),
-     "iSevenSegmentAnalog1",
-     &TForm1::Panel2,
-     {59, 217, 127, 40}},
-    {Kind(&TForm1::Edit1),
-     "Edit1",
-     &TForm1::Panel2,
-     {63, 222, 80, 24},
-     "0",
-     "Максимальная частота сигнала  20000 Гц.",
-     TFontSpec{"MS Sans Serif", 17, true, Black},
-     MoneyGreen,
-     fHidden},
-    {Kind(&TForm1::BitBtn2, {TArtwork::ApplyGlyph}),
-     "BitBtn2",
-     &TForm1::Panel2,
-     {146, 223, 34, 29},
-     nullptr,
-     "Задать частоту",
-     {},
-     {},
-     fHidden | fHand},
-    {Kind(&TForm1::iSevenSegmentAnalog2, {3, Yellow, 9, 28, 6}),
-     "iSevenSegmentAnalog2",
-     &TForm1::Panel2,
-     {69, 276, 91, 38}},
-    {Kind(&TForm1::Edit2),
-     "Edit2",
-     &TForm1::Panel2,
-     {74, 282, 55, 21},
-     "0",
-     "Максимальный уровень громкости 100.",
-     TFontSpec{"MS Sans Serif", 15, true, Black},
-     MoneyGreen,
-     fHidden},
-    {Kind(&TForm1::BitBtn3, {TArtwork::ApplyGlyph}),
-     "BitBtn3",
-     &TForm1::Panel2,
-     {132, 281, 24, 28},
-     nullptr,
-     "Задать громкость",
-     {},
-     {},
-     fHidden | fHand},
-    {Kind(&TForm1::Panel5, {bvRaised, bvNone, false, true}),
-     "Panel5",
-     &TForm1::Panel2,
-     {39, 217, 176, 40},
-     nullptr,
-     nullptr,
-     {},
-     {},
-     fHidden},
-    {Kind(&TForm1::ComboBox1, {15, 21}),
-     "ComboBox1",
-     &TForm1::Panel5,
-     {4, 5, 168, 29},
-     nullptr,
-     "Поддиапазоны регулятора",
-     TFontSpec{"Tahoma", 17, true, Black},
-     0x9595FF,
-     fHidden | fHand},
+    {Kind(&TForm1::Panel2, {bvRaised, bvRaised, true}), "Panel2", &TForm1::Panel1, {10, 59, 257, 523}, nullptr, nullptr, {}, PanelFace},
+    {Kind(&TForm1::Bevel2, {TBevelShape::bsTopLine, TBevelStyle::bsLowered}), "Bevel2", &TForm1::Panel2, {9, 265, 237, 11}},
+    {Kind(&TForm1::SpeedButton6, {TArtwork::EntryGlyph}), "SpeedButton6", &TForm1::Panel2, {188, 217, 21, 39}, nullptr, "Задать дискретно", {}, {}, fHand},
+    {Kind(&TForm1::SpeedButton7, {TArtwork::EntryGlyph}), "SpeedButton7", &TForm1::Panel2, {162, 276, 19, 37}, nullptr, " Задать дискретно", {}, {}, fHand},
+    {Kind(&TForm1::SpeedButton3, {TArtwork::RangeGlyph}), "SpeedButton3", &TForm1::Panel2, {14, 220, 23, 31}, nullptr, "Выбрать поддиапазон регулятора частоты", {}, {}, fHand},
+    {Kind(&TForm1::iKnob1, {20000, TiPointerStyle::ipsDot, 4, Green, 7}), "iKnob1", &TForm1::Panel2, {9, 30, 208, 178}, nullptr, "Задайте частоту сигнала", {}, {}, fHand},
+    {Kind(&TForm1::iKnob2, {100, TiPointerStyle::ipsTriangle, 5, Navy, 8}), "iKnob2", &TForm1::Panel2, {20, 315, 187, 158}, nullptr, "Задайте уровень сигнала", {}, {}, fHand},
+    {Kind(&TForm1::iLedBar1, {TiOrientation::ioVertical, 10, 20000, 10, 12000, 16000, 0x42FF4B, Yellow, Red, 0x9B9B9B, 3, 1, TiBevelStyle::ibsRaised}), "iLedBar1", &TForm1::Panel2, {226, 10, 15, 237}},
+    {Kind(&TForm1::iLedBar2, {TiOrientation::ioVertical, 0, 100, 0, 50, 75, Aqua, Yellow, 0xF40000, 0x9B9B9B, 3, 1, TiBevelStyle::ibsRaised}), "iLedBar2", &TForm1::Panel2, {226, 276, 15, 227}},
+    {Kind(&TForm1::iLabel1), "iLabel1", &TForm1::Panel2, {53, 478, 132, 19}, " Уровень громкости ", nullptr, CaptionFont},
+    {Kind(&TForm1::iLabel2), "iLabel2", &TForm1::Panel2, {53, 10, 132, 18}, " Частота сигнала Гц ", nullptr, CaptionFont},
+    {Kind(&TForm1::iSevenSegmentAnalog1, {5, 0x32F846, 6, 30, 2}), "iSevenSegmentAnalog1", &TForm1::Panel2, {59, 217, 127, 40}},
+    {Kind(&TForm1::Edit1), "Edit1", &TForm1::Panel2, {63, 222, 80, 24}, "0", "Максимальная частота сигнала  20000 Гц.", TFont{"MS Sans Serif", 17, true, Black}, MoneyGreen, fHidden},
+    {Kind(&TForm1::BitBtn2, {TArtwork::ApplyGlyph}), "BitBtn2", &TForm1::Panel2, {146, 223, 34, 29}, nullptr, "Задать частоту", {}, {}, fHidden | fHand},
+    {Kind(&TForm1::iSevenSegmentAnalog2, {3, Yellow, 9, 28, 6}), "iSevenSegmentAnalog2", &TForm1::Panel2, {69, 276, 91, 38}},
+    {Kind(&TForm1::Edit2), "Edit2", &TForm1::Panel2, {74, 282, 55, 21}, "0", "Максимальный уровень громкости 100.", TFont{"MS Sans Serif", 15, true, Black}, MoneyGreen, fHidden},
+    {Kind(&TForm1::BitBtn3, {TArtwork::ApplyGlyph}), "BitBtn3", &TForm1::Panel2, {132, 281, 24, 28}, nullptr, "Задать громкость", {}, {}, fHidden | fHand},
+    {Kind(&TForm1::Panel5, {bvRaised, bvNone, false, true}), "Panel5", &TForm1::Panel2, {39, 217, 176, 40}, nullptr, nullptr, {}, {}, fHidden},
+    {Kind(&TForm1::ComboBox1, {15, 21}), "ComboBox1", &TForm1::Panel5, {4, 5, 168, 29}, nullptr, "Поддиапазоны регулятора", TFont{"Tahoma", 17, true, Black}, 0x9595FF, fHidden | fHand},
 
-    {Kind(&TForm1::Panel3, {bvRaised, bvLowered, false}),
-     "Panel3",
-     &TForm1::Panel1,
-     {9, 586, 259, 54},
-     nullptr,
-     nullptr,
-     {},
-     0xDAE3E4},
-    {Kind(&TForm1::LbButton1, {TArtwork::StartGlyph, 0xFF9D8C}),
-     "LbButton1",
-     &TForm1::Panel3,
-     {10, 9, 188, 38},
-     "Включить сигнал ",
-     "Включить сигнал генератора",
-     TitleFont,
-     TForm1Layout::IdleButtons.Start,
-     fHand},
-    {Kind(&TForm1::LbButton2, {TArtwork::StopGlyph, 0xFF8A8A}),
-     "LbButton2",
-     &TForm1::Panel3,
-     {207, 9, 40, 38},
-     nullptr,
-     "Стоп сигнал",
-     TitleFont,
-     TForm1Layout::IdleButtons.Stop,
-     fDisabled | fHand},
+    {Kind(&TForm1::Panel3, {bvRaised, bvLowered, false}), "Panel3", &TForm1::Panel1, {9, 586, 259, 54}, nullptr, nullptr, {}, 0xDAE3E4},
+    {Kind(&TForm1::LbButton1, {TArtwork::StartGlyph, 0xFF9D8C}), "LbButton1", &TForm1::Panel3, {10, 9, 188, 38}, "Включить сигнал ", "Включить сигнал генератора", TitleFont, TForm1Layout::IdleButtons.Start, fHand},
+    {Kind(&TForm1::LbButton2, {TArtwork::StopGlyph, 0xFF8A8A}), "LbButton2", &TForm1::Panel3, {207, 9, 40, 38}, nullptr, "Стоп сигнал", TitleFont, TForm1Layout::IdleButtons.Stop, fDisabled | fHand},
 
     {Kind(&TForm1::Image1, {SpeakerPicture}), "Image1", &TForm1::Panel1, {10, 650, 32, 32}},
-    {Kind(&TForm1::Bevel3, {TBevelShape::bsBox, TBevelStyle::bsLowered}),
-     "Bevel3",
-     &TForm1::Panel1,
-     {49, 650, 218, 39}},
-    {Kind(&TForm1::iLedBar3, {TiOrientation::ioHorizontal, 0, 100, 0, 50, 75, Lime, Yellow, Red, 0x5C6994, 1, 2,
-                              TiBevelStyle::ibsLowered}),
-     "iLedBar3",
-     &TForm1::Panel1,
-     {52, 652, 211, 35}},
+    {Kind(&TForm1::Bevel3, {TBevelShape::bsBox, TBevelStyle::bsLowered}), "Bevel3", &TForm1::Panel1, {49, 650, 218, 39}},
+    {Kind(&TForm1::iLedBar3, {TiOrientation::ioHorizontal, 0, 100, 0, 50, 75, Lime, Yellow, Red, 0x5C6994, 1, 2, TiBevelStyle::ibsLowered}), "iLedBar3", &TForm1::Panel1, {52, 652, 211, 35}},
 
-    {Kind(&TForm1::Panel6, {bvRaised, bvRaised, true}),
-     "Panel6",
-     &TForm1::Panel1,
-     {274, 10, 298, 631},
-     nullptr,
-     nullptr,
-     {},
-     PanelFace},
+    {Kind(&TForm1::Panel6, {bvRaised, bvRaised, true}), "Panel6", &TForm1::Panel1, {274, 10, 298, 631}, nullptr, nullptr, {}, PanelFace},
     {Kind(&TForm1::GroupBox1), "GroupBox1", &TForm1::Panel6, {12, 46, 267, 320}, " Форма сигнала ", nullptr, GroupFont},
-    {Kind(&TForm1::RadioButton1, {true}),
-     "RadioButton1",
-     &TForm1::GroupBox1,
-     {21, 30, 187, 20},
-     "Синусоидальная",
-     nullptr,
-     ChoiceFont,
-     {},
-     fHand},
-    {Kind(&TForm1::RadioButton2, {false}),
-     "RadioButton2",
-     &TForm1::GroupBox1,
-     {21, 59, 177, 21},
-     "Пилообразная",
-     nullptr,
-     ChoiceFont,
-     {},
-     fHand},
-    {Kind(&TForm1::RadioButton3, {false}),
-     "RadioButton3",
-     &TForm1::GroupBox1,
-     {21, 89, 139, 21},
-     "Меандр",
-     nullptr,
-     ChoiceFont,
-     {},
-     fHand},
-    {Kind(&TForm1::RadioButton4, {false}),
-     "RadioButton4",
-     &TForm1::GroupBox1,
-     {21, 118, 167, 21},
-     "Треугольная",
-     nullptr,
-     ChoiceFont,
-     {},
-     fHand},
-    {Kind(&TForm1::RadioButton5, {false}),
-     "RadioButton5",
-     &TForm1::GroupBox1,
-     {21, 148, 98, 21},
-     "Шум",
-     nullptr,
-     ChoiceFont,
-     {},
-     fHand},
+    {Kind(&TForm1::RadioButton1, {true}), "RadioButton1", &TForm1::GroupBox1, {21, 30, 187, 20}, "Синусоидальная", nullptr, ChoiceFont, {}, fHand},
+    {Kind(&TForm1::RadioButton2, {false}), "RadioButton2", &TForm1::GroupBox1, {21, 59, 177, 21}, "Пилообразная", nullptr, ChoiceFont, {}, fHand},
+    {Kind(&TForm1::RadioButton3, {false}), "RadioButton3", &TForm1::GroupBox1, {21, 89, 139, 21}, "Меандр", nullptr, ChoiceFont, {}, fHand},
+    {Kind(&TForm1::RadioButton4, {false}), "RadioButton4", &TForm1::GroupBox1, {21, 118, 167, 21}, "Треугольная", nullptr, ChoiceFont, {}, fHand},
+    {Kind(&TForm1::RadioButton5, {false}), "RadioButton5", &TForm1::GroupBox1, {21, 148, 98, 21}, "Шум", nullptr, ChoiceFont, {}, fHand},
     {Kind(&TForm1::Panel7, {bvRaised, bvLowered, true}), "Panel7", &TForm1::GroupBox1, {10, 177, 247, 129}},
     {Kind(&TForm1::Image2, {}), "Image2", &TForm1::Panel7, {4, 4, 239, 121}, nullptr, "Образец формы сигнала"},
-    {Kind(&TForm1::Image3, {TArtwork::NoisePicture, true, {0, 0, 239, 121}}),
-     "Image3",
-     &TForm1::Panel7,
-     {4, 4, 239, 133},
-     nullptr,
-     "Образец формы сигнала",
-     {},
-     {},
-     fHidden},
+    {Kind(&TForm1::Image3, {TArtwork::NoisePicture, true, {0, 0, 239, 121}}), "Image3", &TForm1::Panel7, {4, 4, 239, 133}, nullptr, "Образец формы сигнала", {}, {}, fHidden},
     {Kind(&TForm1::GroupBox2), "GroupBox2", &TForm1::Panel6, {12, 369, 267, 56}, " Качество ", nullptr, GroupFont},
-    {Kind(&TForm1::RadioButton6, {false}),
-     "RadioButton6",
-     &TForm1::GroupBox2,
-     {20, 25, 80, 21},
-     "8 bit",
-     nullptr,
-     ChoiceFont,
-     {},
-     fHand},
-    {Kind(&TForm1::RadioButton7, {true}),
-     "RadioButton7",
-     &TForm1::GroupBox2,
-     {158, 25, 89, 21},
-     "16 Bit",
-     nullptr,
-     ChoiceFont,
-     {},
-     fHand},
+    {Kind(&TForm1::RadioButton6, {false}), "RadioButton6", &TForm1::GroupBox2, {20, 25, 80, 21}, "8 bit", nullptr, ChoiceFont, {}, fHand},
+    {Kind(&TForm1::RadioButton7, {true}), "RadioButton7", &TForm1::GroupBox2, {158, 25, 89, 21}, "16 Bit", nullptr, ChoiceFont, {}, fHand},
     {Kind(&TForm1::GroupBox3), "GroupBox3", &TForm1::Panel6, {12, 436, 267, 67}, " Аудиовыход ", nullptr, GroupFont},
-    {Kind(&TForm1::RadioButton8, {true}),
-     "RadioButton8",
-     &TForm1::GroupBox3,
-     {20, 30, 90, 20},
-     "Моно",
-     nullptr,
-     ChoiceFont,
-     {},
-     fHand},
-    {Kind(&TForm1::RadioButton9, {false}),
-     "RadioButton9",
-     &TForm1::GroupBox3,
-     {158, 30, 99, 20},
-     "Стерео",
-     nullptr,
-     ChoiceFont,
-     {},
-     fHand},
-    {Kind(&TForm1::GroupBox4),
-     "GroupBox4",
-     &TForm1::Panel6,
-     {12, 507, 267, 110},
-     " Время звучания ",
-     nullptr,
-     GroupFont,
-     {},
-     fHand},
-    {Kind(&TForm1::CheckBox1, {true}),
-     "CheckBox1",
-     &TForm1::GroupBox4,
-     {20, 30, 237, 20},
-     "Звучание бесконечно",
-     nullptr,
-     ChoiceFont,
-     {},
-     fHand},
-    {Kind(&TForm1::Edit3),
-     "Edit3",
-     &TForm1::GroupBox4,
-     {20, 64, 119, 24},
-     "0",
-     "Время в миллисекундах максимально 30000 (30 секунд)",
-     ChoiceFont,
-     MoneyGreen,
-     fDisabled},
-    {Kind(&TForm1::Label1),
-     "Label1",
-     &TForm1::GroupBox4,
-     {151, 70, 101, 16},
-     "Миллисекунд",
-     nullptr,
-     TFontSpec{"MS Sans Serif", 15, true, Black}},
-    {Kind(&TForm1::iLabel3),
-     "iLabel3",
-     &TForm1::Panel1,
-     {332, 23, 181, 27},
-     " ДОПОЛНИТЕЛЬНО ",
-     nullptr,
-     TFontSpec{"MS Sans Serif", 16, true, Maroon}},
+    {Kind(&TForm1::RadioButton8, {true}), "RadioButton8", &TForm1::GroupBox3, {20, 30, 90, 20}, "Моно", nullptr, ChoiceFont, {}, fHand},
+    {Kind(&TForm1::RadioButton9, {false}), "RadioButton9", &TForm1::GroupBox3, {158, 30, 99, 20}, "Стерео", nullptr, ChoiceFont, {}, fHand},
+    {Kind(&TForm1::GroupBox4), "GroupBox4", &TForm1::Panel6, {12, 507, 267, 110}, " Время звучания ", nullptr, GroupFont, {}, fHand},
+    {Kind(&TForm1::CheckBox1, {true}), "CheckBox1", &TForm1::GroupBox4, {20, 30, 237, 20}, "Звучание бесконечно", nullptr, ChoiceFont, {}, fHand},
+    {Kind(&TForm1::Edit3), "Edit3", &TForm1::GroupBox4, {20, 64, 119, 24}, "0", "Время в миллисекундах максимально 30000 (30 секунд)", ChoiceFont, MoneyGreen, fDisabled},
+    {Kind(&TForm1::Label1), "Label1", &TForm1::GroupBox4, {151, 70, 101, 16}, "Миллисекунд", nullptr, TFont{"MS Sans Serif", 15, true, Black}},
+    {Kind(&TForm1::iLabel3), "iLabel3", &TForm1::Panel1, {332, 23, 181, 27}, " ДОПОЛНИТЕЛЬНО ", nullptr, TFont{"MS Sans Serif", 16, true, Maroon}},
 };
 // clang-format on
 
@@ -629,8 +254,6 @@ public:
 private:
     int FHeight;
 };
-
-QFont FontOf(const TFontSpec& Spec) { return TFonts::Font(Spec.Face, Spec.PixelHeight, Spec.Bold); }
 
 // Kind-specific settings, chosen by the type of the field.
 void Setup(TPanel& W, const TControl& C, const TPanelSettings& S)
@@ -731,7 +354,7 @@ void Setup(TiSevenSegmentAnalog& W, const TControl&, const TDisplaySettings& S)
 void Setup(TEdit& W, const TControl& C, TNoSettings)
 {
     W.setText(C.Text);
-    TForm1Layout::SetBaseColor(W, *C.Color);
+    ControlColors::SetBase(W, *C.Color);
     QPalette P = W.palette();
     P.setColor(QPalette::Disabled, QPalette::Base, QColor::fromRgb(PanelFace));
     P.setColor(QPalette::Disabled, QPalette::Text, QColor::fromRgb(Gray));
@@ -751,7 +374,7 @@ void Setup(QComboBox& W, const TControl& C, const TListSettings& S)
     List->setUniformItemSizes(true);
     W.setView(List);
     W.setItemDelegate(new TListRows(S.RowHeight, &W));
-    TForm1Layout::SetBaseColor(W, *C.Color);
+    ControlColors::SetBase(W, *C.Color);
 }
 
 void Setup(TLbButton& W, const TControl& C, const TLbButtonSettings& S)
@@ -760,22 +383,6 @@ void Setup(TLbButton& W, const TControl& C, const TLbButtonSettings& S)
 }
 
 } // namespace
-
-void TForm1Layout::SetTextColor(QWidget& W, QRgb Color)
-{
-    QPalette P = W.palette();
-    for (auto Role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        P.setColor(Role, QColor::fromRgb(Color));
-    W.setPalette(P);
-}
-
-void TForm1Layout::SetBaseColor(QWidget& W, QRgb Color)
-{
-    QPalette P = W.palette();
-    P.setColor(QPalette::Base, QColor::fromRgb(Color));
-    P.setColor(QPalette::Button, QColor::fromRgb(Color));
-    W.setPalette(P);
-}
 
 void TForm1Layout::SetUpRunButton(TLbButton& W, const QPixmap& Glyph, const char* Caption, QRgb Face, QRgb Down)
 {
@@ -809,31 +416,6 @@ void Setup(TRadioButton& W, const TControl&, const TChoiceSettings& S) { W.setCh
 void Setup(TCheckBox& W, const TControl&, const TChoiceSettings& S) { W.setChecked(S.Checked); }
 void Setup(QLabel&, const TControl&, TNoSettings) {}
 
-template <typename T>
-T* Create(QWidget* Parent, const TControl& C)
-{
-    if constexpr (std::is_constructible_v<T, const char*, QWidget*>)
-        return new T(C.Text, Parent);
-    else
-        return new T(Parent);
-}
-
-// The window, or a control listed earlier.
-QWidget* ParentOf(TForm1& Form, const TControl& C)
-{
-    return std::visit(
-        [&](auto Field) -> QWidget* {
-            if constexpr (std::is_same_v<decltype(Field), std::nullptr_t>) {
-                return &Form;
-            } else {
-                if (!(Form.*Field))
-                    throw std::logic_error(std::string(C.Name) + " is listed before its parent");
-                return Form.*Field;
-            }
-        },
-        C.Parent);
-}
-
 } // namespace
 
 const std::array<TForm1Layout::TBand, 12> TForm1Layout::Bands = {{
@@ -859,32 +441,9 @@ void TForm1Layout::Build(TForm1& Form)
     Form.setWindowTitle("Звуковой генератор");
     Form.setWindowIcon(TArtwork::SpeakerIcon());
     Form.resize(Width, Height);
-    Form.setFont(FontOf(WindowFont));
+    Form.setFont(TRows::FontOf(TRows::WindowFont));
 
-    for (const TControl& C : Controls) {
-        QWidget* Parent = ParentOf(Form, C);
-        std::visit(
-            [&](const auto& Kind) {
-                using T = std::remove_pointer_t<std::remove_reference_t<decltype(Form.*Kind.Field)>>;
-                T* W = Create<T>(Parent, C);
-                Form.*Kind.Field = W;
-                W->setObjectName(C.Name);
-                W->setGeometry(C.Bounds);
-                if (C.Font) {
-                    W->setFont(FontOf(*C.Font));
-                    TForm1Layout::SetTextColor(*W, C.Font->Color);
-                }
-                if (C.Hint)
-                    W->setToolTip(C.Hint);
-                if (C.Flags & fHand)
-                    W->setCursor(Qt::PointingHandCursor);
-                Setup(*W, C, Kind.Settings);
-                W->setEnabled(!(C.Flags & fDisabled));
-                if (C.Flags & fHidden)
-                    W->hide();
-            },
-            C.Kind);
-    }
+    TRows::Build(Form, TRows::Controls, [](auto& W, const TControl& C, const auto& S) { Setup(W, C, S); });
 
     // The keyboard's order follows the panel round: the title strip, the frequency and level
     // halves down to the start strip, the extras panel. The window's first focus is the

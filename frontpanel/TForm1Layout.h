@@ -1,7 +1,7 @@
 #pragma once
 // The front panel's layout: every control with its parent, place, size, texts, fonts,
-// colours, initial state and hints, as data. It creates the controls into TForm1's fields
-// and sets them up; what the controls do is TForm1's.
+// colours, initial state and hints, as data, made into TForm1's fields by TFormBuilder;
+// what the controls do is TForm1's.
 
 #include <QRgb>
 #include <array>
@@ -9,7 +9,6 @@
 #include "Palette.h"
 
 class QPixmap;
-class QWidget;
 class TForm1;
 class TLbButton;
 
@@ -22,6 +21,7 @@ public:
     // panel counts as open.
     static constexpr int ExtrasWidth = 305;
     static constexpr int WideWindow = 400;
+    static constexpr bool ExtrasOpen(int WindowWidth) { return WindowWidth >= WideWindow; }
     // An endless tone makes the window this much taller, bringing the run strip into view.
     static constexpr int RunStripHeight = 52;
     // The widths of the run indicator and its bevel, with the extras panel closed and open.
@@ -30,6 +30,10 @@ public:
     };
     static constexpr TRunIndicatorWidths NarrowRunIndicator{177, 183};
     static constexpr TRunIndicatorWidths WideRunIndicator{500, 505};
+    static constexpr TRunIndicatorWidths RunIndicatorFor(int WindowWidth)
+    {
+        return ExtrasOpen(WindowWidth) ? WideRunIndicator : NarrowRunIndicator;
+    }
     // The faces of the start and stop buttons, while no endless tone is on and while one is.
     struct TRunButtonFaces {
         QRgb Start, Stop;
@@ -51,9 +55,7 @@ public:
     static void Build(TForm1& Form);
 
     // For the panel's other windows, drawn in its style: the face of the panels that carry
-    // the controls, text and field colours, and a start or stop button as the panel's.
+    // the controls, and a start or stop button as the panel's.
     static constexpr QRgb PanelFace = 0xD9DFD9;
-    static void SetTextColor(QWidget& W, QRgb Color);
-    static void SetBaseColor(QWidget& W, QRgb Color);
     static void SetUpRunButton(TLbButton& W, const QPixmap& Glyph, const char* Caption, QRgb Face, QRgb Down);
 };

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QSettings>
 
+#include "ControlColors.h"
 #include "Palette.h"
 #include "TArtwork.h"
 #include "TEdit.h"
@@ -49,7 +50,7 @@ T* Styled(T* W, QRect Bounds, int PixelHeight, QRgb Color)
 {
     W->setGeometry(Bounds);
     W->setFont(TFonts::Font("MS Sans Serif", PixelHeight, true));
-    TForm1Layout::SetTextColor(*W, Color);
+    ControlColors::SetText(*W, Color);
     return W;
 }
 
@@ -60,7 +61,7 @@ TEdit* Field(QWidget* Parent, int Y, const char* Caption, const char* Name)
     auto* Edit = Styled(new TEdit(Parent), {172, Y, 92, 24}, 15, Black);
     Edit->setObjectName(Name);
     Edit->setAccessibleName(QString::fromUtf8(Caption)); // the label beside it is not its buddy
-    TForm1Layout::SetBaseColor(*Edit, MoneyGreen);
+    ControlColors::SetBase(*Edit, MoneyGreen);
     return Edit;
 }
 

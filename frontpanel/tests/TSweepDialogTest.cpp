@@ -14,6 +14,7 @@
 #include "TRadioButton.h"
 #include "TSoundService.h"
 #include "TSweepDialog.h"
+#include "TiKnob.h"
 #include "TiLedBar.h"
 #include "TiSevenSegmentAnalog.h"
 
@@ -101,17 +102,22 @@ private slots:
         QVERIFY(!FForm->PlayingSignal());
     }
 
-    // A repeated sweep plays until stopped: by the window's stop button, or the panel's.
+    // A repeated sweep plays until stopped: by the window's stop button, or the panel's, or a
+    // turn of the frequency knob, which stops the sound in the endless mode before a start.
+    // The panel is then as stopped, its readout back at the knob.
     void RepeatedSweepStops_data()
     {
-        QTest::addColumn<bool>("FromPanel");
-        QTest::newRow("window's stop") << false;
-        QTest::newRow("panel's stop") << true;
+        QTest::addColumn<QString>("By");
+        QTest::addColumn<double>("Knob");
+        QTest::newRow("window's stop") << "window" << 0.0;
+        QTest::newRow("panel's stop") << "panel" << 0.0;
+        QTest::newRow("frequency knob") << "knob" << 1.0;
     }
 
     void RepeatedSweepStops()
     {
-        QFETCH(bool, FromPanel);
+        QFETCH(QString, By);
+        QFETCH(double, Knob);
         TSweepDialog* Dialog = OpenDialog();
         QVERIFY(Dialog);
         Type(Dialog->SecondsEdit, "0,5");
@@ -120,10 +126,15 @@ private slots:
         QTest::qWait(800);
         QVERIFY(FForm->SweepPlays());
         QVERIFY(Shown() >= 20 && Shown() <= 20000);
-        Click(FromPanel ? static_cast<QWidget*>(FForm->LbButton2) : Dialog->StopButton);
+        if (By == "knob")
+            QTest::keyClick(FForm->iKnob1, Qt::Key_PageUp);
+        else
+            Click(By == "panel" ? static_cast<QWidget*>(FForm->LbButton2) : Dialog->StopButton);
         QVERIFY(!FForm->SweepPlays());
-        QCOMPARE(Shown(), 0.0);
+        QVERIFY(!TSoundService::Instance().IsPlaying());
+        QCOMPARE(Shown(), Knob);
         QVERIFY(Dialog->StartButton->isEnabled());
+        QVERIFY(FForm->LbButton1->isEnabled());
         QVERIFY(!FForm->LbButton2->isEnabled());
     }
 

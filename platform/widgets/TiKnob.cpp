@@ -83,7 +83,7 @@ void TiKnob::ChangeByUser(double Value)
 {
     if (FRange.SetPosition(Value)) {
         PositionChanged();
-        emit PositionChangeUser();
+        emit PositionChangeUser(FRange.Position());
     }
 }
 

@@ -2,9 +2,9 @@
 // A rotary knob of the instrument panel: a metallic knob turning through 270 degrees over
 // a scale of major and minor ticks with whole-number labels.
 //
-// PositionChangeUser is raised only when the user turns the knob (mouse drag, arrow and
-// page keys, Home and End, the mouse wheel) and the position really changes; setting the
-// position in code never raises it. A knob that loses the mouse to a modal box, or is
+// PositionChangeUser is raised, with the new position, only when the user turns the knob
+// (mouse drag, arrow and page keys, Home and End, the mouse wheel) and the position really
+// changes; setting the position in code never raises it. A knob that loses the mouse to a modal box, or is
 // hidden, is no longer being turned.
 //
 // A dotted frame shows that the knob has the focus once the keyboard is used on it (Tab
@@ -115,7 +115,7 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    void PositionChangeUser();
+    void PositionChangeUser(double Position);
 
 protected:
     bool event(QEvent* Event) override;

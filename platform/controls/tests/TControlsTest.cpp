@@ -4,13 +4,65 @@
 
 #include "TBevel.h"
 #include "TEdit.h"
+#include "TFormBuilder.h"
 #include "TImage.h"
 #include "TMessageDialog.h"
 #include "TPanel.h"
 
+// A window of two rows: a panel, and an entry box on it.
+struct TSmallForm : QWidget {
+    TPanel* Face = nullptr;
+    TEdit* Entry = nullptr;
+};
+
+template <class T>
+using TSmallSettings = TNoSettings;
+
+struct TSmallRows : TFormBuilder<TSmallForm, TSmallSettings, TPanel, TEdit> {
+    static const TControl InOrder[];
+    static const TControl ChildFirst[];
+};
+
+const TSmallRows::TControl TSmallRows::InOrder[] = {
+    {Kind(&TSmallForm::Face), "Face", nullptr, {5, 6, 100, 50}},
+    {Kind(&TSmallForm::Entry),
+     "Entry",
+     &TSmallForm::Face,
+     {2, 3, 40, 20},
+     "7",
+     "Hint",
+     TFont{"MS Sans Serif", 15, true, 0xFF0000FF},
+     {},
+     fDisabled | fHand},
+};
+const TSmallRows::TControl TSmallRows::ChildFirst[] = {InOrder[1], InOrder[0]};
+
 class TControlsTest : public QObject {
     Q_OBJECT
 private slots:
+    // Each row makes its control in its field, on its parent, with what every kind has; the
+    // kind's own settings go to the table's Setup. A parent must be listed before its controls.
+    void FormBuilderMakesTheRowsInOrder()
+    {
+        TSmallForm Form;
+        QStringList SetUp;
+        const auto Setup = [&](QWidget& W, const TSmallRows::TControl&, TNoSettings) { SetUp << W.objectName(); };
+        TSmallRows::Build(Form, TSmallRows::InOrder, Setup);
+        QCOMPARE(SetUp, QStringList({"Face", "Entry"}));
+        QCOMPARE(Form.Face->parentWidget(), &Form);
+        QCOMPARE(Form.Entry->parentWidget(), Form.Face);
+        QCOMPARE(Form.Entry->geometry(), QRect(2, 3, 40, 20));
+        QCOMPARE(Form.Entry->toolTip(), QString("Hint"));
+        QCOMPARE(Form.Entry->font().pixelSize(), 15);
+        QCOMPARE(Form.Entry->palette().color(QPalette::Text), QColor(0, 0, 0xFF));
+        QVERIFY(!Form.Entry->isEnabled());
+        QCOMPARE(Form.Entry->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(Form.Face->isEnabled());
+
+        TSmallForm Backwards;
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, TSmallRows::Build(Backwards, TSmallRows::ChildFirst, Setup));
+    }
+
     void EditKeyPressMayDiscardACharacter()
     {
         TEdit Edit;

@@ -1,6 +1,7 @@
-// The knob's contracts: user turns raise PositionChangeUser only on a real change, code
-// never does; the range holds the position; the wheel takes one step per 30 ms; a knob
-// that loses the mouse to a modal box, or is hidden, is no longer being turned.
+// The knob's contracts: user turns raise PositionChangeUser, with the new position, only on
+// a real change, code never does; the range holds the position; the wheel takes one step
+// per 30 ms; a knob that loses the mouse to a modal box, or is hidden, is no longer being
+// turned.
 
 #include "TModalExit.h"
 #include "TiKnob.h"
@@ -97,6 +98,8 @@ private slots:
             SendWheel(*FKnob, Wheel);
         QCOMPARE(FKnob->Position(), Expected);
         QCOMPARE(FSpy->count(), Events);
+        if (Events) // the turn tells where the knob now stands
+            QCOMPARE(FSpy->last().at(0).toDouble(), Expected);
     }
 
     // The focus frame shows once the keyboard is on the knob (Tab brought it, or a key turned
