@@ -175,7 +175,7 @@ private slots:
         QTest::addColumn<QString>("Arrow");
         QTest::addColumn<QString>("Box");
         QTest::addColumn<QString>("Apply");
-        QTest::addColumn<QString>("Display");
+        QTest::addColumn<QString>("ReadoutName");
         QTest::newRow("frequency") << "SpeedButton6"
                                    << "Edit1"
                                    << "BitBtn2"
@@ -191,11 +191,11 @@ private slots:
         QFETCH(QString, Arrow);
         QFETCH(QString, Box);
         QFETCH(QString, Apply);
-        QFETCH(QString, Display);
+        QFETCH(QString, ReadoutName);
         auto* Toggle = FForm->findChild<TSpeedButton*>(Arrow);
         auto* Edit = FForm->findChild<TEdit*>(Box);
         auto* Hand = FForm->findChild<TBitBtn*>(Apply);
-        auto* Readout = FForm->findChild<TiSevenSegmentAnalog*>(Display);
+        auto* Readout = FForm->findChild<TiSevenSegmentAnalog*>(ReadoutName);
         const bool Frequency = Box == "Edit1";
         auto Current = [&] { return Frequency ? FForm->CurrentFrequency() : FForm->CurrentLevel(); };
         Click(FForm->LbButton1); // an endless tone, which an applied value restarts

@@ -491,16 +491,16 @@ private slots:
         QFETCH(int, Digits);
         QFETCH(QColor, Lit);
         QFETCH(int, Spacing);
-        auto* Display = qobject_cast<TiSevenSegmentAnalog*>(Control(QTest::currentDataTag()));
-        QVERIFY(Display);
-        QCOMPARE(Display->DigitCount(), Digits);
-        QCOMPARE(Display->Precision(), 0);
-        QCOMPARE(Display->Value(), 0.0);
-        QCOMPARE(Display->Text(), QString(Digits - 1, ' ') + "0"); // leading positions blank
-        QCOMPARE(Display->SegmentColor(), Lit);
-        QCOMPARE(Display->DigitSpacing(), Spacing);
-        QCOMPARE(Display->BackgroundColor(), clBlack);
-        QCOMPARE(Display->BorderStyle(), TiBevelStyle::ibsLowered);
+        auto* Readout = qobject_cast<TiSevenSegmentAnalog*>(Control(QTest::currentDataTag()));
+        QVERIFY(Readout);
+        QCOMPARE(Readout->DigitCount(), Digits);
+        QCOMPARE(Readout->Precision(), 0);
+        QCOMPARE(Readout->Value(), 0.0);
+        QCOMPARE(Readout->Text(), QString(Digits - 1, ' ') + "0"); // leading positions blank
+        QCOMPARE(Readout->SegmentColor(), Lit);
+        QCOMPARE(Readout->DigitSpacing(), Spacing);
+        QCOMPARE(Readout->BackgroundColor(), clBlack);
+        QCOMPARE(Readout->BorderStyle(), TiBevelStyle::ibsLowered);
     }
 
     void ComboBoxListsTheSubRangesWithNoneChosen()

@@ -293,7 +293,6 @@ private slots:
         QDialog About;
         FForm->SetAboutWindow(&About);
         QWindow* Main = FForm->windowHandle();
-        const QPoint Background(4, 300);
         QWidget* Modal = nullptr;
         bool DraggedMeanwhile = true;
         QTimer::singleShot(0, &About, [&] {
