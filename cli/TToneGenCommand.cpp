@@ -460,7 +460,7 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             if (Parts.size() != 5)
                 throw EUsage{Option + ": '" + Text + "' is not accepted; expects A,H,D,S,R, each 0..100"};
             int P[5];
-            for (int K = 0; K < 5; ++K)
+            for (std::size_t K = 0; K < 5; ++K)
                 P[K] = Integer(Option, Parts[K], 0, 100, "A,H,D,S,R, each 0..100");
             FActions.push_back([=](TToneGen& G) {
                 G.SetAttack(std::int16_t(P[0]));

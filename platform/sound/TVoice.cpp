@@ -68,8 +68,8 @@ bool TVoice::Load(const std::uint8_t* Image, bool Loop)
                 return false;
             FImage = Image;
             FSamples = Chunk + 8;
-            FFrames = static_cast<std::uint32_t>(Size / BlockAlign);
-            FBlockAlign = BlockAlign;
+            FFrames = static_cast<std::uint32_t>(Size / static_cast<std::uint64_t>(BlockAlign));
+            FBlockAlign = static_cast<std::size_t>(BlockAlign);
             FRate = Rate;
             FLoop = Loop;
             if (Bits == 8)

@@ -119,7 +119,7 @@ TEST_F(EnvelopeTest, FullSustainKeepsTheDecayAtFullLevel)
     const std::vector<int> Raw = Plain(9600);
     ASSERT_TRUE(Gen.PrepareADSR());
     for (int F = 961; F <= 6723; ++F)
-        ASSERT_EQ(Sample16(Gen, F), Raw[F]) << F;
+        ASSERT_EQ(Sample16(Gen, F), Raw[static_cast<std::size_t>(F)]) << F;
 }
 
 TEST_F(EnvelopeTest, PartialLastFrameGetsTheFinalGain)
@@ -141,8 +141,8 @@ TEST_F(EnvelopeTest, StereoShapesBothChannelsAlike)
     Gen.SetStereo(true);
     ASSERT_TRUE(Gen.PrepareADSR());
     for (int F = 0; F < 9600; ++F) {
-        ASSERT_EQ(Sample16(Gen, 2 * F), Mono[F]) << F;
-        ASSERT_EQ(Sample16(Gen, 2 * F + 1), Mono[F]) << F;
+        ASSERT_EQ(Sample16(Gen, 2 * F), Mono[static_cast<std::size_t>(F)]) << F;
+        ASSERT_EQ(Sample16(Gen, 2 * F + 1), Mono[static_cast<std::size_t>(F)]) << F;
     }
 }
 
