@@ -76,7 +76,7 @@ TShape Wave(double CX, double CY, double Radius, double Degrees, double Width)
     };
 }
 
-TShape Minus(TShape A, TShape B)
+TShape Minus(const TShape& A, const TShape& B)
 {
     return [=](QPointF P) { return A(P) && !B(P); };
 }

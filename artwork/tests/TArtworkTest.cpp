@@ -18,8 +18,9 @@ namespace {
 bool OnlyOutside(const QImage& Image, QRgb Colour)
 {
     const int W = Image.width(), H = Image.height();
-    const auto At = [W](int X, int Y) { return static_cast<std::size_t>(Y * W + X); };
-    std::vector<bool> Seen(static_cast<std::size_t>(W * H), false);
+    const auto Width = static_cast<std::size_t>(W);
+    const auto At = [Width](int X, int Y) { return static_cast<std::size_t>(Y) * Width + static_cast<std::size_t>(X); };
+    std::vector<bool> Seen(Width * static_cast<std::size_t>(H), false);
     std::vector<QPoint> Stack;
     for (int X = 0; X < W; ++X)
         Stack.insert(Stack.end(), {QPoint(X, 0), QPoint(X, H - 1)});

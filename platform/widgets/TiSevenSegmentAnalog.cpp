@@ -141,8 +141,9 @@ void TiSevenSegmentAnalog::UpdateText()
     const int First = FDigitCount - static_cast<int>(Plain.size());
     FPositions.assign(static_cast<std::size_t>(FDigitCount), TPosition{});
     FText = QString(First, QLatin1Char(' '));
+    const auto Leading = static_cast<std::size_t>(First);
     for (int Index = 0; Index < Plain.size(); ++Index) {
-        TPosition& Position = FPositions[static_cast<std::size_t>(First + Index)];
+        TPosition& Position = FPositions[Leading + static_cast<std::size_t>(Index)];
         Position.Segments = DigitSegments[static_cast<std::size_t>(Plain[Index].digitValue())];
         FText += Plain[Index];
         if (PointAt >= 0 && Index == PointAt - 1 && FPrecision > 0) {

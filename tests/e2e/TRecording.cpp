@@ -67,7 +67,7 @@ TRecording::TRecording(const std::string& Path)
                 if (Float)
                     std::memcpy(&Value, Data + I * 4, 4);
                 else
-                    Value = std::int16_t(U16(Data + I * 2)) / 32768.0f;
+                    Value = static_cast<float>(std::int16_t(U16(Data + I * 2))) / 32768.0f;
                 FSamples[I % 2].push_back(Value);
             }
             return;

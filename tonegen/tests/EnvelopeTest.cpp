@@ -23,6 +23,7 @@ protected:
     {
         EXPECT_TRUE(Gen.Prepare());
         std::vector<int> Out;
+        Out.reserve(static_cast<std::size_t>(Frames));
         for (int F = 0; F < Frames; ++F)
             Out.push_back(Sample16(Gen, F * (Gen.Stereo() ? 2 : 1)));
         return Out;
@@ -136,6 +137,7 @@ TEST_F(EnvelopeTest, StereoShapesBothChannelsAlike)
 {
     ASSERT_TRUE(Gen.PrepareADSR());
     std::vector<int> Mono;
+    Mono.reserve(9600);
     for (int F = 0; F < 9600; ++F)
         Mono.push_back(Sample16(Gen, F));
     Gen.SetStereo(true);

@@ -20,6 +20,7 @@ inline int Sample16(const TToneGen& Gen, std::int64_t I)
 inline std::vector<int> First16(const TToneGen& Gen, int Count)
 {
     std::vector<int> Out;
+    Out.reserve(static_cast<std::size_t>(Count));
     for (int I = 0; I < Count; ++I)
         Out.push_back(Sample16(Gen, I));
     return Out;
