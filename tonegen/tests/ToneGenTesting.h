@@ -33,8 +33,8 @@ inline std::vector<int> First8(const TToneGen& Gen, int Count)
 
 inline std::uint32_t Word32(const std::uint8_t* P)
 {
-    return P[0] | (P[1] << 8) | (P[2] << 16) | (std::uint32_t(P[3]) << 24);
+    return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 | std::uint32_t(P[3]) << 24;
 }
-inline std::uint32_t Word16(const std::uint8_t* P) { return P[0] | (P[1] << 8); }
+inline std::uint32_t Word16(const std::uint8_t* P) { return static_cast<std::uint32_t>(P[0] | P[1] << 8); }
 
 } // namespace Testing
