@@ -76,7 +76,7 @@ TShape Wave(double CX, double CY, double Radius, double Degrees, double Width)
     };
 }
 
-TShape Minus(TShape A, TShape B)
+TShape Minus(const TShape& A, const TShape& B)
 {
     return [=](QPointF P) { return A(P) && !B(P); };
 }
@@ -371,9 +371,9 @@ QImage TArtwork::NoisePicture()
     constexpr int Width = 204;
     constexpr int Height = 133;
     const QList<QRgb>& Colours = Vga16();
-    const int BlackIndex = Colours.indexOf(Black);
-    const int BlueIndex = Colours.indexOf(Blue);
-    const int SilverIndex = Colours.indexOf(Silver);
+    const auto BlackIndex = static_cast<uint>(Colours.indexOf(Black));
+    const auto BlueIndex = static_cast<uint>(Colours.indexOf(Blue));
+    const auto SilverIndex = static_cast<uint>(Colours.indexOf(Silver));
 
     QImage Image(Width, Height, QImage::Format_Indexed8);
     Image.setColorTable(Colours);

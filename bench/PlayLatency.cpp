@@ -128,7 +128,7 @@ private:
                 break;
             const auto Now = TClock::now();
             std::lock_guard Lock(FLock);
-            for (int I = 0; I < Block; ++I)
+            for (std::size_t I = 0; I < Block; ++I)
                 FLeft.push_back(Buffer[2 * I]);
             FArrivals.push_back(Now);
         }
@@ -231,7 +231,8 @@ int main(int argc, char** argv)
     Report("start to speaker:", Start, StartMissed);
     std::printf("%-16s longest quiet stretch %.1f ms in 5 s of a steady tone, %.1f ms in %.1f s while the knob "
                 "turned\n",
-                "dropouts:", Listener.LongestQuiet(Alone, From) * 1000.0 / Rate,
-                Listener.LongestQuiet(From, To) * 1000.0 / Rate, std::chrono::duration<double>(To - From).count());
+                "dropouts:", static_cast<double>(Listener.LongestQuiet(Alone, From)) * 1000.0 / Rate,
+                static_cast<double>(Listener.LongestQuiet(From, To)) * 1000.0 / Rate,
+                std::chrono::duration<double>(To - From).count());
     return 0;
 }

@@ -41,7 +41,8 @@ TSound Read(const std::string& Path)
     if (File.size() < 12 || std::memcmp(File.data(), "RIFF", 4) != 0 || std::memcmp(File.data() + 8, "WAVE", 4) != 0)
         throw std::runtime_error(Path + ": not a WAV file");
     TSound Sound;
-    int Channels = 0, Bits = 0, Tag = 0;
+    std::size_t Channels = 0, Bits = 0;
+    int Tag = 0;
     for (std::size_t Pos = 12; Pos + 8 <= File.size();) {
         const std::uint8_t* Chunk = File.data() + Pos;
         std::size_t Size = U32(Chunk + 4);
@@ -63,7 +64,7 @@ TSound Read(const std::string& Path)
             const std::size_t Width = Bits / 8;
             const std::size_t Frames = Size / (Width * Channels);
             for (std::size_t F = 0; F < Frames; ++F)
-                for (int C = 0; C < Channels; ++C) {
+                for (std::size_t C = 0; C < Channels; ++C) {
                     const std::uint8_t* P = Chunk + 8 + (F * Channels + C) * Width;
                     double Value;
                     if (Float) {

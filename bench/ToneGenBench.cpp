@@ -20,7 +20,8 @@ void Configure(TToneGen& Gen, std::int16_t Duration, bool WithAM)
     Gen.SetFrequency(440);
     if (WithAM)
         for (int I = 0; I < TToneGen::AMEntries; ++I)
-            Gen.SetAMParameter(static_cast<TTGAMLevel>(I), 10, 0.5f + 0.75f * I, static_cast<TTGWave>(I % 4));
+            Gen.SetAMParameter(static_cast<TTGAMLevel>(I), 10, 0.5f + 0.75f * static_cast<float>(I),
+                               static_cast<TTGWave>(I % 4));
 }
 
 // The endless tone's one-second image, made anew on every knob movement.

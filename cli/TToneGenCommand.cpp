@@ -348,14 +348,14 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             const std::string Text = Value();
             const double Hz = Hertz(Option, Text);
             FToneOption = Option;
-            FActions.push_back([this, Hz, Option, Text](TToneGen& G) {
+            FActions.emplace_back([this, Hz, Option, Text](TToneGen& G) {
                 G.SetExactFrequency(Hz);
                 FFraction = Hz == std::floor(Hz) ? std::string() : Option + ": '" + Text + "'";
             });
         } else if (Option == "-n" || Option == "--note") {
             const std::string Note = Value();
             FToneOption = Option;
-            FActions.push_back([this, Note, Option](TToneGen& G) {
+            FActions.emplace_back([this, Note, Option](TToneGen& G) {
                 FFraction.clear(); // the classic synthesis plays a note's nearest hertz, as it always has
                 if (G.SetNote(Note) == 0)
                     throw EUsage{Option + ": '" + Note +
@@ -366,7 +366,7 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             FDurationMs = Milliseconds(Option, Value());
             // Longer sounds than the component's images are measurement signals.
             if (FDurationMs <= INT16_MAX)
-                FActions.push_back([Ms = FDurationMs](TToneGen& G) { G.SetDuration(std::int16_t(Ms)); });
+                FActions.emplace_back([Ms = FDurationMs](TToneGen& G) { G.SetDuration(std::int16_t(Ms)); });
         } else if (Option == "-w" || Option == "--waveform") {
             const std::string Text = Value();
             if (const auto It = ColourNames.find(Text); It != ColourNames.end()) {
@@ -377,7 +377,7 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
                                  "' is not accepted; expects sine, square, triangle, "
                                  "sawtooth, noise, white, pink or brown"};
                 const TTGWave W = WaveNames.at(Text);
-                FActions.push_back([W](TToneGen& G) { G.SetWaveform(W); });
+                FActions.emplace_back([W](TToneGen& G) { G.SetWaveform(W); });
                 FColour.reset();
                 FToneOption = Option + " " + Text;
             }
@@ -385,16 +385,16 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             FBits = Named<std::string>(Option, Value(), {{"16", "16"}, {"24", "24"}, {"32f", "32f"}, {"8", "8"}});
             if (FBits == "16" || FBits == "8") {
                 const TTGResolution R = FBits == "16" ? tg16Bit : tg8Bit;
-                FActions.push_back([R](TToneGen& G) { G.SetResolution(R); });
+                FActions.emplace_back([R](TToneGen& G) { G.SetResolution(R); });
             }
         } else if (Option == "-r" || Option == "--rate") {
             FRate = Integer(Option, Value(), TSignalFormat::MinRate, TSignalFormat::MaxRate);
             if (FRate == 96000 || FRate == 44100) {
                 const TTGQuality Q = FRate == 96000 ? tgHiQ : tgLoQ;
-                FActions.push_back([Q](TToneGen& G) { G.SetQuality(Q); });
+                FActions.emplace_back([Q](TToneGen& G) { G.SetQuality(Q); });
             }
         } else if (Option == "-s" || Option == "--stereo") {
-            FActions.push_back([](TToneGen& G) { G.SetStereo(true); });
+            FActions.emplace_back([](TToneGen& G) { G.SetStereo(true); });
             FStereo = true;
         } else if (Option == "--sweep") {
             FSweep = SweepEnds(Option, Value());
@@ -433,9 +433,9 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             const float Frequency = Real(Option + " frequency", Parts[2], "a number 0 or above");
             const TTGWave W = Parts.size() == 4 ? Wave(Option + " waveform", Parts[3]) : tgSine;
             FToneOption = Option;
-            FActions.push_back([=](TToneGen& G) { G.SetAMParameter(Level, std::int16_t(Share), Frequency, W); });
+            FActions.emplace_back([=](TToneGen& G) { G.SetAMParameter(Level, std::int16_t(Share), Frequency, W); });
         } else if (Option == "--am-hz") {
-            FActions.push_back([](TToneGen& G) { G.SetAMUseMultiplier(false); });
+            FActions.emplace_back([](TToneGen& G) { G.SetAMUseMultiplier(false); });
         } else if (Option == "--am-note") {
             const std::string Text = Value();
             const std::size_t Colon = Text.find(':');
@@ -444,15 +444,15 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             const auto Level = static_cast<TTGAMLevel>(Integer(Option + " entry", Text.substr(0, Colon), 1, 8) - 1);
             const std::string Note = Text.substr(Colon + 1);
             FToneOption = Option;
-            FActions.push_back([=](TToneGen& G) {
+            FActions.emplace_back([=](TToneGen& G) {
                 if (G.SetAMNote(Level, Note) == 0)
                     throw EUsage{Option + ": '" + Note + "' is not a note name from 20 to 20000 Hz"};
             });
         } else if (Option == "--precise") {
-            FActions.push_back([](TToneGen& G) { G.SetPrecise(true); });
+            FActions.emplace_back([](TToneGen& G) { G.SetPrecise(true); });
             FClassic = false;
         } else if (Option == "--classic") {
-            FActions.push_back([](TToneGen& G) { G.SetPrecise(false); });
+            FActions.emplace_back([](TToneGen& G) { G.SetPrecise(false); });
             FClassic = true;
         } else if (Option == "--envelope") {
             const std::string Text = Value();
@@ -460,9 +460,9 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             if (Parts.size() != 5)
                 throw EUsage{Option + ": '" + Text + "' is not accepted; expects A,H,D,S,R, each 0..100"};
             int P[5];
-            for (int K = 0; K < 5; ++K)
+            for (std::size_t K = 0; K < 5; ++K)
                 P[K] = Integer(Option, Parts[K], 0, 100, "A,H,D,S,R, each 0..100");
-            FActions.push_back([=](TToneGen& G) {
+            FActions.emplace_back([=](TToneGen& G) {
                 G.SetAttack(std::int16_t(P[0]));
                 G.SetHold(std::int16_t(P[1]));
                 G.SetDecay(std::int16_t(P[2]));

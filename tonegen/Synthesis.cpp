@@ -9,7 +9,7 @@
 
 static_assert(std::endian::native == std::endian::little, "samples are written in host order");
 
-TImageFormat::TImageFormat(TTGResolution Resolution, TTGQuality Quality, bool Stereo, std::int16_t Duration)
+TImageFormat::TImageFormat(TTGResolution Resolution, TTGQuality Quality, bool Stereo, std::int16_t Milliseconds)
 {
     const bool Is16 = Resolution == tg16Bit;
     BytesPerSample = Is16 ? 2 : 1;
@@ -20,8 +20,8 @@ TImageFormat::TImageFormat(TTGResolution Resolution, TTGQuality Quality, bool St
     const int N10 = Quality == tgHiQ ? 960 : 441; // frames in 10 ms
     Rate = 100 * N10;
     Channels = Stereo ? 2 : 1;
-    this->Duration = Duration;
-    DataSize = std::int64_t(BytesPerSample) * Duration * N10 / 10 * Channels;
+    Duration = Milliseconds;
+    DataSize = std::int64_t(BytesPerSample) * Milliseconds * N10 / 10 * Channels;
 }
 
 TImageFormat TImageFormat::AtRate(int OtherRate) const
@@ -100,7 +100,7 @@ std::vector<T> PeriodTable(TTGWave Wave, double Span, double Low, double Spp, co
             Running += Step;
             break;
         }
-        Table[J] = Contribution<T>(V, Format);
+        Table[static_cast<std::size_t>(J)] = Contribution<T>(V, Format);
     }
     return Table;
 }
@@ -116,7 +116,7 @@ void MixPeriodic(T* Mix, std::int64_t Frames, const std::vector<T>& Table, doubl
         const std::int64_t Count = std::min({Length, Frames - Pos, std::int64_t(Table.size())});
         T* Out = Mix + Pos;
         for (std::int64_t J = 0; J < Count; ++J)
-            Out[J] = static_cast<T>(Out[J] + Table[J]);
+            Out[J] = static_cast<T>(Out[J] + Table[static_cast<std::size_t>(J)]);
         Pos += Length;
         ++Period;
         Length = static_cast<std::int32_t>(double(Period) * Spp - std::trunc(double(Period - 1) * Spp));

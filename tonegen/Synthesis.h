@@ -23,7 +23,7 @@ struct TImageFormat {
     std::int16_t Duration; // milliseconds
     std::int64_t DataSize; // bytes; with 16-bit samples at 44100 Hz it can be odd
 
-    TImageFormat(TTGResolution Resolution, TTGQuality Quality, bool Stereo, std::int16_t Duration);
+    TImageFormat(TTGResolution Resolution, TTGQuality Quality, bool Stereo, std::int16_t Milliseconds);
     // The same sound at another rate: as long, in as many channels and bits.
     TImageFormat AtRate(int OtherRate) const;
 

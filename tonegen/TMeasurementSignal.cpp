@@ -143,7 +143,6 @@ std::unique_ptr<TSoundStream> TMeasurementSignal::FileStream() const
         Fixed.Seed = (std::uint64_t(Random()) << 32) ^ Random();
     }
     TSource Measured = Fixed.MakeSource(Format.Rate, false);
-    constexpr std::uint32_t Block = 4096;
     std::vector<float> Buffer(2 * Block);
     double Sum = 0;
     for (std::int64_t Left = Frames(); Left > 0; Left -= Block) {

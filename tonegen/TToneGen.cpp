@@ -201,7 +201,7 @@ void TToneGen::SetAMFrequency(float Value)
 
 void TToneGen::ResetAM()
 {
-    for (int I = 0; I < AMEntries; ++I) {
+    for (std::size_t I = 0; I < FAMAmplitudes.size(); ++I) {
         FAMAmplitudes[I] = 0;
         FAMWaveforms[I] = tgSine;
         FAMFrequencies[I] = float(I + 1) / 2.0f;
@@ -226,8 +226,9 @@ void TToneGen::SetAMParameter(TTGAMLevel Level, std::int16_t Amplitude, float Fr
 
 double TToneGen::AMExactFrequencies(int Index) const
 {
-    const double Exact = FAMExactFrequencies.at(Index);
-    return Exact > 0 ? Exact : double(FAMFrequencies[Index]);
+    const auto Entry = static_cast<std::size_t>(Index);
+    const double Exact = FAMExactFrequencies.at(Entry);
+    return Exact > 0 ? Exact : double(FAMFrequencies[Entry]);
 }
 
 std::int32_t TToneGen::SetNote(std::string_view Note)
@@ -286,7 +287,7 @@ std::array<TTonePart, TToneGen::AMEntries + 1> TToneGen::ToneParts(const TImageF
         Total += A;
     std::array<TTonePart, AMEntries + 1> Parts;
     Parts[0] = {100 - Total, double(FFrequency), FWaveform};
-    for (int I = 0; I < AMEntries; ++I) {
+    for (std::size_t I = 0; I < FAMAmplitudes.size(); ++I) {
         std::int32_t Share = FAMAmplitudes[I];
         if (Total > 100)
             Share = Share * 100 / Total;
@@ -317,7 +318,7 @@ std::array<TTonePart, TToneGen::AMEntries + 1> TToneGen::PreciseToneParts(const 
             Frequency = std::clamp(Frequency, 20.0, 20000.0); // as CheckRange limits, silently
         else if (Frequency > Format.Rate / 2.0 || Frequency > INT16_MAX)
             Frequency = 0;
-        Parts[I + 1].Frequency = Frequency;
+        Parts[static_cast<std::size_t>(I) + 1].Frequency = Frequency;
     }
     return Parts;
 }

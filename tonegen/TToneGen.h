@@ -95,13 +95,13 @@ public:
     // AM table
     void ResetAM();
     void SetAMParameter(TTGAMLevel Level, std::int16_t Amplitude, float Frequency, TTGWave Waveform);
-    std::int16_t AMAmplitudes(int Index) const { return FAMAmplitudes.at(Index); }
-    TTGWave AMWaveforms(int Index) const { return FAMWaveforms.at(Index); }
-    float AMFrequencies(int Index) const { return FAMFrequencies.at(Index); }
+    std::int16_t AMAmplitudes(int Index) const { return FAMAmplitudes.at(static_cast<std::size_t>(Index)); }
+    TTGWave AMWaveforms(int Index) const { return FAMWaveforms.at(static_cast<std::size_t>(Index)); }
+    float AMFrequencies(int Index) const { return FAMFrequencies.at(static_cast<std::size_t>(Index)); }
     // An entry's frequency value as the precise synthesis takes it: the exact value a note
     // gave it, until the entry is written otherwise; else its stored value.
     double AMExactFrequencies(int Index) const;
-    std::int32_t AMOctaves(int Index) const { return FAMOctaves.at(Index); }
+    std::int32_t AMOctaves(int Index) const { return FAMOctaves.at(static_cast<std::size_t>(Index)); }
 
     // Playback and output volume
     void Play();

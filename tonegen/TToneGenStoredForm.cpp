@@ -140,10 +140,11 @@ void TToneGen::ReadAMArrayData(TMemoryStream& Stream)
                 Word();
             continue;
         }
-        FAMAmplitudes[I] = static_cast<std::int16_t>(Word() & 0xFFFF);
-        FAMWaveforms[I] = static_cast<TTGWave>(Word() & 0xFF);
-        FAMFrequencies[I] = std::bit_cast<float>(Word());
-        FAMExactFrequencies[I] = 0;
+        const auto Entry = static_cast<std::size_t>(I);
+        FAMAmplitudes[Entry] = static_cast<std::int16_t>(Word() & 0xFFFF);
+        FAMWaveforms[Entry] = static_cast<TTGWave>(Word() & 0xFF);
+        FAMFrequencies[Entry] = std::bit_cast<float>(Word());
+        FAMExactFrequencies[Entry] = 0;
     }
 }
 
@@ -151,7 +152,7 @@ void TToneGen::WriteAMArrayData(TMemoryStream& Stream) const
 {
     const std::int32_t High = AMEntries - 1;
     Stream.WriteBuffer(&High, 4);
-    for (int I = 0; I < AMEntries; ++I) {
+    for (std::size_t I = 0; I < FAMAmplitudes.size(); ++I) {
         const std::int32_t Amplitude = FAMAmplitudes[I];
         const std::uint32_t Wave = FAMWaveforms[I];
         Stream.WriteBuffer(&Amplitude, 4);

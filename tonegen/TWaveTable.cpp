@@ -41,8 +41,9 @@ TSeries SeriesOf(TTGWave Wave)
 double PeakOf(TTGWave Wave, std::int64_t K)
 {
     const TSeries S = SeriesOf(Wave);
+    const std::int64_t OddPartials = (K + 1) / 2;
     const double Phase = Wave == tgTriangle   ? 0.0
-                         : Wave == tgSquare   ? pi / double(2 * ((K + 1) / 2))
+                         : Wave == tgSquare   ? pi / double(2 * OddPartials)
                          : Wave == tgSawtooth ? pi / double(K + 1)
                                               : pi / 2.0;
     double Sum = 0.0;

@@ -18,7 +18,9 @@ namespace {
 bool OnlyOutside(const QImage& Image, QRgb Colour)
 {
     const int W = Image.width(), H = Image.height();
-    std::vector<bool> Seen(W * H, false);
+    const auto Width = static_cast<std::size_t>(W);
+    const auto At = [Width](int X, int Y) { return static_cast<std::size_t>(Y) * Width + static_cast<std::size_t>(X); };
+    std::vector<bool> Seen(Width * static_cast<std::size_t>(H), false);
     std::vector<QPoint> Stack;
     for (int X = 0; X < W; ++X)
         Stack.insert(Stack.end(), {QPoint(X, 0), QPoint(X, H - 1)});
@@ -27,16 +29,16 @@ bool OnlyOutside(const QImage& Image, QRgb Colour)
     while (!Stack.empty()) {
         const QPoint P = Stack.back();
         Stack.pop_back();
-        if (!Image.valid(P) || Seen[P.y() * W + P.x()] || Image.pixel(P) != Colour)
+        if (!Image.valid(P) || Seen[At(P.x(), P.y())] || Image.pixel(P) != Colour)
             continue;
-        Seen[P.y() * W + P.x()] = true;
+        Seen[At(P.x(), P.y())] = true;
         for (int DY = -1; DY <= 1; ++DY)
             for (int DX = -1; DX <= 1; ++DX)
                 Stack.push_back(P + QPoint(DX, DY));
     }
     for (int Y = 0; Y < H; ++Y)
         for (int X = 0; X < W; ++X)
-            if (Image.pixel(X, Y) == Colour && !Seen[Y * W + X])
+            if (Image.pixel(X, Y) == Colour && !Seen[At(X, Y)])
                 return false;
     return true;
 }

@@ -29,7 +29,7 @@ struct TResult {
     std::string Out, Err;
 };
 
-TResult Tonegen(std::vector<std::string> Args)
+TResult Tonegen(const std::vector<std::string>& Args)
 {
     std::ostringstream Out, Err;
     std::atomic<bool> Interrupt{false};
@@ -184,7 +184,7 @@ TEST_F(CommandTest, MeasurementSignalsTakeTheirSpellings)
     };
     for (const auto& [Options, Lines] : Cases) {
         std::vector<std::string> Args = Options;
-        Args.push_back("-i");
+        Args.emplace_back("-i");
         const TResult R = Tonegen(Args);
         EXPECT_EQ(R.Code, 0) << Options[0] << R.Err;
         EXPECT_NE(R.Out.find(Lines), std::string::npos) << Options[0] << "\n" << R.Out;
@@ -296,7 +296,7 @@ TEST_F(CommandTest, ASilentImageNamesTheWaysOut)
         {"-r", "44100", "-f", "15000", "--classic", "--envelope", "0,0,0,0,0"}, // silenced on purpose
         {"-r", "44100", "-f", "15000", "-o", File("precise.wav")}};
     for (std::vector<std::string> Args : Quiet) {
-        Args.push_back("-i");
+        Args.emplace_back("-i");
         EXPECT_EQ(Tonegen(Args).Err, "") << Args[3];
     }
     std::ifstream In(File("precise.wav"), std::ios::binary);
@@ -362,7 +362,7 @@ TEST_F(CommandTest, FractionsOfAHertzAreForThePreciseSynthesis)
     };
     for (const auto& [Options, Line] : Played) {
         std::vector<std::string> Args = Options;
-        Args.push_back("-i");
+        Args.emplace_back("-i");
         const TResult R = Tonegen(Args);
         EXPECT_EQ(R.Code, 0) << Line << R.Err;
         EXPECT_EQ(R.Out.substr(0, R.Out.find('\n') + 1), Line) << R.Err;
@@ -469,7 +469,7 @@ TEST_F(CommandTest, PlaysWithFadesUnlessAskedNot)
     for (const bool Fade : {false, true}) {
         std::vector<std::string> Args = {"-d", "20", "-p"};
         if (!Fade)
-            Args.push_back("--no-fade");
+            Args.emplace_back("--no-fade");
         EXPECT_EQ(Tonegen(Args).Code, 0);
         EXPECT_EQ(Sound.Fading(), Fade);
     }

@@ -49,7 +49,7 @@ std::optional<std::int32_t> TryStrToInt(std::string_view S)
         const int Digit = DigitValue(S[I], Base);
         if (Digit < 0)
             return std::nullopt;
-        Magnitude = Magnitude * Base + static_cast<std::uint64_t>(Digit);
+        Magnitude = Magnitude * static_cast<std::uint64_t>(Base) + static_cast<std::uint64_t>(Digit);
         if (Magnitude > Limit)
             return std::nullopt;
     }

@@ -27,7 +27,7 @@ public:
     void SetName(std::string Value) { FName = std::move(Value); }
 
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }
-    TComponent* Components(int Index) const { return FComponents.at(Index); }
+    TComponent* Components(int Index) const { return FComponents.at(static_cast<std::size_t>(Index)); }
     TComponent* FindComponent(std::string_view AName) const;
 
     // Host states: Loading while a stored form is applied; Designing while hosted by a

@@ -25,10 +25,11 @@ TEndingSignals::TEndingSignals()
 
 TEndingSignals::~TEndingSignals()
 {
-    // The watcher waits for a signal; one of our own lets it go.
+    // The watcher waits for a signal; one of our own lets it go. Every thread blocks it, so
+    // it ends only the watcher's wait, never the process.
     FClosing.store(true);
     if (!FEnded.load())
-        pthread_kill(FWatcher.native_handle(), SIGTERM);
+        pthread_kill(FWatcher.native_handle(), SIGTERM); // NOLINT(bugprone-bad-signal-to-kill-thread)
     FWatcher.join();
 }
 

@@ -115,8 +115,9 @@ struct TSoundService::TImpl {
 
     static void SDLCALL Callback(void* User, Uint8* Stream, int Length)
     {
+        constexpr std::uint32_t FrameBytes = TVoice::OutputChannels * sizeof(float);
         static_cast<TImpl*>(User)->Fill(reinterpret_cast<float*>(Stream),
-                                        static_cast<std::uint32_t>(Length) / (TVoice::OutputChannels * sizeof(float)));
+                                        static_cast<std::uint32_t>(Length) / FrameBytes);
     }
 
     // The audio thread: copy, scale and mix, count the buffer, wake a blocking play.
@@ -452,16 +453,16 @@ bool TSoundService::PlaySound(const std::uint8_t* Image, std::uint32_t Flags)
     TImpl& S = *FImpl;
     S.Stop();
     // A loop never ends by itself, so it always plays in the background.
-    const bool Looped = (Flags & Loop) != 0;
+    const bool Loops = (Flags & Loop) != 0;
     TVoice Voice;
-    if ((Flags & Memory) == 0 || !Voice.Load(Image, Looped))
+    if ((Flags & Memory) == 0 || !Voice.Load(Image, Loops))
         return false;
     if (!S.Open(Voice.Rate()))
         return false;
     S.FFault.clear();
     S.Start(Voice, Image);
-    S.FLooping = Looped;
-    if ((Flags & Async) == 0 && !Looped)
+    S.FLooping = Loops;
+    if ((Flags & Async) == 0 && !Loops)
         return S.WaitPlayedOut();
     return true;
 }

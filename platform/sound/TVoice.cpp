@@ -22,11 +22,11 @@ void ConvertFrames(const std::uint8_t* Source, float* Out, std::uint32_t Count, 
         float Left;
         float Right;
         if constexpr (Bits == 8) {
-            Left = (int(Source[0]) - 128) / 128.0f;
-            Right = Channels == 2 ? (int(Source[1]) - 128) / 128.0f : Left;
+            Left = static_cast<float>(Source[0] - 128) / 128.0f;
+            Right = Channels == 2 ? static_cast<float>(Source[1] - 128) / 128.0f : Left;
         } else {
-            Left = std::int16_t(ReadU16(Source)) / 32768.0f;
-            Right = Channels == 2 ? std::int16_t(ReadU16(Source + 2)) / 32768.0f : Left;
+            Left = static_cast<float>(std::int16_t(ReadU16(Source))) / 32768.0f;
+            Right = Channels == 2 ? static_cast<float>(std::int16_t(ReadU16(Source + 2))) / 32768.0f : Left;
         }
         Out[0] = Left * GainL;
         Out[1] = Right * GainR;
@@ -68,8 +68,8 @@ bool TVoice::Load(const std::uint8_t* Image, bool Loop)
                 return false;
             FImage = Image;
             FSamples = Chunk + 8;
-            FFrames = static_cast<std::uint32_t>(Size / BlockAlign);
-            FBlockAlign = BlockAlign;
+            FFrames = static_cast<std::uint32_t>(Size / static_cast<std::uint64_t>(BlockAlign));
+            FBlockAlign = static_cast<std::size_t>(BlockAlign);
             FRate = Rate;
             FLoop = Loop;
             if (Bits == 8)

@@ -64,7 +64,7 @@ private:
     TConvert FConvert = nullptr;
     std::uint32_t FFrames = 0;
     std::uint32_t FPosition = 0;
-    int FBlockAlign = 0;
+    std::size_t FBlockAlign = 0; // bytes a frame
     int FRate = 0;
     bool FLoop = false;
     float FPeak = 0;

@@ -52,9 +52,9 @@ QColor TiGradient::LineColor(const QColor& Start, const QColor& Stop, int Line, 
 void TiGradient::UpdateLines()
 {
     const int Count = FDirection == TiGradientDirection::igdTopBottom ? height() : width();
-    FLineColors.resize(std::max(Count, 0));
+    FLineColors.resize(static_cast<std::size_t>(std::max(Count, 0)));
     for (int Line = 0; Line < Count; ++Line)
-        FLineColors[Line] = LineColor(FColorStart, FColorStop, Line, Count);
+        FLineColors[static_cast<std::size_t>(Line)] = LineColor(FColorStart, FColorStop, Line, Count);
 }
 
 void TiGradient::resizeEvent(QResizeEvent* Event)
@@ -71,9 +71,10 @@ void TiGradient::paintEvent(QPaintEvent* Event)
     const int First = std::max(Rows ? Dirty.top() : Dirty.left(), 0);
     const int Last = std::min(Rows ? Dirty.bottom() : Dirty.right(), static_cast<int>(FLineColors.size()) - 1);
     for (int Line = First; Line <= Last; ++Line) {
+        const QColor& Colour = FLineColors[static_cast<std::size_t>(Line)];
         if (Rows)
-            P.fillRect(Dirty.left(), Line, Dirty.width(), 1, FLineColors[Line]);
+            P.fillRect(Dirty.left(), Line, Dirty.width(), 1, Colour);
         else
-            P.fillRect(Line, Dirty.top(), 1, Dirty.height(), FLineColors[Line]);
+            P.fillRect(Line, Dirty.top(), 1, Dirty.height(), Colour);
     }
 }

@@ -86,7 +86,7 @@ public:
     void SetTickLabelFont(const QFont& Value);
     void SetTickLabelColor(const QColor& Value);
     // The label of major tick Index, counted from the minimum.
-    QString TickLabel(int Index) const { return FLabels.at(Index).Text; }
+    QString TickLabel(int Index) const { return FLabels.at(static_cast<std::size_t>(Index)).Text; }
 
     // Size: the dot's radius, or half the triangle's height. Margin: from the
     // knob's edge to the outer end of the pointer. The active colour shows while the

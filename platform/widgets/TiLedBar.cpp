@@ -219,7 +219,7 @@ QRect TiLedBar::SegmentsArea(int From, int To) const
 {
     QRect Area;
     for (int Index = From; Index < To; ++Index)
-        Area |= FSegments[Index].Halo;
+        Area |= FSegments[static_cast<std::size_t>(Index)].Halo;
     return Area;
 }
 
@@ -240,7 +240,7 @@ void TiLedBar::paintEvent(QPaintEvent* Event)
         TiBevel::Draw(P, rect(), FBorderStyle, BevelDepth);
 
     for (int Index = 0; Index < SegmentCount(); ++Index) {
-        const TSegment& Segment = FSegments[Index];
+        const TSegment& Segment = FSegments[static_cast<std::size_t>(Index)];
         if (!Segment.Halo.intersects(Dirty))
             continue;
         if (Index >= FLitCount) {

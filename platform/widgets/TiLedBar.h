@@ -74,9 +74,9 @@ public:
     int SegmentCount() const { return static_cast<int>(FSegments.size()); }
     int LitCount() const { return FLitCount; }
     // The segment's rectangle in widget coordinates, counted from the minimum's end.
-    QRect SegmentRect(int Index) const { return FSegments.at(Index).Rect; }
+    QRect SegmentRect(int Index) const { return FSegments.at(static_cast<std::size_t>(Index)).Rect; }
     // The colour of its section, by the value at the segment's middle.
-    QColor SegmentColor(int Index) const { return FSegments.at(Index).Color; }
+    QColor SegmentColor(int Index) const { return FSegments.at(static_cast<std::size_t>(Index)).Color; }
 
 signals:
     void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);

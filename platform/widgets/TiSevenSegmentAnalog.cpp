@@ -139,11 +139,12 @@ void TiSevenSegmentAnalog::UpdateText()
 
     // Leading positions stay blank.
     const int First = FDigitCount - static_cast<int>(Plain.size());
-    FPositions.assign(FDigitCount, TPosition{});
+    FPositions.assign(static_cast<std::size_t>(FDigitCount), TPosition{});
     FText = QString(First, QLatin1Char(' '));
+    const auto Leading = static_cast<std::size_t>(First);
     for (int Index = 0; Index < Plain.size(); ++Index) {
-        TPosition& Position = FPositions[First + Index];
-        Position.Segments = DigitSegments[Plain[Index].digitValue()];
+        TPosition& Position = FPositions[Leading + static_cast<std::size_t>(Index)];
+        Position.Segments = DigitSegments[static_cast<std::size_t>(Plain[Index].digitValue())];
         FText += Plain[Index];
         if (PointAt >= 0 && Index == PointAt - 1 && FPrecision > 0) {
             Position.Point = true;
@@ -165,7 +166,7 @@ void TiSevenSegmentAnalog::UpdateGeometry()
         Horizontal(Middle)};
     // Lean the digit about its baseline, so its foot stays in its box.
     const QTransform Lean(1, 0, -Slant, 1, H * Slant, 0);
-    for (int Segment = 0; Segment < 7; ++Segment)
+    for (std::size_t Segment = 0; Segment < Upright.size(); ++Segment)
         FSegmentPaths[Segment] = Lean.map(Upright[Segment]);
     FPointPath = QPainterPath();
     FPointPath.addEllipse(QPointF(W + FDigitSpacing / 2.0 - T * 0.2, Bottom), T * 0.6, T * 0.6);
@@ -194,9 +195,10 @@ void TiSevenSegmentAnalog::paintEvent(QPaintEvent*)
     const QColor Hot = TShade::Light(FSegmentColor, 0.35);
     for (int Index = 0; Index < FDigitCount; ++Index) {
         P.save();
-        P.translate(FDigitOrigins[Index]);
-        const TPosition& Position = FPositions[Index];
-        for (int Segment = 0; Segment < 7; ++Segment) {
+        const auto Digit = static_cast<std::size_t>(Index);
+        P.translate(FDigitOrigins[Digit]);
+        const TPosition& Position = FPositions[Digit];
+        for (std::size_t Segment = 0; Segment < FSegmentPaths.size(); ++Segment) {
             const QPainterPath& Path = FSegmentPaths[Segment];
             if (!(Position.Segments & (1 << Segment))) {
                 P.fillPath(Path, Unlit);

@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-TChildProcess::TChildProcess(std::vector<std::string> Args, std::vector<std::string> Environment)
+TChildProcess::TChildProcess(std::vector<std::string> Args, const std::vector<std::string>& Environment)
 {
     static int Count = 0;
     const std::string Stem = (std::filesystem::temp_directory_path() /
@@ -31,10 +31,12 @@ TChildProcess::TChildProcess(std::vector<std::string> Args, std::vector<std::str
     for (const std::string& Text : Environment)
         Variables[Text.substr(0, Text.find('='))] = Text;
     std::vector<char*> Env;
+    Env.reserve(Variables.size() + 1);
     for (auto& [Name, Text] : Variables)
         Env.push_back(Text.data());
     Env.push_back(nullptr);
     std::vector<char*> Argv;
+    Argv.reserve(Args.size() + 1);
     for (std::string& Arg : Args)
         Argv.push_back(Arg.data());
     Argv.push_back(nullptr);

@@ -11,7 +11,7 @@
 class TChildProcess {
 public:
     // Raises std::runtime_error when the program cannot be started.
-    explicit TChildProcess(std::vector<std::string> Args, std::vector<std::string> Environment = {});
+    explicit TChildProcess(std::vector<std::string> Args, const std::vector<std::string>& Environment = {});
     // Kills the program if it still runs.
     ~TChildProcess();
 

@@ -332,7 +332,8 @@ TEST_F(TLoopedToneTest, FrontPanelPlaysASweep)
     const double Before = Rec.Sample(0, Onset - 1), At = Rec.Sample(0, Onset);
     const double Crossing = double(Onset) - 1 + (Threshold - Before) / (At - Before);
     const double Start = Crossing - std::asin(Threshold / Peak) / (2 * std::numbers::pi * 100) * Rec.Rate();
-    const TSweepStream Law(100, 10000, TSweepLaw::Exponential, Rec.Frame(3.0), Rec.Rate(), false);
+    const TSweepStream Law(100, 10000, TSweepLaw::Exponential, static_cast<std::int64_t>(Rec.Frame(3.0)), Rec.Rate(),
+                           false);
     const auto First = std::size_t(std::ceil(Start));
     std::vector<double> Sweep(Rec.Frame(3.0) - 1);
     for (std::size_t I = 0; I < Sweep.size(); ++I)

@@ -36,7 +36,7 @@ TRecording::TRecording(const std::string& Path)
         Fail("not a RIFF/WAVE file");
 
     std::uint16_t Tag = 0;
-    int Bits = 0;
+    std::size_t Bits = 0;
     std::size_t Pos = 12;
     while (Pos + 8 <= File.size()) {
         const std::uint8_t* Chunk = File.data() + Pos;
@@ -67,7 +67,7 @@ TRecording::TRecording(const std::string& Path)
                 if (Float)
                     std::memcpy(&Value, Data + I * 4, 4);
                 else
-                    Value = std::int16_t(U16(Data + I * 2)) / 32768.0f;
+                    Value = static_cast<float>(std::int16_t(U16(Data + I * 2))) / 32768.0f;
                 FSamples[I % 2].push_back(Value);
             }
             return;
@@ -111,7 +111,7 @@ double TRecording::Frequency(int Channel, std::size_t From, std::size_t To) cons
     }
     if (Crossings < 2)
         return 0;
-    return (Crossings - 1) * FRate / (Last - First);
+    return static_cast<double>((Crossings - 1) * FRate) / (Last - First);
 }
 
 double TRecording::Rms(int Channel, std::size_t From, std::size_t To) const

@@ -76,10 +76,11 @@ TEST(TRecordingTest, MeasuresAToneAndFindsItsGap)
     const std::size_t Onset = Rate / 5;
     const std::size_t Length = Rate;
     const std::size_t Gap = Onset + Rate * 7 / 10;
+    const std::size_t GapLength = Rate / 200; // 5 ms
     std::vector<float> Frames(2 * (Onset + Length + Rate * 3 / 10), 0.0f);
     for (std::size_t I = 0; I < Length; ++I) {
         const std::size_t F = Onset + I;
-        if (F >= Gap && F < Gap + Rate / 200)
+        if (F >= Gap && F < Gap + GapLength)
             continue;
         const double Value = std::sin(2 * std::numbers::pi * 1000 * double(I) / Rate);
         Frames[2 * F] = static_cast<float>(0.25 * Value);
@@ -119,14 +120,14 @@ TEST(TRecordingTest, MeasuresAToneAndFindsItsGap)
         // The gap's two edges, and nothing else.
         const std::vector<std::size_t> Found = Rec.Discontinuities(1, From, Rec.End() - 2, 1000);
         EXPECT_FALSE(Found.empty());
-        const std::size_t Resume = Gap + Rate / 200;
+        const std::size_t Resume = Gap + GapLength;
         for (const std::size_t At : Found)
             EXPECT_TRUE((At >= Gap && At < Gap + 3) || (At >= Resume && At < Resume + 3)) << At;
 
         // The tone's own steepest step, and the gap as the longest quiet stretch.
         EXPECT_NEAR(Rec.LargestStep(1, From, To), 0.5 * 2 * std::numbers::pi * 1000 / Rate, 0.001);
         EXPECT_LE(Rec.LongestQuiet(From, To), 1u);
-        EXPECT_NEAR(double(Rec.LongestQuiet(From, Rec.End())), double(Rate / 200), 3);
+        EXPECT_NEAR(double(Rec.LongestQuiet(From, Rec.End())), double(GapLength), 3);
 
         EXPECT_TRUE(Rec.IsSilent(Rec.End(), Rec.Frames()));
         EXPECT_FALSE(Rec.IsSilent(Rec.End() - 10, Rec.Frames()));

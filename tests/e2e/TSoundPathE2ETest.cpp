@@ -134,7 +134,7 @@ TEST_P(TSinkRate, APreciseSineIsAsPureAtTheSinkAsInAFileOfItsRate)
         if (Row.ImageRate)
             Play.insert(Play.end(), {"-d", "1500", "-r", Row.ImageRate});
         else
-            Play.push_back("--loop");
+            Play.emplace_back("--loop");
         TChildProcess Player(Play);
         if (!Row.ImageRate) {
             // Heard for a while from when it reaches the server, however slowly it starts.

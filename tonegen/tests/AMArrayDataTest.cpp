@@ -24,9 +24,9 @@ std::vector<std::uint8_t> Entries(std::int32_t High, int Count)
     std::vector<std::uint8_t> Out;
     Put32(Out, std::uint32_t(High));
     for (int I = 0; I < Count; ++I) {
-        Put32(Out, 10 + I);
+        Put32(Out, static_cast<std::uint32_t>(10 + I));
         Put32(Out, tgTriangle);
-        Put32(Out, std::bit_cast<std::uint32_t>(100.0f + I));
+        Put32(Out, std::bit_cast<std::uint32_t>(100.0f + static_cast<float>(I)));
     }
     return Out;
 }
@@ -41,7 +41,7 @@ TEST(AMArrayData, WrittenBlockOfTheResetTable)
     EXPECT_EQ(std::vector<std::uint8_t>(B.begin(), B.begin() + 4), (std::vector<std::uint8_t>{7, 0, 0, 0}));
     const std::uint32_t Floats[8] = {0x3F000000, 0x3F800000, 0x3FC00000, 0x40000000,
                                      0x40200000, 0x40400000, 0x40600000, 0x40800000};
-    for (int I = 0; I < 8; ++I) {
+    for (std::size_t I = 0; I < 8; ++I) {
         std::uint32_t Amplitude, Wave, Frequency;
         std::memcpy(&Amplitude, &B[4 + 12 * I], 4);
         std::memcpy(&Wave, &B[8 + 12 * I], 4);

@@ -23,6 +23,7 @@ protected:
     {
         EXPECT_TRUE(Gen.Prepare());
         std::vector<int> Out;
+        Out.reserve(static_cast<std::size_t>(Frames));
         for (int F = 0; F < Frames; ++F)
             Out.push_back(Sample16(Gen, F * (Gen.Stereo() ? 2 : 1)));
         return Out;
@@ -119,7 +120,7 @@ TEST_F(EnvelopeTest, FullSustainKeepsTheDecayAtFullLevel)
     const std::vector<int> Raw = Plain(9600);
     ASSERT_TRUE(Gen.PrepareADSR());
     for (int F = 961; F <= 6723; ++F)
-        ASSERT_EQ(Sample16(Gen, F), Raw[F]) << F;
+        ASSERT_EQ(Sample16(Gen, F), Raw[static_cast<std::size_t>(F)]) << F;
 }
 
 TEST_F(EnvelopeTest, PartialLastFrameGetsTheFinalGain)
@@ -136,13 +137,14 @@ TEST_F(EnvelopeTest, StereoShapesBothChannelsAlike)
 {
     ASSERT_TRUE(Gen.PrepareADSR());
     std::vector<int> Mono;
+    Mono.reserve(9600);
     for (int F = 0; F < 9600; ++F)
         Mono.push_back(Sample16(Gen, F));
     Gen.SetStereo(true);
     ASSERT_TRUE(Gen.PrepareADSR());
     for (int F = 0; F < 9600; ++F) {
-        ASSERT_EQ(Sample16(Gen, 2 * F), Mono[F]) << F;
-        ASSERT_EQ(Sample16(Gen, 2 * F + 1), Mono[F]) << F;
+        ASSERT_EQ(Sample16(Gen, 2 * F), Mono[static_cast<std::size_t>(F)]) << F;
+        ASSERT_EQ(Sample16(Gen, 2 * F + 1), Mono[static_cast<std::size_t>(F)]) << F;
     }
 }
 

@@ -284,28 +284,28 @@ TEST(LiveTone, APreciseSoundIsMadeAtTheDevicesOwnRate)
         Gen.SetDuration(1000);
         Gen.SetLoop(C.Loop);
         Gen.Play();
-        const int Rate = C.DeviceRate > 0 && C.Precise ? C.DeviceRate : Gen.ImageFormat().Rate;
+        const int SoundRate = C.DeviceRate > 0 && C.Precise ? C.DeviceRate : Gen.ImageFormat().Rate;
 
         std::vector<double> Left;
         if (C.Loop) {
             TSoundStream& Stream = *Output.PlayingStream();
-            EXPECT_EQ(Stream.Rate(), Rate);
-            std::vector<float> Frames(2 * std::size_t(Rate));
-            Stream.Read(Frames.data(), std::uint32_t(Rate));
+            EXPECT_EQ(Stream.Rate(), SoundRate);
+            std::vector<float> Frames(2 * std::size_t(SoundRate));
+            Stream.Read(Frames.data(), std::uint32_t(SoundRate));
             for (std::size_t I = 0; I < Frames.size(); I += 2)
                 Left.push_back(Frames[I] * 32768.0);
         } else {
             const std::uint8_t* Image = Output.Playing();
             ASSERT_NE(Image, nullptr);
-            EXPECT_EQ(Testing::Word32(Image + 24), std::uint32_t(Rate));
-            ASSERT_EQ(Testing::Word32(Image + 40), std::uint32_t(2 * Rate));
-            for (int I = 0; I < Rate; ++I)
+            EXPECT_EQ(Testing::Word32(Image + 24), std::uint32_t(SoundRate));
+            ASSERT_EQ(Testing::Word32(Image + 40), std::uint32_t(2 * SoundRate));
+            for (int I = 0; I < SoundRate; ++I)
                 Left.push_back(std::int16_t(Testing::Word16(Image + TToneGen::HeaderSize + 2 * I)));
         }
         const double Hz = Gen.ExactFrequency();
-        EXPECT_NEAR(Measure::EstimateFrequency(Left, Hz, Rate), Hz, 0.0005);
+        EXPECT_NEAR(Measure::EstimateFrequency(Left, Hz, SoundRate), Hz, 0.0005);
         if (C.Precise) {
-            EXPECT_LT(Measure::ThdPlusNoiseDb(Left, Hz, Rate), -95.0);
+            EXPECT_LT(Measure::ThdPlusNoiseDb(Left, Hz, SoundRate), -95.0);
         }
     }
 }

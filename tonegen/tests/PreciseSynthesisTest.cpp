@@ -289,7 +289,8 @@ TEST_P(LoopSeamTest, LastFrameLeadsIntoTheFirst)
     const auto N = std::int64_t(X.size());
 
     // The looped sound: the image, then its start again.
-    auto Step = [&](std::int64_t I) { return std::abs(X[(I + 1) % N] - X[I % N]); };
+    auto At = [&](std::int64_t I) { return X[static_cast<std::size_t>(I % N)]; };
+    auto Step = [&](std::int64_t I) { return std::abs(At(I + 1) - At(I)); };
     double InSignal = 0;
     for (std::int64_t I = 0; I + 1 < N; ++I)
         InSignal = std::max(InSignal, Step(I));
@@ -304,7 +305,7 @@ TEST_P(LoopSeamTest, LastFrameLeadsIntoTheFirst)
     for (std::int64_t From = N / 2; From < N + N / 4; From += Period / 4) {
         double Peak = 0;
         for (std::int64_t I = From; I < From + Period; ++I)
-            Peak = std::max(Peak, std::abs(X[I % N]));
+            Peak = std::max(Peak, std::abs(At(I)));
         Lowest = std::min(Lowest, Peak);
         Highest = std::max(Highest, Peak);
     }

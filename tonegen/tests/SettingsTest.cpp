@@ -56,7 +56,7 @@ TEST(Settings, CreationState)
     EXPECT_EQ(Gen.AMWaveform(), tgSine);
     EXPECT_EQ(Gen.AMFrequency(), 0.5f);
     for (int I = 0; I < TToneGen::AMEntries; ++I) {
-        EXPECT_EQ(Gen.AMFrequencies(I), (I + 1) * 0.5f);
+        EXPECT_EQ(Gen.AMFrequencies(I), static_cast<float>(I + 1) * 0.5f);
         EXPECT_EQ(Gen.AMAmplitudes(I), 0);
         EXPECT_EQ(Gen.AMOctaves(I), 4);
     }

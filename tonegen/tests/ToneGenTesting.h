@@ -20,6 +20,7 @@ inline int Sample16(const TToneGen& Gen, std::int64_t I)
 inline std::vector<int> First16(const TToneGen& Gen, int Count)
 {
     std::vector<int> Out;
+    Out.reserve(static_cast<std::size_t>(Count));
     for (int I = 0; I < Count; ++I)
         Out.push_back(Sample16(Gen, I));
     return Out;
@@ -32,8 +33,8 @@ inline std::vector<int> First8(const TToneGen& Gen, int Count)
 
 inline std::uint32_t Word32(const std::uint8_t* P)
 {
-    return P[0] | (P[1] << 8) | (P[2] << 16) | (std::uint32_t(P[3]) << 24);
+    return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 | std::uint32_t(P[3]) << 24;
 }
-inline std::uint32_t Word16(const std::uint8_t* P) { return P[0] | (P[1] << 8); }
+inline std::uint32_t Word16(const std::uint8_t* P) { return static_cast<std::uint32_t>(P[0] | P[1] << 8); }
 
 } // namespace Testing

@@ -86,7 +86,7 @@ TEST(ConversionsTest, QuotedTextCanNeitherSplitAMessageNorCommandTheTerminal)
         {"", "''"},
         {"two\nlines", "'two\\nlines'"},
         {"\x1b[2J", "'\\x1b[2J'"},
-        {"it's a\\b\t\r\x7f", "'it\\'s a\\\\b\\t\\r\\x7f'"},
+        {"it's a\\b\t\r\x7f", R"('it\'s a\\b\t\r\x7f')"},
         {"Шум", "'Шум'"},
     };
     for (const auto& [Text, Shown] : Cases)

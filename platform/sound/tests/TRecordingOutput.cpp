@@ -17,7 +17,7 @@ bool TRecordingOutput::PlaySound(const std::uint8_t* Image, std::uint32_t Flags)
 bool TRecordingOutput::PlayStream(std::unique_ptr<TSoundStream> Stream)
 {
     LetGo();
-    FCalls.push_back("play stream");
+    FCalls.emplace_back("play stream");
     if (!Stream || !FFault.empty())
         return false;
     FStream = std::move(Stream);
@@ -27,7 +27,7 @@ bool TRecordingOutput::PlayStream(std::unique_ptr<TSoundStream> Stream)
 void TRecordingOutput::Stop()
 {
     LetGo();
-    FCalls.push_back("stop");
+    FCalls.emplace_back("stop");
 }
 
 void TRecordingOutput::SetVolume(std::uint32_t Word)
@@ -35,7 +35,7 @@ void TRecordingOutput::SetVolume(std::uint32_t Word)
     FVolume = Word;
     char Text[16];
     std::snprintf(Text, sizeof Text, "volume %08X", unsigned(Word));
-    FCalls.push_back(Text);
+    FCalls.emplace_back(Text);
 }
 
 void TRecordingOutput::LetGo()

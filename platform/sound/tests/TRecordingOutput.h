@@ -22,8 +22,8 @@ public:
     void Rest(std::chrono::milliseconds) override {}
     void SetFading(bool On) override { FFading = On; }
     bool Fading() const override { return FFading; }
-    void BeginReplacement() override { FCalls.push_back("begin replacement"); }
-    void EndReplacement() override { FCalls.push_back("end replacement"); }
+    void BeginReplacement() override { FCalls.emplace_back("begin replacement"); }
+    void EndReplacement() override { FCalls.emplace_back("end replacement"); }
 
     // Set by the test: one volume for both channels, a fault that keeps every sound
     // from starting, the device's own rate.

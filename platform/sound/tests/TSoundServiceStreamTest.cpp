@@ -121,9 +121,12 @@ std::vector<int> Pattern(int Count, int Bits)
 
 TFrame Expected(const std::vector<int>& Samples, int Bits, int Channels, std::size_t Frame, std::uint32_t Volume)
 {
-    auto ToFloat = [Bits](int S) { return Bits == 8 ? (S - 128) / 128.0f : S / 32768.0f; };
-    const float L = ToFloat(Samples[Frame * Channels]);
-    const float R = ToFloat(Samples[Frame * Channels + Channels - 1]);
+    auto ToFloat = [Bits](int S) {
+        return Bits == 8 ? static_cast<float>(S - 128) / 128.0f : static_cast<float>(S) / 32768.0f;
+    };
+    const auto Width = static_cast<std::size_t>(Channels);
+    const float L = ToFloat(Samples[Frame * Width]);
+    const float R = ToFloat(Samples[Frame * Width + Width - 1]);
     return {L * GainLeft(Volume), R * GainRight(Volume)};
 }
 
@@ -155,7 +158,7 @@ TEST_F(TSoundServiceStreamTest, ImageArrivesConvertedScaledAndThenSilence)
         std::size_t Played = static_cast<std::size_t>(Case.Frames);
         if (Case.DataSize != 0) {
             Image.SetDataSize(Case.DataSize);
-            Played = Case.DataSize / (Case.Channels * Case.Bits / 8);
+            Played = Case.DataSize / static_cast<std::uint32_t>(Case.Channels * Case.Bits / 8);
         }
         FSound.SetVolume(Case.Volume);
         ASSERT_TRUE(FSound.PlaySound(Image.Data(), TSoundOutput::Blocking));

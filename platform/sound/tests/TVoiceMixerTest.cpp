@@ -37,7 +37,7 @@ int ToneValue(int ToneRate, double Frequency, double Phase, std::size_t I)
 
 float ToneSample(double Frequency, double Phase, std::size_t I)
 {
-    return ToneValue(Rate, Frequency, Phase, I) / 32768.0f;
+    return static_cast<float>(ToneValue(Rate, Frequency, Phase, I)) / 32768.0f;
 }
 
 TTone Tone(int ToneRate, double Frequency, double Seconds, double Phase)
@@ -345,7 +345,8 @@ TEST(TVoiceMixerTest, AStopThatMakesWayHoldsTheOldToneUntilTheNext)
         const auto Silent =
             std::search(T.FHeard.begin() + StopAt, T.FHeard.end(), Millisecond.begin(), Millisecond.end());
         if (Case.SilentFrom) {
-            EXPECT_EQ(Silent - T.FHeard.begin(), std::ptrdiff_t(StopAt + std::lround(Rate * *Case.SilentFrom)));
+            EXPECT_EQ(Silent - T.FHeard.begin(),
+                      std::ptrdiff_t(StopAt + static_cast<std::size_t>(std::lround(Rate * *Case.SilentFrom))));
         } else {
             EXPECT_LE(T.LongestGap(), std::size_t(Rate * 0.003));
         }

@@ -8,7 +8,7 @@ TWaveImage::TWaveImage(int Rate, int Bits, int Channels, const std::vector<int>&
     : FRate(Rate), FFrames(static_cast<int>(Samples.size()) / Channels)
 {
     const int SampleBytes = Bits / 8;
-    const auto DataSize = static_cast<std::uint32_t>(Samples.size() * SampleBytes);
+    const auto DataSize = static_cast<std::uint32_t>(Samples.size() * static_cast<std::size_t>(SampleBytes));
     FBytes.assign(HeaderSize + DataSize + MarginSize, 0);
     std::memcpy(&FBytes[0], "RIFF", 4);
     std::memcpy(&FBytes[8], "WAVEfmt ", 8);
@@ -36,7 +36,7 @@ TWaveImage TWaveImage::Sine(int Rate, int Channels, double Frequency, double Sec
 {
     const int Frames = static_cast<int>(std::lround(Rate * Seconds));
     std::vector<int> Samples;
-    Samples.reserve(static_cast<std::size_t>(Frames) * Channels);
+    Samples.reserve(static_cast<std::size_t>(Frames) * static_cast<std::size_t>(Channels));
     for (int I = 0; I < Frames; ++I) {
         const double Value = Amplitude * std::sin(2 * std::numbers::pi * Frequency * I / Rate);
         for (int C = 0; C < Channels; ++C)

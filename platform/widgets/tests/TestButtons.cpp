@@ -35,7 +35,7 @@ void Leave(QWidget& Widget)
 // A pixmap of Colors, row by row; its bottom-left pixel is the last row's first.
 QPixmap Pixmap(const QList<QList<QRgb>>& Rows)
 {
-    QImage Image(Rows[0].size(), Rows.size(), QImage::Format_ARGB32);
+    QImage Image(static_cast<int>(Rows[0].size()), static_cast<int>(Rows.size()), QImage::Format_ARGB32);
     for (int Y = 0; Y < Rows.size(); ++Y)
         for (int X = 0; X < Rows[Y].size(); ++X)
             Image.setPixel(X, Y, Rows[Y][X]);

@@ -316,7 +316,7 @@ private slots:
             Box.exec();
         }
         QVERIFY(!FKnob->IsTurning());
-        const int Turns = FSpy->count();
+        const qsizetype Turns = FSpy->count();
         SendMouse(*FKnob, QEvent::MouseMove, OnKnob(*FKnob, 45));
         QCOMPARE(FSpy->count(), Turns);
     }

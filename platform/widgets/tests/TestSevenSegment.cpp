@@ -36,11 +36,11 @@ private slots:
         QFETCH(int, Precision);
         QFETCH(double, Value);
         QFETCH(QString, Text);
-        TiSevenSegmentAnalog Display;
-        Display.SetDigitCount(Digits);
-        Display.SetPrecision(Precision);
-        Display.SetValue(Value);
-        QCOMPARE(Display.Text(), Text);
+        TiSevenSegmentAnalog Readout;
+        Readout.SetDigitCount(Digits);
+        Readout.SetPrecision(Precision);
+        Readout.SetValue(Value);
+        QCOMPARE(Readout.Text(), Text);
     }
 
     void SizesItselfToItsDigits_data()
@@ -66,17 +66,17 @@ private slots:
         QFETCH(int, MarginX);
         QFETCH(int, MarginY);
         QFETCH(QSize, Size);
-        TiSevenSegmentAnalog Display;
-        Display.SetDigitCount(Digits);
-        Display.SetDigitWidth(Width);
-        Display.SetDigitHeight(Height);
-        Display.SetDigitSpacing(Spacing);
-        Display.SetMarginX(MarginX);
-        Display.SetMarginY(MarginY);
-        QCOMPARE(Display.size(), Size);
-        QCOMPARE(Display.sizeHint(), Size);
-        Display.setGeometry(59, 217, 127, 40); // a layout cannot stretch it
-        QCOMPARE(Display.size(), Size);
+        TiSevenSegmentAnalog Readout;
+        Readout.SetDigitCount(Digits);
+        Readout.SetDigitWidth(Width);
+        Readout.SetDigitHeight(Height);
+        Readout.SetDigitSpacing(Spacing);
+        Readout.SetMarginX(MarginX);
+        Readout.SetMarginY(MarginY);
+        QCOMPARE(Readout.size(), Size);
+        QCOMPARE(Readout.sizeHint(), Size);
+        Readout.setGeometry(59, 217, 127, 40); // a layout cannot stretch it
+        QCOMPARE(Readout.size(), Size);
     }
 };
 
