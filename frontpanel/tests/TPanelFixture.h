@@ -121,8 +121,7 @@ protected:
             return {};
         QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Opener).center());
         [&] { QTRY_VERIFY(Opener->menu()->isVisible()); }();
-        const QList<QAction*> Items = Opener->menu()->actions();
-        return Items;
+        return Opener->menu()->actions();
     }
 
     static QVariant StoredValue(const QString& Key)
