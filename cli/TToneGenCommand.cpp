@@ -265,7 +265,7 @@ bool SilentDespiteShares(const TToneGen& Gen, bool WithEnvelope)
     }
     if (!Shares && Total >= 100) // nor has the base tone
         return false;
-    const std::uint8_t Silence = Gen.Resolution() == tg16Bit ? 0x00 : 0x80;
+    const std::uint8_t Silence = Gen.ImageFormat().Silence;
     const std::uint8_t* Data = Gen.GetDataBuffer() + TToneGen::HeaderSize;
     const std::uint8_t* End = Gen.GetDataBuffer() + Gen.WaveDataSize() - TToneGen::MarginSize;
     return std::all_of(Data, End, [Silence](std::uint8_t B) { return B == Silence; });
