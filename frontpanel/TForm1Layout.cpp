@@ -24,6 +24,7 @@
 #include "TPanel.h"
 #include "TRadioButton.h"
 #include "TSpeedButton.h"
+#include "TToneSetting.h"
 #include "TiKnob.h"
 #include "TiLabel.h"
 #include "TiLedBar.h"
@@ -221,6 +222,21 @@ constexpr TBevelCut bvNone = TBevelCut::bvNone, bvRaised = TBevelCut::bvRaised, 
 
 QImage SpeakerPicture() { return TArtwork::Speaker().toImage(); }
 
+// The knobs reach as far as the tone generator takes: the frequency up to its highest, and
+// the level, which goes to both volumes, to theirs.
+constexpr double HighestFrequency = ToneSettings::Frequency.Max;
+static_assert(ToneSettings::LeftVolume.Max == ToneSettings::RightVolume.Max);
+constexpr double HighestLevel = ToneSettings::LeftVolume.Max;
+// A timed tone is one image of the tone generator.
+static_assert(TForm1Layout::LongestTimedTone <= ToneSettings::Duration.Max);
+
+// The hints that name a limit, made from it.
+const std::string FrequencyEntryHint =
+    "Максимальная частота сигнала  " + std::to_string(ToneSettings::Frequency.Max) + " Гц.";
+const std::string DurationEntryHint = "Время в миллисекундах максимально " +
+                                      std::to_string(TForm1Layout::LongestTimedTone) + " (" +
+                                      std::to_string(TForm1Layout::LongestTimedTone / 1000) + " секунд)";
+
 // clang-format off: one row a control, as the table reads best.
 // Creation order is stacking order: a control listed later lies above one listed earlier.
 const TControl Controls[] = {
@@ -325,7 +341,7 @@ const TControl Controls[] = {
      {},
      {},
      fHand},
-    {Kind(&TForm1::iKnob1, {20000, TiPointerStyle::ipsDot, 4, Green, 7}),
+    {Kind(&TForm1::iKnob1, {HighestFrequency, TiPointerStyle::ipsDot, 4, Green, 7}),
      "iKnob1",
      &TForm1::Panel2,
      {9, 30, 208, 178},
@@ -334,7 +350,7 @@ const TControl Controls[] = {
      {},
      {},
      fHand},
-    {Kind(&TForm1::iKnob2, {100, TiPointerStyle::ipsTriangle, 5, Navy, 8}),
+    {Kind(&TForm1::iKnob2, {HighestLevel, TiPointerStyle::ipsTriangle, 5, Navy, 8}),
      "iKnob2",
      &TForm1::Panel2,
      {20, 315, 187, 158},
@@ -343,13 +359,13 @@ const TControl Controls[] = {
      {},
      {},
      fHand},
-    {Kind(&TForm1::iLedBar1, {TiOrientation::ioVertical, 10, 20000, 10, 12000, 16000, 0x42FF4B, Yellow, Red, 0x9B9B9B,
-                              3, 1, TiBevelStyle::ibsRaised}),
+    {Kind(&TForm1::iLedBar1, {TiOrientation::ioVertical, 10, HighestFrequency, 10, 12000, 16000, 0x42FF4B, Yellow, Red,
+                              0x9B9B9B, 3, 1, TiBevelStyle::ibsRaised}),
      "iLedBar1",
      &TForm1::Panel2,
      {226, 10, 15, 237}},
-    {Kind(&TForm1::iLedBar2, {TiOrientation::ioVertical, 0, 100, 0, 50, 75, Aqua, Yellow, 0xF40000, 0x9B9B9B, 3, 1,
-                              TiBevelStyle::ibsRaised}),
+    {Kind(&TForm1::iLedBar2, {TiOrientation::ioVertical, 0, HighestLevel, 0, 50, 75, Aqua, Yellow, 0xF40000, 0x9B9B9B,
+                              3, 1, TiBevelStyle::ibsRaised}),
      "iLedBar2",
      &TForm1::Panel2,
      {226, 276, 15, 227}},
@@ -376,7 +392,7 @@ const TControl Controls[] = {
      &TForm1::Panel2,
      {63, 222, 80, 24},
      "0",
-     "Максимальная частота сигнала  20000 Гц.",
+     FrequencyEntryHint.c_str(),
      TFontSpec{"MS Sans Serif", 17, true, Black},
      MoneyGreen,
      fHidden},
@@ -594,7 +610,7 @@ const TControl Controls[] = {
      &TForm1::GroupBox4,
      {20, 64, 119, 24},
      "0",
-     "Время в миллисекундах максимально 30000 (30 секунд)",
+     DurationEntryHint.c_str(),
      ChoiceFont,
      MoneyGreen,
      fDisabled},
@@ -837,7 +853,7 @@ QWidget* ParentOf(TForm1& Form, const TControl& C)
 } // namespace
 
 const std::array<TForm1Layout::TBand, 12> TForm1Layout::Bands = {{
-    {"весь диапазон", 0, 20000, false},
+    {"весь диапазон", 0, HighestFrequency, false},
     {"0 - 10 гц", 0, 10, false},
     {"10 - 100 гц", 10, 100, true},
     {"100 - 1000 гц", 100, 1000, true},
