@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "TSweepStream.h"
-#include "TToneSetting.h"
 
 class TEdit;
 class TLbButton;
@@ -18,7 +17,7 @@ class TSweepDialog : public QDialog {
     Q_OBJECT
 public:
     struct TSweep {
-        double From = ToneSettings::Frequency.Min, To = ToneSettings::Frequency.Max; // Hz
+        double From = 20, To = 20000; // Hz
         double Seconds = 10;
         TSweepLaw Law = TSweepLaw::Exponential;
         double Level = -6; // dBFS RMS

@@ -34,7 +34,7 @@ struct TMeasurementSignal {
 
     TSignalKind Kind = TSignalKind::Tone;
     std::vector<TTonePart> Parts; // a tone's components, at their exact frequencies
-    double From = ToneSettings::Frequency.Min, To = ToneSettings::Frequency.Max; // a sweep's ends, Hz
+    double From = 20, To = 20000; // a sweep's ends, Hz: the audible band unless told otherwise
     TSweepLaw Law = TSweepLaw::Exponential;
     TNoiseColour Colour = TNoiseColour::Pink;
     std::optional<std::uint64_t> Seed; // without one, every noise differs
