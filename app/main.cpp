@@ -136,7 +136,7 @@ int main(int argc, char** argv)
         // The X11 window class stays the plain name (the desktop entry's StartupWMClass);
         // the Wayland application id is the reverse-DNS id that names the desktop entry.
         TApplication::setApplicationName("soundgen");
-        TApplication::setDesktopFileName("io.github.soundgen.SoundGen");
+        TApplication::setDesktopFileName(SoundgenAppId);
         Application.SetTitle(Title);
         Application.setWindowIcon(TArtwork::SpeakerIcon());
         TForm1 Form1;

@@ -10,13 +10,16 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <tuple>
 #include <utility>
 
+#include "NoteNames.h"
 #include "TSoundOutput.h"
 #include "TSoundService.h"
 #include "TToneGen.h"
+#include "TToneSetting.h"
 #include "Version.h"
 
 namespace {
@@ -48,6 +51,19 @@ std::vector<std::string> Split(const std::string& Text, char Separator)
     return Parts;
 }
 
+// A number as the messages and the help write it: 20000, 0.5.
+std::string Number(double Value)
+{
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%.15g", Value);
+    return Text;
+}
+
+// A range as the messages and the help write it: 20..20000.
+std::string Range(double Lo, double Hi) { return Number(Lo) + ".." + Number(Hi); }
+std::string Range(const TToneSetting& Setting) { return Range(Setting.Min, Setting.Max); }
+std::string SweepRange() { return Range(TMeasurementSignal::MinSweepHz, TMeasurementSignal::MaxSweepHz); }
+
 int Integer(const std::string& Option, const std::string& Text, int Lo, int Hi, const std::string& Accepts)
 {
     int Value = 0;
@@ -59,7 +75,7 @@ int Integer(const std::string& Option, const std::string& Text, int Lo, int Hi, 
 
 int Integer(const std::string& Option, const std::string& Text, int Lo, int Hi)
 {
-    return Integer(Option, Text, Lo, Hi, std::to_string(Lo) + ".." + std::to_string(Hi));
+    return Integer(Option, Text, Lo, Hi, Range(Lo, Hi));
 }
 
 float Real(const std::string& Option, const std::string& Text, const std::string& Accepts)
@@ -85,7 +101,8 @@ std::optional<double> Measure(const std::string& Text, const std::string& Unit)
     return Value;
 }
 
-// A duration in whole milliseconds: 250, 250ms, 2s, 1.5s, 10min or 1h; up to 24 h.
+// A duration in whole milliseconds: 250, 250ms, 2s, 1.5s, 10min or 1h; from the component's
+// shortest image up to 24 h.
 std::int64_t Milliseconds(const std::string& Option, const std::string& Text)
 {
     std::optional<double> Ms = Measure(Text, "ms");
@@ -97,23 +114,30 @@ std::int64_t Milliseconds(const std::string& Option, const std::string& Text)
             Ms = *Value * Factor;
     // Seconds times 1000 may miss the whole number by a rounding error.
     const double Whole = Ms ? std::round(*Ms) : 0;
-    if (!Ms || std::abs(*Ms - Whole) > 1e-6 || Whole < 10 || Whole > TMeasurementSignal::MaxSeconds * 1000)
-        throw EUsage{Option + ": '" + Text +
-                     "' is not accepted; expects 10 ms to 24 h (250, 250ms, 2s, 1.5s, "
-                     "10min, 1h)"};
+    if (!Ms || std::abs(*Ms - Whole) > 1e-6 || Whole < ToneSettings::Duration.Min ||
+        Whole > TMeasurementSignal::MaxSeconds * 1000)
+        throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + Number(ToneSettings::Duration.Min) +
+                     " ms to 24 h (250, 250ms, 2s, 1.5s, 10min, 1h)"};
     return std::int64_t(Whole);
 }
 
-// An output volume in percent: 0..100, or decibels of full scale up to 0 (-6dB is 50).
+// The left and right volumes are given alike.
+static_assert(ToneSettings::LeftVolume.Min == ToneSettings::RightVolume.Min &&
+              ToneSettings::LeftVolume.Max == ToneSettings::RightVolume.Max &&
+              ToneSettings::LeftVolume.Default == ToneSettings::RightVolume.Default);
+std::string VolumesAccepted() { return "L or L,R, each " + Range(ToneSettings::LeftVolume) + " or -NdB"; }
+
+// An output volume in percent: the component's range, or decibels of full scale up to 0
+// (-6dB is 50).
 int Volume(const std::string& Option, const std::string& Text)
 {
-    const std::string Accepts = "L or L,R, each 0..100 or -NdB";
+    const std::string Accepts = VolumesAccepted();
     if (const std::optional<double> Decibels = Measure(Text, "dB")) {
         if (*Decibels > 0)
             throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + Accepts + " up to 0dB"};
         return int(std::lround(100 * std::pow(10.0, *Decibels / 20)));
     }
-    return Integer(Option, Text, 0, 100, Accepts);
+    return Integer(Option, Text, ToneSettings::LeftVolume.Min, ToneSettings::LeftVolume.Max, Accepts);
 }
 
 TTGWave Wave(const std::string& Option, const std::string& Text)
@@ -150,7 +174,7 @@ T Named(const std::string& Option, const std::string& Text, const std::vector<st
     throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + Accepts};
 }
 
-// A sweep's ends: F1:F2, each 1..20000 Hz.
+// A sweep's ends: F1:F2, each from TMeasurementSignal::MinSweepHz to MaxSweepHz.
 std::pair<double, double> SweepEnds(const std::string& Option, const std::string& Text)
 {
     const std::vector<std::string> Ends = Split(Text, ':');
@@ -161,20 +185,56 @@ std::pair<double, double> SweepEnds(const std::string& Option, const std::string
         Ok = !Ends[I].empty() && Error == std::errc() && End == Ends[I].data() + Ends[I].size() &&
              Hz[I] >= TMeasurementSignal::MinSweepHz && Hz[I] <= TMeasurementSignal::MaxSweepHz;
     }
-    if (!Ok)
-        throw EUsage{Option + ": '" + Text + "' is not accepted; expects F1:F2, each 1..20000 Hz (20:20000)"};
+    if (!Ok) {
+        const TMeasurementSignal Default;
+        throw EUsage{Option + ": '" + Text + "' is not accepted; expects F1:F2, each " + SweepRange() + " Hz (" +
+                     Number(Default.From) + ':' + Number(Default.To) + ")"};
+    }
     return {Hz[0], Hz[1]};
 }
 
-// A frequency in hertz, fractions allowed.
+// A frequency in hertz within the component's range, fractions allowed.
 double Hertz(const std::string& Option, const std::string& Text)
 {
     double Value = 0;
     const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-    if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || !(Value >= 20 && Value <= 20000))
-        throw EUsage{Option + ": '" + Text + "' is not accepted; expects 20..20000 (fractions too: 1000.5)"};
+    const TToneSetting& Frequency = ToneSettings::Frequency;
+    if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() ||
+        !(Value >= Frequency.Min && Value <= Frequency.Max))
+        throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + Range(Frequency) +
+                     " (fractions too: 1000.5)"};
     return Value;
 }
+
+// What a note name must come to, for the messages: the component's frequencies.
+std::string NotesAccepted()
+{
+    return "a note name from " + Number(ToneSettings::Frequency.Min) + " to " + Number(ToneSettings::Frequency.Max) +
+           " Hz";
+}
+
+// The note numbers whose notes are in the component's range: N0..N114.
+std::string NoteNumbersAccepted()
+{
+    int Lo = -1, Hi = -1;
+    for (int N = 0; N <= MaxNoteNumber; ++N) {
+        std::int32_t Octave = 0;
+        if (NoteToFrequency("N" + std::to_string(N), Octave) != 0) {
+            Lo = Lo < 0 ? N : Lo;
+            Hi = N;
+        }
+    }
+    return "N" + std::to_string(Lo) + "..N" + std::to_string(Hi);
+}
+
+// The envelope's parts in the order --envelope takes them. They share one range, which the
+// messages name once.
+constexpr std::array<const TToneSetting*, 5> EnvelopeParts = {
+    &ToneSettings::Attack, &ToneSettings::Hold, &ToneSettings::Decay, &ToneSettings::Sustain, &ToneSettings::Release};
+static_assert(std::all_of(EnvelopeParts.begin(), EnvelopeParts.end(), [](const TToneSetting* Part) {
+    return Part->Min == ToneSettings::Attack.Min && Part->Max == ToneSettings::Attack.Max;
+}));
+std::string EnvelopeAccepted() { return "A,H,D,S,R, each " + Range(ToneSettings::Attack); }
 
 // The frequency that is played: whole hertz as -i has always printed them, and the
 // precise synthesis's fraction to a microhertz.
@@ -205,7 +265,7 @@ bool SilentDespiteShares(const TToneGen& Gen, bool WithEnvelope)
     }
     if (!Shares && Total >= 100) // nor has the base tone
         return false;
-    const std::uint8_t Silence = Gen.Resolution() == tg16Bit ? 0x00 : 0x80;
+    const std::uint8_t Silence = Gen.ImageFormat().Silence;
     const std::uint8_t* Data = Gen.GetDataBuffer() + TToneGen::HeaderSize;
     const std::uint8_t* End = Gen.GetDataBuffer() + Gen.WaveDataSize() - TToneGen::MarginSize;
     return std::all_of(Data, End, [Silence](std::uint8_t B) { return B == Silence; });
@@ -221,17 +281,38 @@ std::string TToneGenCommand::ShortUsage()
            "Try 'tonegen --help' for the options.\n";
 }
 
+// The help's numbers are the settings' own: each "{Name}" in its text is filled in.
 std::string TToneGenCommand::Usage()
 {
-    return R"(Usage: tonegen [OPTION]... (-o FILE | -p | -i)
+    namespace S = ToneSettings;
+    std::string Envelope;
+    for (const TToneSetting* Part : EnvelopeParts) {
+        if (!Envelope.empty())
+            Envelope += ',';
+        Envelope += Number(Part->Default);
+    }
+    const std::pair<std::string_view, std::string> Values[] = {
+        {"{Frequencies}", Range(S::Frequency)},
+        {"{Frequency}", Number(S::Frequency.Default)},
+        {"{Shortest}", Number(S::Duration.Min)},
+        {"{Duration}", Number(S::Duration.Default)},
+        {"{Longest}", Number(S::Duration.Max)},
+        {"{Entries}", Range(1, TToneGen::AMEntries)},
+        {"{Shares}", Range(S::AMAmplitude)},
+        {"{Envelope}", Envelope},
+        {"{Volumes}", Range(S::LeftVolume)},
+        {"{Volume}", Number(S::LeftVolume.Default)},
+        {"{Sweeps}", SweepRange()},
+    };
+    std::string Text = R"(Usage: tonegen [OPTION]... (-o FILE | -p | -i)
 Makes a tone as a WAV image: exports it, plays it, or describes it.
 Options are applied in the order given.
 
-  -f, --frequency HZ        20..20000, fractions too: 1000.5 (default 440)
+  -f, --frequency HZ        {Frequencies}, fractions too: 1000.5 (default {Frequency})
   -n, --note NAME           base frequency from a note name (A, c#, O3C#, >G, D-, N60);
                             repeatable, the octave carries over
-  -d, --duration TIME       10 ms to 24 h (default 100 ms): 250, 250ms, 2s, 1.5s, 10min,
-                            1h; the component's images last up to 32767 ms
+  -d, --duration TIME       {Shortest} ms to 24 h (default {Duration} ms): 250, 250ms, 2s, 1.5s, 10min,
+                            1h; the component's images last up to {Longest} ms
   -w, --waveform NAME       sine | square | triangle | sawtooth | noise, or the
                             measurement noises white | pink | brown (below)
   -b, --bits 8|16|24|32f    sample width (default 16); 24 and 32f (float) for the
@@ -243,7 +324,7 @@ Options are applied in the order given.
                             with -s: the signal on both channels (the default), on one
                             of them, or on both with the right one inverted
       --am N:SHARE:FREQ[:WAVE]
-                            AM entry N (1..8): share 0..100 percent, frequency as a
+                            AM entry N ({Entries}): share {Shares} percent, frequency as a
                             multiplier of the base (or Hz after --am-hz), waveform
       --am-hz               AM frequencies in Hz instead of multipliers
       --am-note N:NAME      AM entry N's frequency from a note name
@@ -252,14 +333,14 @@ Options are applied in the order given.
       --precise             the precise synthesis, the default (accepted for scripts)
       --envelope A,H,D,S,R  shape with this envelope: attack, hold, decay, release in
                             percent of the length, sustain in percent of full level
-      --adsr                shape with the component's current envelope (10,5,20,50,30)
+      --adsr                shape with the component's current envelope ({Envelope})
   -o, --output FILE         export the image to FILE (- for standard output)
   -p, --play                play it and wait until it ends
       --loop                with --play: play it looped until Ctrl-C
       --no-fade             with --play: start and end the sound abruptly (by default
                             it fades in and out over 5 ms, longer below 50 Hz, so
                             that it does not click)
-      --volume L[,R]        output volume for --play, 0..100 percent (default 100) or
+      --volume L[,R]        output volume for --play, {Volumes} percent (default {Volume}) or
                             decibels of full scale (-6dB is 50); not with -o
       --list-devices        list the sound outputs, one a line, the default first
       --device NAME         with --play: play on the output of this name
@@ -270,7 +351,7 @@ Options are applied in the order given.
       --version             show the version
 
 Measurement signals:
-      --sweep F1:F2         a sine sweep from F1 to F2 Hz (each 1..20000, up or down)
+      --sweep F1:F2         a sine sweep from F1 to F2 Hz (each {Sweeps}, up or down)
                             over -d, starting at phase zero, at a constant level
       --sweep-law log|linear
                             log (the default): the same time for every octave, the
@@ -283,7 +364,7 @@ Measurement signals:
                             -15dBFS). Without it a tone or sweep peaks at full scale and
                             noise is at -20dBFS
 A sweep, a noise colour, --level, --route, -b 24 or 32f, a rate other than 44100 and
-96000 or more than 32767 ms make a measurement signal of the precise synthesis: written
+96000 or more than {Longest} ms make a measurement signal of the precise synthesis: written
 as it is made, in constant memory (RF64 past 4 GiB), and with --play --loop endless (a
 sweep starts again). It does not take --classic, -b 8, an envelope or -w noise.
 
@@ -297,6 +378,10 @@ that clicks at its seam when the image holds no whole number of periods.
 
 Exit status: 0 done, 1 the export failed or there is no sound output, 2 a bad command line.
 )";
+    for (const auto& [Hole, Value] : Values)
+        for (std::size_t At = Text.find(Hole); At != std::string::npos; At = Text.find(Hole, At + Value.size()))
+            Text.replace(At, Hole.size(), Value);
+    return Text;
 }
 
 int TToneGenCommand::Fail(int Code, const std::string& Message)
@@ -358,14 +443,13 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             FActions.emplace_back([this, Note, Option](TToneGen& G) {
                 FFraction.clear(); // the classic synthesis plays a note's nearest hertz, as it always has
                 if (G.SetNote(Note) == 0)
-                    throw EUsage{Option + ": '" + Note +
-                                 "' is not a note name from 20 to 20000 Hz; expects A..G "
-                                 "with # or -, after O0..O9 or < and >, or N0..N114"};
+                    throw EUsage{Option + ": '" + Note + "' is not " + NotesAccepted() +
+                                 "; expects A..G with # or -, after O0..O9 or < and >, or " + NoteNumbersAccepted()};
             });
         } else if (Option == "-d" || Option == "--duration") {
             FDurationMs = Milliseconds(Option, Value());
             // Longer sounds than the component's images are measurement signals.
-            if (FDurationMs <= INT16_MAX)
+            if (FDurationMs <= ToneSettings::Duration.Max)
                 FActions.emplace_back([Ms = FDurationMs](TToneGen& G) { G.SetDuration(std::int16_t(Ms)); });
         } else if (Option == "-w" || Option == "--waveform") {
             const std::string Text = Value();
@@ -428,8 +512,10 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             const std::vector<std::string> Parts = Split(Text, ':');
             if (Parts.size() < 3 || Parts.size() > 4)
                 throw EUsage{Option + ": '" + Text + "' is not accepted; expects N:SHARE:FREQ[:WAVE]"};
-            const auto Level = static_cast<TTGAMLevel>(Integer(Option + " entry", Parts[0], 1, 8) - 1);
-            const int Share = Integer(Option + " share", Parts[1], 0, 100);
+            const auto Level =
+                static_cast<TTGAMLevel>(Integer(Option + " entry", Parts[0], 1, TToneGen::AMEntries) - 1);
+            const int Share =
+                Integer(Option + " share", Parts[1], ToneSettings::AMAmplitude.Min, ToneSettings::AMAmplitude.Max);
             const float Frequency = Real(Option + " frequency", Parts[2], "a number 0 or above");
             const TTGWave W = Parts.size() == 4 ? Wave(Option + " waveform", Parts[3]) : tgSine;
             FToneOption = Option;
@@ -441,12 +527,13 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             const std::size_t Colon = Text.find(':');
             if (Colon == std::string::npos)
                 throw EUsage{Option + ": '" + Text + "' is not accepted; expects N:NAME"};
-            const auto Level = static_cast<TTGAMLevel>(Integer(Option + " entry", Text.substr(0, Colon), 1, 8) - 1);
+            const auto Level =
+                static_cast<TTGAMLevel>(Integer(Option + " entry", Text.substr(0, Colon), 1, TToneGen::AMEntries) - 1);
             const std::string Note = Text.substr(Colon + 1);
             FToneOption = Option;
             FActions.emplace_back([=](TToneGen& G) {
                 if (G.SetAMNote(Level, Note) == 0)
-                    throw EUsage{Option + ": '" + Note + "' is not a note name from 20 to 20000 Hz"};
+                    throw EUsage{Option + ": '" + Note + "' is not " + NotesAccepted()};
             });
         } else if (Option == "--precise") {
             FActions.emplace_back([](TToneGen& G) { G.SetPrecise(true); });
@@ -457,11 +544,11 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
         } else if (Option == "--envelope") {
             const std::string Text = Value();
             const std::vector<std::string> Parts = Split(Text, ',');
-            if (Parts.size() != 5)
-                throw EUsage{Option + ": '" + Text + "' is not accepted; expects A,H,D,S,R, each 0..100"};
-            int P[5];
-            for (std::size_t K = 0; K < 5; ++K)
-                P[K] = Integer(Option, Parts[K], 0, 100, "A,H,D,S,R, each 0..100");
+            if (Parts.size() != EnvelopeParts.size())
+                throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + EnvelopeAccepted()};
+            int P[EnvelopeParts.size()];
+            for (std::size_t K = 0; K < EnvelopeParts.size(); ++K)
+                P[K] = Integer(Option, Parts[K], EnvelopeParts[K]->Min, EnvelopeParts[K]->Max, EnvelopeAccepted());
             FActions.emplace_back([=](TToneGen& G) {
                 G.SetAttack(std::int16_t(P[0]));
                 G.SetHold(std::int16_t(P[1]));
@@ -486,7 +573,7 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             const std::string Text = Value();
             const std::vector<std::string> Parts = Split(Text, ',');
             if (Parts.empty() || Parts.size() > 2)
-                throw EUsage{Option + ": '" + Text + "' is not accepted; expects L or L,R, each 0..100 or -NdB"};
+                throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + VolumesAccepted()};
             FLeftVolume = Volume(Option, Parts[0]);
             FRightVolume = Parts.size() == 2 ? Volume(Option, Parts[1]) : FLeftVolume;
             FVolumeGiven = true;
@@ -513,7 +600,7 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
 bool TToneGenCommand::Measuring() const
 {
     return FSweep || FColour || FLevel || FRoute || (FRate != 0 && FRate != 44100 && FRate != 96000) || FBits == "24" ||
-           FBits == "32f" || FDurationMs > INT16_MAX;
+           FBits == "32f" || FDurationMs > ToneSettings::Duration.Max;
 }
 
 // Options that make no sense together are refused rather than one of them ignored.
@@ -542,9 +629,11 @@ void TToneGenCommand::CheckCombinations() const
                               : FLevel                          ? "--level"
                               : FRoute                          ? "--route"
                               : FBits == "24" || FBits == "32f" ? "-b " + FBits
-                              : FDurationMs > INT16_MAX         ? std::string("-d over 32767 ms")
-                                                                : "-r " + std::to_string(FRate);
-    const std::string Legacy = " the component's images (8 or 16 bits, 44100 or 96000 Hz, up to 32767 ms)";
+                              : FDurationMs > ToneSettings::Duration.Max
+                                  ? "-d over " + Number(ToneSettings::Duration.Max) + " ms"
+                                  : "-r " + std::to_string(FRate);
+    const std::string Legacy = " the component's images (8 or 16 bits, 44100 or 96000 Hz, up to " +
+                               Number(ToneSettings::Duration.Max) + " ms)";
     if (FClassic)
         throw EUsage{"--classic: makes" + Legacy + " only, and " + Asked + " needs the precise synthesis"};
     if (FBits == "8")

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TMeasurementSignal.h"
+#include "TToneSetting.h"
 
 class TToneGen;
 
@@ -49,8 +50,8 @@ private:
     bool FInfo = false;
     bool FEnvelope = false;
     std::string FFraction; // the -f option in force when its value has a fraction, as given
-    int FLeftVolume = 100;
-    int FRightVolume = 100;
+    int FLeftVolume = ToneSettings::LeftVolume.Default;
+    int FRightVolume = ToneSettings::RightVolume.Default;
     bool FVolumeGiven = false;
     bool FHelp = false;
     bool FVersion = false;

@@ -415,7 +415,7 @@ void TForm1::iKnob2PositionChangeUser(double Position)
 void TForm1::CopyFrequencyToToneGen()
 {
     // The generator's own limits, so that what it holds compares with what it would take.
-    constexpr std::int16_t Lowest = 20, Highest = 20000;
+    constexpr std::int16_t Lowest = ToneSettings::Frequency.Min, Highest = ToneSettings::Frequency.Max;
     const std::int16_t Rounded = std::clamp(Narrow(FCurrentFrequency), Lowest, Highest);
     const bool Precise = ToneGen1->Precise();
     const double Exact = std::clamp(FCurrentExactFrequency, double(Lowest), double(Highest));
@@ -940,8 +940,8 @@ void TForm1::Edit3Exit()
     if (!Value) {
         Edit3->setText("0");
         ShowWarning("Введите время звучания сигнала в миллисекундах.");
-    } else if (*Value > 30000) {
-        Edit3->setText("30000");
+    } else if (*Value > TForm1Layout::LongestTimedTone) {
+        Edit3->setText(QString::number(TForm1Layout::LongestTimedTone));
     }
 }
 

@@ -26,6 +26,7 @@
 #include "TPanel.h"
 #include "TRadioButton.h"
 #include "TSpeedButton.h"
+#include "TToneSetting.h"
 #include "TiKnob.h"
 #include "TiLabel.h"
 #include "TiLedBar.h"
@@ -174,6 +175,21 @@ constexpr TBevelCut bvNone = TBevelCut::bvNone, bvRaised = TBevelCut::bvRaised, 
 
 QImage SpeakerPicture() { return TArtwork::Speaker().toImage(); }
 
+// The knobs reach as far as the tone generator takes: the frequency up to its highest, and
+// the level, which goes to both volumes, to theirs.
+constexpr double HighestFrequency = ToneSettings::Frequency.Max;
+static_assert(ToneSettings::LeftVolume.Max == ToneSettings::RightVolume.Max);
+constexpr double HighestLevel = ToneSettings::LeftVolume.Max;
+// A timed tone is one image of the tone generator.
+static_assert(TForm1Layout::LongestTimedTone <= ToneSettings::Duration.Max);
+
+// The hints that name a limit, made from it.
+const std::string FrequencyEntryHint =
+    "Максимальная частота сигнала  " + std::to_string(ToneSettings::Frequency.Max) + " Гц.";
+const std::string DurationEntryHint = "Время в миллисекундах максимально " +
+                                      std::to_string(TForm1Layout::LongestTimedTone) + " (" +
+                                      std::to_string(TForm1Layout::LongestTimedTone / 1000) + " секунд)";
+
 // One row a control, as the table reads best.
 // clang-format off
 // Creation order is stacking order: a control listed later lies above one listed earlier.
@@ -193,14 +209,14 @@ const TControl TRows::Controls[] = {
     {Kind(&TForm1::SpeedButton6, {TArtwork::EntryGlyph}), "SpeedButton6", &TForm1::Panel2, {188, 217, 21, 39}, nullptr, "Задать дискретно", {}, {}, fHand},
     {Kind(&TForm1::SpeedButton7, {TArtwork::EntryGlyph}), "SpeedButton7", &TForm1::Panel2, {162, 276, 19, 37}, nullptr, " Задать дискретно", {}, {}, fHand},
     {Kind(&TForm1::SpeedButton3, {TArtwork::RangeGlyph}), "SpeedButton3", &TForm1::Panel2, {14, 220, 23, 31}, nullptr, "Выбрать поддиапазон регулятора частоты", {}, {}, fHand},
-    {Kind(&TForm1::iKnob1, {20000, TiPointerStyle::ipsDot, 4, Green, 7}), "iKnob1", &TForm1::Panel2, {9, 30, 208, 178}, nullptr, "Задайте частоту сигнала", {}, {}, fHand},
-    {Kind(&TForm1::iKnob2, {100, TiPointerStyle::ipsTriangle, 5, Navy, 8}), "iKnob2", &TForm1::Panel2, {20, 315, 187, 158}, nullptr, "Задайте уровень сигнала", {}, {}, fHand},
-    {Kind(&TForm1::iLedBar1, {TiOrientation::ioVertical, 10, 20000, 10, 12000, 16000, 0x42FF4B, Yellow, Red, 0x9B9B9B, 3, 1, TiBevelStyle::ibsRaised}), "iLedBar1", &TForm1::Panel2, {226, 10, 15, 237}},
-    {Kind(&TForm1::iLedBar2, {TiOrientation::ioVertical, 0, 100, 0, 50, 75, Aqua, Yellow, 0xF40000, 0x9B9B9B, 3, 1, TiBevelStyle::ibsRaised}), "iLedBar2", &TForm1::Panel2, {226, 276, 15, 227}},
+    {Kind(&TForm1::iKnob1, {HighestFrequency, TiPointerStyle::ipsDot, 4, Green, 7}), "iKnob1", &TForm1::Panel2, {9, 30, 208, 178}, nullptr, "Задайте частоту сигнала", {}, {}, fHand},
+    {Kind(&TForm1::iKnob2, {HighestLevel, TiPointerStyle::ipsTriangle, 5, Navy, 8}), "iKnob2", &TForm1::Panel2, {20, 315, 187, 158}, nullptr, "Задайте уровень сигнала", {}, {}, fHand},
+    {Kind(&TForm1::iLedBar1, {TiOrientation::ioVertical, 10, HighestFrequency, 10, 12000, 16000, 0x42FF4B, Yellow, Red, 0x9B9B9B, 3, 1, TiBevelStyle::ibsRaised}), "iLedBar1", &TForm1::Panel2, {226, 10, 15, 237}},
+    {Kind(&TForm1::iLedBar2, {TiOrientation::ioVertical, 0, HighestLevel, 0, 50, 75, Aqua, Yellow, 0xF40000, 0x9B9B9B, 3, 1, TiBevelStyle::ibsRaised}), "iLedBar2", &TForm1::Panel2, {226, 276, 15, 227}},
     {Kind(&TForm1::iLabel1), "iLabel1", &TForm1::Panel2, {53, 478, 132, 19}, " Уровень громкости ", nullptr, CaptionFont},
     {Kind(&TForm1::iLabel2), "iLabel2", &TForm1::Panel2, {53, 10, 132, 18}, " Частота сигнала Гц ", nullptr, CaptionFont},
     {Kind(&TForm1::iSevenSegmentAnalog1, {5, 0x32F846, 6, 30, 2}), "iSevenSegmentAnalog1", &TForm1::Panel2, {59, 217, 127, 40}},
-    {Kind(&TForm1::Edit1), "Edit1", &TForm1::Panel2, {63, 222, 80, 24}, "0", "Максимальная частота сигнала  20000 Гц.", TFont{"MS Sans Serif", 17, true, Black}, MoneyGreen, fHidden},
+    {Kind(&TForm1::Edit1), "Edit1", &TForm1::Panel2, {63, 222, 80, 24}, "0", FrequencyEntryHint.c_str(), TFont{"MS Sans Serif", 17, true, Black}, MoneyGreen, fHidden},
     {Kind(&TForm1::BitBtn2, {TArtwork::ApplyGlyph}), "BitBtn2", &TForm1::Panel2, {146, 223, 34, 29}, nullptr, "Задать частоту", {}, {}, fHidden | fHand},
     {Kind(&TForm1::iSevenSegmentAnalog2, {3, Yellow, 9, 28, 6}), "iSevenSegmentAnalog2", &TForm1::Panel2, {69, 276, 91, 38}},
     {Kind(&TForm1::Edit2), "Edit2", &TForm1::Panel2, {74, 282, 55, 21}, "0", "Максимальный уровень громкости 100.", TFont{"MS Sans Serif", 15, true, Black}, MoneyGreen, fHidden},
@@ -234,7 +250,7 @@ const TControl TRows::Controls[] = {
     {Kind(&TForm1::RadioButton9, {false}), "RadioButton9", &TForm1::GroupBox3, {158, 30, 99, 20}, "Стерео", nullptr, ChoiceFont, {}, fHand},
     {Kind(&TForm1::GroupBox4), "GroupBox4", &TForm1::Panel6, {12, 507, 267, 110}, " Время звучания ", nullptr, GroupFont, {}, fHand},
     {Kind(&TForm1::CheckBox1, {true}), "CheckBox1", &TForm1::GroupBox4, {20, 30, 237, 20}, "Звучание бесконечно", nullptr, ChoiceFont, {}, fHand},
-    {Kind(&TForm1::Edit3), "Edit3", &TForm1::GroupBox4, {20, 64, 119, 24}, "0", "Время в миллисекундах максимально 30000 (30 секунд)", ChoiceFont, MoneyGreen, fDisabled},
+    {Kind(&TForm1::Edit3), "Edit3", &TForm1::GroupBox4, {20, 64, 119, 24}, "0", DurationEntryHint.c_str(), ChoiceFont, MoneyGreen, fDisabled},
     {Kind(&TForm1::Label1), "Label1", &TForm1::GroupBox4, {151, 70, 101, 16}, "Миллисекунд", nullptr, TFont{"MS Sans Serif", 15, true, Black}},
     {Kind(&TForm1::iLabel3), "iLabel3", &TForm1::Panel1, {332, 23, 181, 27}, " ДОПОЛНИТЕЛЬНО ", nullptr, TFont{"MS Sans Serif", 16, true, Maroon}},
 };
@@ -419,7 +435,7 @@ void Setup(QLabel&, const TControl&, TNoSettings) {}
 } // namespace
 
 const std::array<TForm1Layout::TBand, 12> TForm1Layout::Bands = {{
-    {"весь диапазон", 0, 20000, false},
+    {"весь диапазон", 0, HighestFrequency, false},
     {"0 - 10 гц", 0, 10, false},
     {"10 - 100 гц", 10, 100, true},
     {"100 - 1000 гц", 100, 1000, true},

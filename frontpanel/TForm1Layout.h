@@ -43,6 +43,10 @@ public:
     // The run strip's background while the tone is not heard.
     static constexpr QRgb NoSoundStrip = 0xFF802020;
 
+    // The longest timed tone the duration box takes, in milliseconds: the panel's own limit,
+    // below the tone generator's longest image.
+    static constexpr int LongestTimedTone = 30000;
+
     // The frequency sub-ranges, the items of ComboBox1 in their order: the knob's range,
     // and whether choosing one shows its lower end on the readouts.
     struct TBand {

@@ -20,12 +20,17 @@
 
 namespace {
 
+// The settings file's names as QSettings takes them: the file is Application.conf in the
+// folder Organisation of the user's settings.
+const QString Organisation = "soundgen";
+const QString Application = "soundgen";
+
 // Where the settings file is, found without reading it: a neighbour's name, which is never
 // written, tells the folder (the tests choose their own).
 QString StoredFileName()
 {
-    const QSettings Neighbour(QSettings::NativeFormat, QSettings::UserScope, "soundgen", "soundgen-unused");
-    return QFileInfo(Neighbour.fileName()).dir().filePath("soundgen.conf");
+    const QSettings Neighbour(QSettings::NativeFormat, QSettings::UserScope, Organisation, Application + "-unused");
+    return QFileInfo(Neighbour.fileName()).dir().filePath(Application + ".conf");
 }
 
 } // namespace
@@ -42,7 +47,7 @@ std::unique_ptr<QSettings> TPanelMenu::Stored()
         // Nothing to read, and nowhere it could write.
         return std::make_unique<QSettings>(QString("/dev/null/soundgen.conf"), QSettings::IniFormat);
     }
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "soundgen", "soundgen");
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, Organisation, Application);
 }
 
 void TPanelMenu::Keep(const QString& Key, const QVariant& Value)

@@ -176,8 +176,8 @@ void TSweepDialog::ShowPlaying(bool Playing)
 
 std::optional<TSweepDialog::TSweep> TSweepDialog::Sweep()
 {
-    auto Refuse = [this](const char* Why, TEdit* Edit) {
-        TMessageDialog::Show(this, "Внимание!", QString::fromUtf8(Why));
+    auto Refuse = [this](const QString& Why, TEdit* Edit) {
+        TMessageDialog::Show(this, "Внимание!", Why);
         Edit->setFocus();
         Edit->selectAll();
         return std::nullopt;
@@ -186,7 +186,9 @@ std::optional<TSweepDialog::TSweep> TSweepDialog::Sweep()
     const std::optional<double> Seconds = Number(SecondsEdit->text()), Level = Number(LevelEdit->text());
     for (auto [Value, Edit] : {std::pair{From, FromEdit}, {To, ToEdit}}) {
         if (!Value || *Value < TMeasurementSignal::MinSweepHz || *Value > TMeasurementSignal::MaxSweepHz)
-            return Refuse("Частоты развёртки — от 1 до 20000 Гц.", Edit);
+            return Refuse("Частоты развёртки — от " + Shown(TMeasurementSignal::MinSweepHz) + " до " +
+                              Shown(TMeasurementSignal::MaxSweepHz) + " Гц.",
+                          Edit);
     }
     if (!Seconds || *Seconds < 0.1 || *Seconds > TMeasurementSignal::MaxSeconds)
         return Refuse("Время развёртки — от 0,1 секунды до 24 часов (86400 с).", SecondsEdit);

@@ -9,10 +9,10 @@
 #include <optional>
 
 #include "Conversions.h"
+#include "TToneSetting.h"
 
 namespace {
 
-constexpr int MaxNoteNumber = 121;
 constexpr int ReferenceNote = 48; // A in octave 4
 
 // Semitone above the A that opens the octave, for the letters A..G.
@@ -85,10 +85,11 @@ double NoteToExactFrequency(std::string_view Note, std::int32_t& Octave)
     }
 
     Octave = WorkOctave;
-    // In range when its nearest hertz is, halves upward; compared before any conversion,
-    // which the frequency of a far octave would overflow.
+    // In the component's range when its nearest hertz is, halves upward; compared before
+    // any conversion, which the frequency of a far octave would overflow.
     const double Exact = 440.0 * std::pow(2.0, double(N - ReferenceNote) / 12.0);
-    return Exact + 0.5 >= 20.0 && Exact + 0.5 < 20001.0 ? Exact : 0.0;
+    const double Nearest = Exact + 0.5;
+    return Nearest >= ToneSettings::Frequency.Min && Nearest < ToneSettings::Frequency.Max + 1.0 ? Exact : 0.0;
 }
 
 std::int32_t NoteToFrequency(std::string_view Note, std::int32_t& Octave)

@@ -101,7 +101,7 @@ std::string TMeasurementSignal::Fault() const
     if (Kind == TSignalKind::Sweep) {
         for (const double Hz : {From, To})
             if (!(Hz >= MinSweepHz && Hz <= MaxSweepHz))
-                return "a sweep's ends must be 1 to 20000 Hz";
+                return "a sweep's ends must be " + Hertz(MinSweepHz) + " to " + Hertz(MaxSweepHz) + " Hz";
         if (std::max(From, To) >= Rate / 2.0)
             return "a sweep up to " + Hertz(std::max(From, To)) + " Hz needs a rate above twice that, not " +
                    std::to_string(Rate) + " Hz";

@@ -19,12 +19,14 @@
 #include "TSignalFormat.h"
 #include "TSoundStream.h"
 #include "TSweepStream.h"
+#include "TToneSetting.h"
 
 enum class TSignalKind : std::uint8_t { Tone, Sweep, Noise };
 
 struct TMeasurementSignal {
     static constexpr double MaxSeconds = 24 * 3600.0;
-    static constexpr double MinSweepHz = 1, MaxSweepHz = 20000;
+    // A sweep may start below the component's tones, down to 1 Hz, and ends as high as they go.
+    static constexpr double MinSweepHz = 1, MaxSweepHz = ToneSettings::Frequency.Max;
     // Gaussian noise peaks this far above its RMS no more than about once in ten million
     // samples; a higher level is refused as one that would clip.
     static constexpr double NoiseCrestDb = 15;
@@ -32,7 +34,7 @@ struct TMeasurementSignal {
 
     TSignalKind Kind = TSignalKind::Tone;
     std::vector<TTonePart> Parts; // a tone's components, at their exact frequencies
-    double From = 20, To = 20000; // a sweep's ends, Hz
+    double From = 20, To = 20000; // a sweep's ends, Hz: the audible band unless told otherwise
     TSweepLaw Law = TSweepLaw::Exponential;
     TNoiseColour Colour = TNoiseColour::Pink;
     std::optional<std::uint64_t> Seed; // without one, every noise differs

@@ -13,6 +13,16 @@
 #include "TSoundService.h"
 #include "TToneStream.h"
 
+namespace {
+
+// A frequency in hertz within Frequency's range, as the precise synthesis takes it.
+double LimitedFrequency(double Hz)
+{
+    return std::clamp(Hz, double(ToneSettings::Frequency.Min), double(ToneSettings::Frequency.Max));
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------
 // Creation and destruction
 
@@ -59,7 +69,7 @@ std::int16_t TToneGen::CheckRange(std::int16_t Lo, std::int16_t Hi, std::int16_t
 
 void TToneGen::SetFrequency(std::int16_t Value)
 {
-    FFrequency = CheckRange(20, 20000, Value);
+    FFrequency = CheckRange(ToneSettings::Frequency.Min, ToneSettings::Frequency.Max, Value);
     FExactFrequency = FFrequency;
     FToneChanged = true;
 }
@@ -68,7 +78,7 @@ void TToneGen::SetFrequency(std::int16_t Value)
 // at a tie), so that a host that wrote its own rounding first keeps it.
 void TToneGen::SetExactFrequency(double Value)
 {
-    const double Limited = std::isnan(Value) ? 20.0 : std::clamp(Value, 20.0, 20000.0);
+    const double Limited = std::isnan(Value) ? double(ToneSettings::Frequency.Min) : LimitedFrequency(Value);
     if (std::abs(Limited - FFrequency) > 0.5)
         FFrequency = static_cast<std::int16_t>(Limited + 0.5);
     FExactFrequency = Limited;
@@ -77,7 +87,7 @@ void TToneGen::SetExactFrequency(double Value)
 
 void TToneGen::SetDuration(std::int16_t Value)
 {
-    FDuration = CheckRange(10, 32767, Value);
+    FDuration = CheckRange(ToneSettings::Duration.Min, ToneSettings::Duration.Max, Value);
     FToneChanged = true;
 }
 
@@ -89,31 +99,31 @@ void TToneGen::SetWaveform(TTGWave Value)
 
 void TToneGen::SetAttack(std::int16_t Value)
 {
-    FAttack = CheckRange(0, 100, Value);
+    FAttack = CheckRange(ToneSettings::Attack.Min, ToneSettings::Attack.Max, Value);
     FEnvelopeChanged = true;
 }
 
 void TToneGen::SetHold(std::int16_t Value)
 {
-    FHold = CheckRange(0, 100, Value);
+    FHold = CheckRange(ToneSettings::Hold.Min, ToneSettings::Hold.Max, Value);
     FEnvelopeChanged = true;
 }
 
 void TToneGen::SetDecay(std::int16_t Value)
 {
-    FDecay = CheckRange(0, 100, Value);
+    FDecay = CheckRange(ToneSettings::Decay.Min, ToneSettings::Decay.Max, Value);
     FEnvelopeChanged = true;
 }
 
 void TToneGen::SetSustain(std::int16_t Value)
 {
-    FSustain = CheckRange(0, 100, Value);
+    FSustain = CheckRange(ToneSettings::Sustain.Min, ToneSettings::Sustain.Max, Value);
     FEnvelopeChanged = true;
 }
 
 void TToneGen::SetRelease(std::int16_t Value)
 {
-    FRelease = CheckRange(0, 100, Value);
+    FRelease = CheckRange(ToneSettings::Release.Min, ToneSettings::Release.Max, Value);
     FEnvelopeChanged = true;
 }
 
@@ -132,14 +142,14 @@ void TToneGen::SetQuality(TTGQuality Value)
 // While a sound of this instance may be playing, a new volume waits for the next start.
 void TToneGen::SetLeftVolume(std::int16_t Value)
 {
-    FLeftVolume = CheckRange(0, 100, Value);
+    FLeftVolume = CheckRange(ToneSettings::LeftVolume.Min, ToneSettings::LeftVolume.Max, Value);
     if (IsLoading() || FStopped)
         ApplyVolume();
 }
 
 void TToneGen::SetRightVolume(std::int16_t Value)
 {
-    FRightVolume = CheckRange(0, 100, Value);
+    FRightVolume = CheckRange(ToneSettings::RightVolume.Min, ToneSettings::RightVolume.Max, Value);
     if (IsLoading() || FStopped)
         ApplyVolume();
 }
@@ -177,7 +187,7 @@ void TToneGen::SetAMLevel(TTGAMLevel Value)
 
 void TToneGen::SetAMAmplitude(std::int16_t Value)
 {
-    FAMAmplitude = CheckRange(0, 100, Value);
+    FAMAmplitude = CheckRange(ToneSettings::AMAmplitude.Min, ToneSettings::AMAmplitude.Max, Value);
     FAMAmplitudes[FAMLevel] = FAMAmplitude;
     FToneChanged = true;
 }
@@ -202,7 +212,7 @@ void TToneGen::SetAMFrequency(float Value)
 void TToneGen::ResetAM()
 {
     for (std::size_t I = 0; I < FAMAmplitudes.size(); ++I) {
-        FAMAmplitudes[I] = 0;
+        FAMAmplitudes[I] = ToneSettings::AMAmplitude.Default;
         FAMWaveforms[I] = tgSine;
         FAMFrequencies[I] = float(I + 1) / 2.0f;
     }
@@ -239,7 +249,7 @@ std::int32_t TToneGen::SetNote(std::string_view Note)
     if (F <= 0)
         return 0;
     SetFrequency(static_cast<std::int16_t>(F));
-    FExactFrequency = std::clamp(Exact, 20.0, 20000.0);
+    FExactFrequency = LimitedFrequency(Exact);
     FNoteOctave = Octave;
     FToneChanged = true;
     return F;
@@ -295,7 +305,8 @@ std::array<TTonePart, TToneGen::AMEntries + 1> TToneGen::ToneParts(const TImageF
             FAMUseMultiplier ? double(FFrequency) * double(FAMFrequencies[I]) : double(FAMFrequencies[I]);
         std::int64_t Frequency = std::isfinite(Raw) ? static_cast<std::int64_t>(std::clamp(Raw, -1e9, 1e9)) : 0;
         if (FAMUseMultiplier)
-            Frequency = CheckRange(20, 20000, Frequency);
+            Frequency = CheckRange(std::int64_t{ToneSettings::Frequency.Min}, std::int64_t{ToneSettings::Frequency.Max},
+                                   Frequency);
         else if (Frequency > Format.Rate / 2 || Frequency > INT16_MAX)
             Frequency = 0; // beyond half the sample rate or a 16-bit frequency: adds nothing
         Parts[I + 1] = {Share, double(Frequency), FAMWaveforms[I]};
@@ -315,7 +326,7 @@ std::array<TTonePart, TToneGen::AMEntries + 1> TToneGen::PreciseToneParts(const 
         if (!std::isfinite(Frequency))
             Frequency = 0;
         if (FAMUseMultiplier)
-            Frequency = std::clamp(Frequency, 20.0, 20000.0); // as CheckRange limits, silently
+            Frequency = LimitedFrequency(Frequency); // as CheckRange limits, silently
         else if (Frequency > Format.Rate / 2.0 || Frequency > INT16_MAX)
             Frequency = 0;
         Parts[static_cast<std::size_t>(I) + 1].Frequency = Frequency;

@@ -16,6 +16,7 @@
 
 #include "Synthesis.h"
 #include "TComponent.h"
+#include "TToneSetting.h"
 #include "ToneGenTypes.h"
 #include "WaveHeader.h"
 
@@ -44,8 +45,8 @@ public:
     // Published properties. Every setter raises its change flag, also for an unchanged value.
     std::int16_t Frequency() const { return FFrequency; }
     void SetFrequency(std::int16_t Value);
-    // The base frequency as the precise synthesis plays it, in hertz: any real number from
-    // 20 to 20000. Writing Frequency sets it to that whole number; writing it limits the
+    // The base frequency as the precise synthesis plays it, in hertz: any real number within
+    // Frequency's range. Writing Frequency sets it to that whole number; writing it limits the
     // value and makes Frequency a nearest whole hertz of it (halves upward, unless Frequency
     // is the lower neighbour of a tie already). The default synthesis plays Frequency.
     double ExactFrequency() const { return FExactFrequency; }
@@ -169,23 +170,23 @@ private:
     void ApplyVolume() const;
     std::uint32_t ReadDeviceVolume() const;
 
-    std::int16_t FFrequency = 440;
-    std::int16_t FDuration = 100;
+    std::int16_t FFrequency = ToneSettings::Frequency.Default;
+    std::int16_t FDuration = ToneSettings::Duration.Default;
     TTGWave FWaveform = tgSine;
-    std::int16_t FAttack = 10;
-    std::int16_t FHold = 5;
-    std::int16_t FDecay = 20;
-    std::int16_t FSustain = 50;
-    std::int16_t FRelease = 30;
+    std::int16_t FAttack = ToneSettings::Attack.Default;
+    std::int16_t FHold = ToneSettings::Hold.Default;
+    std::int16_t FDecay = ToneSettings::Decay.Default;
+    std::int16_t FSustain = ToneSettings::Sustain.Default;
+    std::int16_t FRelease = ToneSettings::Release.Default;
     bool FAsync = true;
     bool FLoop = false;
     TTGResolution FResolution = tg16Bit;
     TTGQuality FQuality = tgHiQ;
-    std::int16_t FLeftVolume = 100;
-    std::int16_t FRightVolume = 100;
+    std::int16_t FLeftVolume = ToneSettings::LeftVolume.Default;
+    std::int16_t FRightVolume = ToneSettings::RightVolume.Default;
     bool FStereo = false;
     TTGAMLevel FAMLevel = tgAMLevel1;
-    std::int16_t FAMAmplitude = 0;
+    std::int16_t FAMAmplitude = ToneSettings::AMAmplitude.Default;
     TTGWave FAMWaveform = tgSine;
     float FAMFrequency = 0.5f;
     bool FAMUseMultiplier = true;
@@ -205,7 +206,7 @@ private:
     std::array<TTGWave, AMEntries> FAMWaveforms{};
     std::array<float, AMEntries> FAMFrequencies{};
     std::array<std::int32_t, AMEntries> FAMOctaves{};
-    double FExactFrequency = 440;
+    double FExactFrequency = ToneSettings::Frequency.Default;
     std::array<double, AMEntries> FAMExactFrequencies{}; // 0: none, the stored value holds
     std::uint64_t FGenerationCount = 0;
     // The image as the output plays it at its device's own rate, when that differs.

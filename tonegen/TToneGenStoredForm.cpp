@@ -11,6 +11,7 @@
 
 #include "TFiler.h"
 #include "TMemoryStream.h"
+#include "TToneSetting.h"
 
 namespace {
 
@@ -41,14 +42,15 @@ TPropertyInfo Property(std::string Name, TPropertyKind Kind, V (TToneGen::*Get)(
     return P;
 }
 
-TPropertyInfo Int16Property(std::string Name, std::int16_t (TToneGen::*Get)() const,
-                            void (TToneGen::*Set)(std::int16_t), std::optional<std::int64_t> Default)
+// A numeric setting, named and with its stored default as its row says.
+TPropertyInfo Int16Property(const TToneSetting& Setting, std::int16_t (TToneGen::*Get)() const,
+                            void (TToneGen::*Set)(std::int16_t))
 {
-    TPropertyInfo P = Property(std::move(Name), TPropertyKind::pkInteger, Get, Set);
+    TPropertyInfo P = Property(std::string(Setting.Name), TPropertyKind::pkInteger, Get, Set);
     P.MinValue = -32768;
     P.MaxValue = 32767;
-    if (Default)
-        P.Default = *Default;
+    if (const auto Default = Setting.StoredDefault())
+        P.Default = std::int64_t(*Default);
     return P;
 }
 
@@ -85,26 +87,26 @@ const TPropertyTable& TToneGen::PublishedProperties() const
 {
     using T = TToneGen;
     static const TPropertyTable Table = {
-        Int16Property("Frequency", &T::Frequency, &T::SetFrequency, 440),
-        Int16Property("Duration", &T::Duration, &T::SetDuration, 100),
+        Int16Property(ToneSettings::Frequency, &T::Frequency, &T::SetFrequency),
+        Int16Property(ToneSettings::Duration, &T::Duration, &T::SetDuration),
         EnumProperty<TTGWave>("Waveform", &T::Waveform, &T::SetWaveform, WaveNames, tgSine),
-        Int16Property("Attack", &T::Attack, &T::SetAttack, 10),
-        Int16Property("Hold", &T::Hold, &T::SetHold, 5),
-        Int16Property("Decay", &T::Decay, &T::SetDecay, 20),
-        Int16Property("Sustain", &T::Sustain, &T::SetSustain, 50),
-        Int16Property("Release", &T::Release, &T::SetRelease, 30),
+        Int16Property(ToneSettings::Attack, &T::Attack, &T::SetAttack),
+        Int16Property(ToneSettings::Hold, &T::Hold, &T::SetHold),
+        Int16Property(ToneSettings::Decay, &T::Decay, &T::SetDecay),
+        Int16Property(ToneSettings::Sustain, &T::Sustain, &T::SetSustain),
+        Int16Property(ToneSettings::Release, &T::Release, &T::SetRelease),
         BoolProperty("Async", &T::Async, &T::SetAsync, true),
         BoolProperty("Loop", &T::Loop, &T::SetLoop, false),
         EnumProperty<TTGResolution>("Resolution", &T::Resolution, &T::SetResolution, {"tg16Bit", "tg8Bit"}, tg16Bit),
         EnumProperty<TTGQuality>("Quality", &T::Quality, &T::SetQuality, {"tgHiQ", "tgLoQ"}, tgHiQ),
-        Int16Property("LeftVolume", &T::LeftVolume, &T::SetLeftVolume, 100),
-        Int16Property("RightVolume", &T::RightVolume, &T::SetRightVolume, 100),
+        Int16Property(ToneSettings::LeftVolume, &T::LeftVolume, &T::SetLeftVolume),
+        Int16Property(ToneSettings::RightVolume, &T::RightVolume, &T::SetRightVolume),
         BoolProperty("Stereo", &T::Stereo, &T::SetStereo, false),
         EnumProperty<TTGAMLevel>("AMLevel", &T::AMLevel, &T::SetAMLevel,
                                  {"tgAMLevel1", "tgAMLevel2", "tgAMLevel3", "tgAMLevel4", "tgAMLevel5", "tgAMLevel6",
                                   "tgAMLevel7", "tgAMLevel8"},
                                  tgAMLevel1),
-        Int16Property("AMAmplitude", &T::AMAmplitude, &T::SetAMAmplitude, std::nullopt),
+        Int16Property(ToneSettings::AMAmplitude, &T::AMAmplitude, &T::SetAMAmplitude),
         EnumProperty<TTGWave>("AMWaveform", &T::AMWaveform, &T::SetAMWaveform, WaveNames, std::nullopt),
         SingleProperty("AMFrequency", &T::AMFrequency, &T::SetAMFrequency),
         BoolProperty("AMUseMultiplier", &T::AMUseMultiplier, &T::SetAMUseMultiplier, true),

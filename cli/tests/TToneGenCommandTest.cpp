@@ -18,6 +18,7 @@
 #include "TSoundService.h"
 #include "TToneGen.h"
 #include "TToneGenCommand.h"
+#include "TToneSetting.h"
 #include "Version.h"
 
 namespace fs = std::filesystem;
@@ -485,6 +486,59 @@ TEST_F(CommandTest, DashWritesTheImageAloneToStandardOutput)
     EXPECT_EQ(R.Code, 0) << R.Err;
     EXPECT_EQ(R.Out, Bytes);
     EXPECT_EQ(R.Err.substr(0, 15), "frequency=1000\n"); // the description moves aside
+}
+
+// Each option that writes a setting of the component takes exactly the setting's range, and
+// its message and the help name that range: the command refuses what the component would
+// limit silently.
+TEST_F(CommandTest, OptionsTakeTheComponentsRanges)
+{
+    struct TCase {
+        const TToneSetting& Setting;
+        std::vector<std::string> Args; // "@" stands for the value
+        bool InHelp;
+    };
+    const TCase Cases[] = {
+        {ToneSettings::Frequency, {"-f", "@"}, true},
+        {ToneSettings::AMAmplitude, {"--am", "1:@:2"}, true},
+        {ToneSettings::Attack, {"--envelope", "@,0,0,0,0"}, false},
+        {ToneSettings::Hold, {"--envelope", "0,@,0,0,0"}, false},
+        {ToneSettings::Decay, {"--envelope", "0,0,@,0,0"}, false},
+        {ToneSettings::Sustain, {"--envelope", "0,0,0,@,0"}, false},
+        {ToneSettings::Release, {"--envelope", "0,0,0,0,@"}, false},
+        {ToneSettings::LeftVolume, {"--volume", "@"}, true},
+        {ToneSettings::RightVolume, {"--volume", "0,@"}, true},
+    };
+    const std::string Help = Tonegen({"--help"}).Out;
+    for (const TCase& C : Cases) {
+        auto With = [&C](int Value) {
+            std::vector<std::string> Args = C.Args;
+            Args.back().replace(Args.back().find('@'), 1, std::to_string(Value));
+            Args.emplace_back("-i");
+            return Args;
+        };
+        const std::string Range = std::to_string(C.Setting.Min) + ".." + std::to_string(C.Setting.Max);
+        for (const int Inside : {C.Setting.Min, C.Setting.Max})
+            EXPECT_EQ(Tonegen(With(Inside)).Code, 0) << C.Setting.Name << ' ' << Inside;
+        for (const int Outside : {C.Setting.Min - 1, C.Setting.Max + 1}) {
+            const TResult R = Tonegen(With(Outside));
+            EXPECT_EQ(R.Code, TToneGenCommand::ExitUsage) << C.Setting.Name << ' ' << Outside;
+            EXPECT_NE(R.Err.find(Range), std::string::npos) << R.Err;
+        }
+        if (C.InHelp) {
+            EXPECT_NE(Help.find(Range), std::string::npos) << C.Setting.Name;
+        }
+    }
+
+    // Longer than the component's images is a measurement signal, which 8 bits cannot be.
+    const std::string Longest = std::to_string(ToneSettings::Duration.Max);
+    EXPECT_EQ(Tonegen({"-d", Longest, "-b", "8", "-i"}).Code, 0);
+    EXPECT_NE(Tonegen({"-d", std::to_string(ToneSettings::Duration.Max + 1), "-b", "8", "-i"})
+                  .Err.find("-d over " + Longest + " ms"),
+              std::string::npos);
+    EXPECT_NE(Help.find("up to " + Longest + " ms"), std::string::npos);
+    EXPECT_NE(Help.find("(default " + std::to_string(ToneSettings::Frequency.Default) + ")"), std::string::npos);
+    EXPECT_NE(Help.find("(default " + std::to_string(ToneSettings::Duration.Default) + " ms)"), std::string::npos);
 }
 
 TEST_F(CommandTest, NoArgumentsGiveTheShortUsageOnStandardError)

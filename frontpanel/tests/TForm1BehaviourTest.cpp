@@ -11,6 +11,7 @@
 #include "TBevel.h"
 #include "TBitBtn.h"
 #include "TEdit.h"
+#include "TForm1Layout.h"
 #include "TImage.h"
 #include "TLbButton.h"
 #include "TMessageDialog.h"
@@ -322,6 +323,53 @@ private slots:
         QCOMPARE(FForm->iLedBar1->Position(), 10.0);
         QCOMPARE(FForm->ToneGen1->Frequency(), 20);
         QVERIFY(Sound().IsPlaying());
+    }
+
+    // The panel reaches exactly as far as the tone generator goes: a knob, its LED bar and
+    // its entry box end at the setting's maximum, which the frequency box's hint names, and
+    // a number typed beyond it plays as that maximum.
+    void LimitsAreTheToneGeneratorsOwn_data()
+    {
+        QTest::addColumn<bool>("Frequency");
+        QTest::newRow("frequency") << true;
+        QTest::newRow("level") << false;
+    }
+
+    void LimitsAreTheToneGeneratorsOwn()
+    {
+        QFETCH(bool, Frequency);
+        const TToneSetting& Setting = Frequency ? ToneSettings::Frequency : ToneSettings::LeftVolume;
+        const QString Max = QString::number(Setting.Max);
+        QCOMPARE((Frequency ? FForm->iKnob1 : FForm->iKnob2)->PositionMax(), double(Setting.Max));
+        QCOMPARE((Frequency ? FForm->iLedBar1 : FForm->iLedBar2)->PositionMax(), double(Setting.Max));
+        if (Frequency)
+            QVERIFY(FForm->Edit1->toolTip().contains(" " + Max + " "));
+        Click(FForm->LbButton1); // an endless tone, which an entry reaches at once
+        Click(Frequency ? FForm->SpeedButton6 : FForm->SpeedButton7);
+        TEdit* Edit = Frequency ? FForm->Edit1 : FForm->Edit2;
+        Type(Edit, QString::number(Setting.Max + 1));
+        Click(Frequency ? FForm->BitBtn2 : FForm->BitBtn3);
+        QCOMPARE(Edit->text(), Max);
+        if (Frequency) {
+            QCOMPARE(FForm->ToneGen1->Frequency(), Setting.Max);
+        } else {
+            QCOMPARE(FForm->ToneGen1->LeftVolume(), Setting.Max);
+            QCOMPARE(FForm->ToneGen1->RightVolume(), ToneSettings::RightVolume.Max);
+        }
+    }
+
+    // The duration box's limit is the panel's own, one image of the generator long at most:
+    // its hint names it, and a longer time typed plays as it.
+    void TimedToneLimitIsOneNumber()
+    {
+        const QString Longest = QString::number(TForm1Layout::LongestTimedTone);
+        QVERIFY(FForm->Edit3->toolTip().contains(" " + Longest + " "));
+        Click(FForm->SpeedButton5);
+        Click(FForm->CheckBox1);
+        Type(FForm->Edit3, QString::number(TForm1Layout::LongestTimedTone + 1));
+        Click(FForm->LbButton1);
+        QCOMPARE(FForm->Edit3->text(), Longest);
+        QCOMPARE(FForm->ToneGen1->Duration(), TForm1Layout::LongestTimedTone);
     }
 
     void StartAndStop()
