@@ -67,9 +67,14 @@ std::int16_t TToneGen::CheckRange(std::int16_t Lo, std::int16_t Hi, std::int16_t
     return static_cast<std::int16_t>(CheckRange(std::int64_t(Lo), std::int64_t(Hi), std::int64_t(Value)));
 }
 
+std::int16_t TToneGen::CheckRange(const TToneSetting& Setting, std::int16_t Value) const
+{
+    return CheckRange(Setting.Min, Setting.Max, Value);
+}
+
 void TToneGen::SetFrequency(std::int16_t Value)
 {
-    FFrequency = CheckRange(ToneSettings::Frequency.Min, ToneSettings::Frequency.Max, Value);
+    FFrequency = CheckRange(ToneSettings::Frequency, Value);
     FExactFrequency = FFrequency;
     FToneChanged = true;
 }
@@ -87,7 +92,7 @@ void TToneGen::SetExactFrequency(double Value)
 
 void TToneGen::SetDuration(std::int16_t Value)
 {
-    FDuration = CheckRange(ToneSettings::Duration.Min, ToneSettings::Duration.Max, Value);
+    FDuration = CheckRange(ToneSettings::Duration, Value);
     FToneChanged = true;
 }
 
@@ -99,31 +104,31 @@ void TToneGen::SetWaveform(TTGWave Value)
 
 void TToneGen::SetAttack(std::int16_t Value)
 {
-    FAttack = CheckRange(ToneSettings::Attack.Min, ToneSettings::Attack.Max, Value);
+    FAttack = CheckRange(ToneSettings::Attack, Value);
     FEnvelopeChanged = true;
 }
 
 void TToneGen::SetHold(std::int16_t Value)
 {
-    FHold = CheckRange(ToneSettings::Hold.Min, ToneSettings::Hold.Max, Value);
+    FHold = CheckRange(ToneSettings::Hold, Value);
     FEnvelopeChanged = true;
 }
 
 void TToneGen::SetDecay(std::int16_t Value)
 {
-    FDecay = CheckRange(ToneSettings::Decay.Min, ToneSettings::Decay.Max, Value);
+    FDecay = CheckRange(ToneSettings::Decay, Value);
     FEnvelopeChanged = true;
 }
 
 void TToneGen::SetSustain(std::int16_t Value)
 {
-    FSustain = CheckRange(ToneSettings::Sustain.Min, ToneSettings::Sustain.Max, Value);
+    FSustain = CheckRange(ToneSettings::Sustain, Value);
     FEnvelopeChanged = true;
 }
 
 void TToneGen::SetRelease(std::int16_t Value)
 {
-    FRelease = CheckRange(ToneSettings::Release.Min, ToneSettings::Release.Max, Value);
+    FRelease = CheckRange(ToneSettings::Release, Value);
     FEnvelopeChanged = true;
 }
 
@@ -142,14 +147,14 @@ void TToneGen::SetQuality(TTGQuality Value)
 // While a sound of this instance may be playing, a new volume waits for the next start.
 void TToneGen::SetLeftVolume(std::int16_t Value)
 {
-    FLeftVolume = CheckRange(ToneSettings::LeftVolume.Min, ToneSettings::LeftVolume.Max, Value);
+    FLeftVolume = CheckRange(ToneSettings::LeftVolume, Value);
     if (IsLoading() || FStopped)
         ApplyVolume();
 }
 
 void TToneGen::SetRightVolume(std::int16_t Value)
 {
-    FRightVolume = CheckRange(ToneSettings::RightVolume.Min, ToneSettings::RightVolume.Max, Value);
+    FRightVolume = CheckRange(ToneSettings::RightVolume, Value);
     if (IsLoading() || FStopped)
         ApplyVolume();
 }
@@ -187,7 +192,7 @@ void TToneGen::SetAMLevel(TTGAMLevel Value)
 
 void TToneGen::SetAMAmplitude(std::int16_t Value)
 {
-    FAMAmplitude = CheckRange(ToneSettings::AMAmplitude.Min, ToneSettings::AMAmplitude.Max, Value);
+    FAMAmplitude = CheckRange(ToneSettings::AMAmplitude, Value);
     FAMAmplitudes[FAMLevel] = FAMAmplitude;
     FToneChanged = true;
 }

@@ -158,6 +158,8 @@ public:
 private:
     std::int16_t CheckRange(std::int16_t Lo, std::int16_t Hi, std::int16_t Value) const;
     std::int64_t CheckRange(std::int64_t Lo, std::int64_t Hi, std::int64_t Value) const;
+    // The setting's own range.
+    std::int16_t CheckRange(const TToneSetting& Setting, std::int16_t Value) const;
     std::array<TTonePart, AMEntries + 1> ToneParts(const TImageFormat& Format) const;
     std::array<TTonePart, AMEntries + 1> PreciseToneParts(const TImageFormat& Format) const;
     bool GenerateWave(bool WithEnvelope);
