@@ -368,13 +368,12 @@ private slots:
     void Knobs_data()
     {
         QTest::addColumn<TKnobSettings>("Settings");
-        QTest::newRow("iKnob1") << TKnobSettings{20000,
-                                                 TiPointerStyle::ipsDot,
-                                                 QColor(0x00, 0x80, 0x00),
-                                                 7,
+        // clang-format off
+        QTest::newRow("iKnob1") << TKnobSettings{20000, TiPointerStyle::ipsDot, QColor(0x00, 0x80, 0x00), 7,
                                                  {"0", "4000", "8000", "12000", "16000", "20000"}};
-        QTest::newRow("iKnob2") << TKnobSettings{
-            100, TiPointerStyle::ipsTriangle, QColor(0x00, 0x00, 0x80), 8, {"0", "20", "40", "60", "80", "100"}};
+        QTest::newRow("iKnob2") << TKnobSettings{100, TiPointerStyle::ipsTriangle, QColor(0x00, 0x00, 0x80), 8,
+                                                 {"0", "20", "40", "60", "80", "100"}};
+        // clang-format on
     }
 
     void Knobs()
@@ -408,45 +407,17 @@ private slots:
     void LedBars_data()
     {
         QTest::addColumn<TLedBarSettings>("Settings");
-        QTest::newRow("iLedBar1") << TLedBarSettings{TiOrientation::ioVertical,
-                                                     10,
-                                                     20000,
-                                                     10,
-                                                     12000,
-                                                     16000,
-                                                     QColor(0x42, 0xFF, 0x4B),
-                                                     clYellow,
-                                                     clRed,
-                                                     QColor(0x9B, 0x9B, 0x9B),
-                                                     3,
-                                                     1,
-                                                     TiBevelStyle::ibsRaised};
-        QTest::newRow("iLedBar2") << TLedBarSettings{TiOrientation::ioVertical,
-                                                     0,
-                                                     100,
-                                                     0,
-                                                     50,
-                                                     75,
-                                                     QColor(0x00, 0xFF, 0xFF),
-                                                     clYellow,
-                                                     QColor(0xF4, 0x00, 0x00),
-                                                     QColor(0x9B, 0x9B, 0x9B),
-                                                     3,
-                                                     1,
-                                                     TiBevelStyle::ibsRaised};
-        QTest::newRow("iLedBar3") << TLedBarSettings{TiOrientation::ioHorizontal,
-                                                     0,
-                                                     100,
-                                                     0,
-                                                     50,
-                                                     75,
-                                                     QColor(0x00, 0xFF, 0x00),
-                                                     clYellow,
-                                                     clRed,
-                                                     QColor(0x5C, 0x69, 0x94),
-                                                     1,
-                                                     2,
-                                                     TiBevelStyle::ibsLowered};
+        // clang-format off
+        QTest::newRow("iLedBar1") << TLedBarSettings{TiOrientation::ioVertical, 10, 20000, 10, 12000, 16000,
+                                                     QColor(0x42, 0xFF, 0x4B), clYellow, clRed,
+                                                     QColor(0x9B, 0x9B, 0x9B), 3, 1, TiBevelStyle::ibsRaised};
+        QTest::newRow("iLedBar2") << TLedBarSettings{TiOrientation::ioVertical, 0, 100, 0, 50, 75,
+                                                     QColor(0x00, 0xFF, 0xFF), clYellow, QColor(0xF4, 0x00, 0x00),
+                                                     QColor(0x9B, 0x9B, 0x9B), 3, 1, TiBevelStyle::ibsRaised};
+        QTest::newRow("iLedBar3") << TLedBarSettings{TiOrientation::ioHorizontal, 0, 100, 0, 50, 75,
+                                                     QColor(0x00, 0xFF, 0x00), clYellow, clRed,
+                                                     QColor(0x5C, 0x69, 0x94), 1, 2, TiBevelStyle::ibsLowered};
+        // clang-format on
     }
 
     void LedBars()

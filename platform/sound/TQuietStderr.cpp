@@ -29,17 +29,12 @@ bool TQuietStderr::FromASoundLibrary(std::string_view Line)
 {
     // How each library's own messages begin, as they print them when a driver finds no
     // device: ALSA's error handler, PipeWire's log levels, sndio, SDL's disk driver.
+    // clang-format off
     static constexpr std::string_view Starts[] = {
-        "ALSA lib ",
-        "[E][",
-        "[W][",
-        "[I][",
-        "[D][",
-        "[T][",
-        "couldn't open play stream",
-        "CRITICAL: You are using the SDL disk",
-        "CRITICAL:  Writing to file",
+        "ALSA lib ", "[E][", "[W][", "[I][", "[D][", "[T][",
+        "couldn't open play stream", "CRITICAL: You are using the SDL disk", "CRITICAL:  Writing to file",
     };
+    // clang-format on
     for (const std::string_view Start : Starts)
         if (Line.starts_with(Start))
             return true;
