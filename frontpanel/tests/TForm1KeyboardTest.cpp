@@ -172,18 +172,14 @@ private slots:
     // Escape closes it and applies nothing. Either way the focus goes back to the arrow.
     void EntryBoxesTakeEnterAndEscape_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("Arrow");
         QTest::addColumn<QString>("Box");
         QTest::addColumn<QString>("Apply");
         QTest::addColumn<QString>("ReadoutName");
-        QTest::newRow("frequency") << "SpeedButton6"
-                                   << "Edit1"
-                                   << "BitBtn2"
-                                   << "iSevenSegmentAnalog1";
-        QTest::newRow("level") << "SpeedButton7"
-                               << "Edit2"
-                               << "BitBtn3"
-                               << "iSevenSegmentAnalog2";
+        QTest::newRow("frequency") << "SpeedButton6" << "Edit1" << "BitBtn2" << "iSevenSegmentAnalog1";
+        QTest::newRow("level") << "SpeedButton7" << "Edit2" << "BitBtn3" << "iSevenSegmentAnalog2";
+        // clang-format on
     }
 
     void EntryBoxesTakeEnterAndEscape()
@@ -357,20 +353,16 @@ private slots:
     // knob's pointer red, a button drawn down), and the press does nothing.
     void WarningOnAPressLeavesNothingPressed_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("Box");
         QTest::addColumn<QString>("Pressed");
-        QTest::newRow("level knob") << "Edit2"
-                                    << "iKnob2";
-        QTest::newRow("frequency knob") << "Edit1"
-                                        << "iKnob1";
-        QTest::newRow("apply button") << "Edit1"
-                                      << "BitBtn2";
-        QTest::newRow("start button") << "Edit3"
-                                      << "LbButton1";
-        QTest::newRow("radio button") << "Edit3"
-                                      << "RadioButton6";
-        QTest::newRow("check box") << "Edit3"
-                                   << "CheckBox1";
+        QTest::newRow("level knob") << "Edit2" << "iKnob2";
+        QTest::newRow("frequency knob") << "Edit1" << "iKnob1";
+        QTest::newRow("apply button") << "Edit1" << "BitBtn2";
+        QTest::newRow("start button") << "Edit3" << "LbButton1";
+        QTest::newRow("radio button") << "Edit3" << "RadioButton6";
+        QTest::newRow("check box") << "Edit3" << "CheckBox1";
+        // clang-format on
     }
 
     void WarningOnAPressLeavesNothingPressed()

@@ -280,16 +280,14 @@ private slots:
     // waveform at full scale.
     void LevelHintGivesDecibels_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("Level");
         QTest::addColumn<QString>("Hint");
-        QTest::newRow("full") << "100"
-                              << "Уровень громкости 100.  Пик 0,0 дБFS.";
-        QTest::newRow("half") << "50"
-                              << "Уровень громкости 50.  Пик −6,0 дБFS.";
-        QTest::newRow("tenth") << "10"
-                               << "Уровень громкости 10.  Пик −20,0 дБFS.";
-        QTest::newRow("none") << "0"
-                              << "Уровень громкости 0.  Пик −∞ дБFS.";
+        QTest::newRow("full") << "100" << "Уровень громкости 100.  Пик 0,0 дБFS.";
+        QTest::newRow("half") << "50" << "Уровень громкости 50.  Пик −6,0 дБFS.";
+        QTest::newRow("tenth") << "10" << "Уровень громкости 10.  Пик −20,0 дБFS.";
+        QTest::newRow("none") << "0" << "Уровень громкости 0.  Пик −∞ дБFS.";
+        // clang-format on
     }
 
     void LevelHintGivesDecibels()

@@ -141,27 +141,17 @@ private slots:
     // What is no sweep is refused with a warning, and nothing plays.
     void RefusesWhatIsNoSweep_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("Field");
         QTest::addColumn<QString>("Text");
         QTest::addColumn<QString>("Says");
-        QTest::newRow("below 1 Hz") << "FromEdit"
-                                    << "0,5"
-                                    << "от 1 до 20000 Гц";
-        QTest::newRow("above 20 kHz") << "ToEdit"
-                                      << "21000"
-                                      << "от 1 до 20000 Гц";
-        QTest::newRow("no number") << "ToEdit"
-                                   << "many"
-                                   << "от 1 до 20000 Гц";
-        QTest::newRow("too short") << "SecondsEdit"
-                                   << "0,05"
-                                   << "от 0,1 секунды";
-        QTest::newRow("would clip") << "LevelEdit"
-                                    << "-3"
-                                    << "перегрузку";
-        QTest::newRow("full scale") << "LevelEdit"
-                                    << "0"
-                                    << "перегрузку";
+        QTest::newRow("below 1 Hz") << "FromEdit" << "0,5" << "от 1 до 20000 Гц";
+        QTest::newRow("above 20 kHz") << "ToEdit" << "21000" << "от 1 до 20000 Гц";
+        QTest::newRow("no number") << "ToEdit" << "many" << "от 1 до 20000 Гц";
+        QTest::newRow("too short") << "SecondsEdit" << "0,05" << "от 0,1 секунды";
+        QTest::newRow("would clip") << "LevelEdit" << "-3" << "перегрузку";
+        QTest::newRow("full scale") << "LevelEdit" << "0" << "перегрузку";
+        // clang-format on
     }
 
     void RefusesWhatIsNoSweep()

@@ -84,35 +84,25 @@ private slots:
     // the cursor at its end; the filter keeps digits only.
     void EditingKeysNeverPassTheFilter_data()
     {
+        // clang-format off
         QTest::addColumn<QList<int>>("Keys");
         QTest::addColumn<QString>("Text");
         QTest::addColumn<QString>("Filtered"); // the characters the filter saw
         const int Ctrl = Qt::ControlModifier;
-        QTest::newRow("Delete") << QList<int>{Qt::Key_Home, Qt::Key_Delete} << "23"
-                                << "";
-        QTest::newRow("Backspace") << QList<int>{Qt::Key_Backspace} << "12"
-                                   << "";
-        QTest::newRow("Left") << QList<int>{Qt::Key_Left, Qt::Key_Left, Qt::Key_Delete} << "13"
-                              << "";
-        QTest::newRow("Right") << QList<int>{Qt::Key_Home, Qt::Key_Right, Qt::Key_Backspace} << "23"
-                               << "";
-        QTest::newRow("Up and Down") << QList<int>{Qt::Key_Up, Qt::Key_Down, Qt::Key_Backspace} << "12"
-                                     << "";
-        QTest::newRow("End") << QList<int>{Qt::Key_Home, Qt::Key_End, Qt::Key_Backspace} << "12"
-                             << "";
-        QTest::newRow("Ctrl+A") << QList<int>{Ctrl | Qt::Key_A, Qt::Key_Delete} << ""
-                                << "";
+        QTest::newRow("Delete") << QList<int>{Qt::Key_Home, Qt::Key_Delete} << "23" << "";
+        QTest::newRow("Backspace") << QList<int>{Qt::Key_Backspace} << "12" << "";
+        QTest::newRow("Left") << QList<int>{Qt::Key_Left, Qt::Key_Left, Qt::Key_Delete} << "13" << "";
+        QTest::newRow("Right") << QList<int>{Qt::Key_Home, Qt::Key_Right, Qt::Key_Backspace} << "23" << "";
+        QTest::newRow("Up and Down") << QList<int>{Qt::Key_Up, Qt::Key_Down, Qt::Key_Backspace} << "12" << "";
+        QTest::newRow("End") << QList<int>{Qt::Key_Home, Qt::Key_End, Qt::Key_Backspace} << "12" << "";
+        QTest::newRow("Ctrl+A") << QList<int>{Ctrl | Qt::Key_A, Qt::Key_Delete} << "" << "";
         QTest::newRow("Ctrl+X, Ctrl+V") << QList<int>{Ctrl | Qt::Key_A, Ctrl | Qt::Key_X, Ctrl | Qt::Key_V,
-                                                      Ctrl | Qt::Key_V}
-                                        << "123123"
-                                        << "";
+                                                      Ctrl | Qt::Key_V} << "123123" << "";
         QTest::newRow("Ctrl+C") << QList<int>{Ctrl | Qt::Key_A, Ctrl | Qt::Key_C, Qt::Key_End, Ctrl | Qt::Key_V}
-                                << "123123"
-                                << "";
-        QTest::newRow("Ctrl+Z") << QList<int>{Qt::Key_Home, Qt::Key_Delete, Ctrl | Qt::Key_Z} << "123"
-                                << "";
-        QTest::newRow("typed") << QList<int>{Qt::Key_4, Qt::Key_X, Qt::Key_Minus} << "1234"
-                               << "4x-";
+                                << "123123" << "";
+        QTest::newRow("Ctrl+Z") << QList<int>{Qt::Key_Home, Qt::Key_Delete, Ctrl | Qt::Key_Z} << "123" << "";
+        QTest::newRow("typed") << QList<int>{Qt::Key_4, Qt::Key_X, Qt::Key_Minus} << "1234" << "4x-";
+        // clang-format on
     }
 
     void EditingKeysNeverPassTheFilter()
