@@ -213,7 +213,7 @@ double LostMilliseconds(const TRecording& Rec, std::size_t Onset, std::size_t En
 }
 
 // Four busy loops, two workers thrashing memory and one writing to disk on a machine of
-// two cores: a six-second play loses at most 5 ms of its sound and ends well.
+// two cores: a six-second play loses at most 5 ms of its sound and ends well, faded out.
 TEST(SoundPath, APlayUnderMixedLoadLosesNoSound)
 {
     TLoad Load({"--cpu", "4", "--vm", "2", "--hdd", "1"});
@@ -232,9 +232,18 @@ TEST(SoundPath, APlayUnderMixedLoadLosesNoSound)
     const std::size_t Onset = Rec.Onset(), End = Rec.End();
     ASSERT_NE(Onset, TRecording::None) << "nothing was heard";
     const double Lost = LostMilliseconds(Rec, Onset, End);
-    std::printf("[ measured ] heard %.1f ms, lost %.2f ms in gaps\n", 1000.0 * Rec.Seconds(End - Onset), Lost);
+    // The monitor misses the first stretch of a new stream: the server rewinds the sink to
+    // mix the newcomer in early, after the monitor has handed that stretch out as silence.
+    // On a busy machine that is tens of milliseconds, which a listener does not miss. The end
+    // is the player's own: a play that ends whole fades out, one cut off breaks off at level.
+    const std::size_t Millisecond = Rec.Frame(0.001);
+    const float Full = Rec.Peak(0, End - 20 * Millisecond, End - 10 * Millisecond);
+    const float Last = Rec.Peak(0, End - Millisecond, End);
+    std::printf("[ measured ] heard %.1f ms, lost %.2f ms in gaps, the last millisecond at %.2f of full level\n",
+                1000.0 * Rec.Seconds(End - Onset), Lost, Last / Full);
     EXPECT_LE(Lost, 5.0);
-    EXPECT_GE(Rec.Seconds(End - Onset), 5.99);
+    EXPECT_GE(Rec.Seconds(End - Onset), 5.9);
+    EXPECT_LT(Last, 0.5f * Full) << "the sound broke off instead of fading out";
 }
 
 } // namespace
