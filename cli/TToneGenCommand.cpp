@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "NoteNames.h"
+#include "TLiveSource.h"
 #include "TSoundOutput.h"
 #include "TSoundService.h"
 #include "TToneGen.h"
@@ -793,19 +794,34 @@ int TToneGenCommand::ExecuteMeasurement(TToneGen& Gen, const std::atomic<bool>& 
     PlayOn(Gen);
     Gen.PresetVolume();
     TSoundOutput& Output = Gen.Output();
-    // Made at the rate the device runs at, so that nothing converts it on the way.
-    const int Native = Output.NativeRate();
-    if (!Output.PlayStream(Signal.MakeStream(Native > 0 ? Native : Signal.Format.Rate, FLoop)))
+    const int Rate = Output.PlaybackRate(Signal.Format.Rate);
+    // Played once, it ends when the device has taken its frames.
+    auto Source = std::make_unique<TLiveSource>(Signal.MakeStream(Rate, FLoop), TChannelGains{});
+    const std::shared_ptr<TLiveSource::TControl> Played = Source->Control();
+    const std::int64_t Frames = std::llround(Signal.Seconds * Rate);
+    if (!FLoop)
+        Played->EndAfter(Frames, FFade);
+    if (!Output.PlayStream(std::move(Source)))
         return Fail(ExitFailed, Output.Fault().empty() ? "the sound output did not take the sound" : Output.Fault());
-    // Ctrl-C ends the rest at once; a lost output is looked for once a second.
-    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::llround(Signal.Seconds * 1000));
-    while (!Interrupt && Output.Fault().empty()) {
-        const auto Left = std::chrono::ceil<std::chrono::milliseconds>(End - std::chrono::steady_clock::now());
-        if (!FLoop && Left.count() <= 0)
+    // Ctrl-C ends the rest at once; a lost output is looked for once a second, and one that
+    // takes nothing for the stall's time has failed.
+    std::string Fault;
+    std::int64_t Made = -1;
+    auto Progressed = std::chrono::steady_clock::now();
+    while (!Interrupt && (Fault = Output.Fault()).empty() && !Played->Ended()) {
+        if (const std::int64_t Now = Played->Made(); Now != Made) {
+            Made = Now;
+            Progressed = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - Progressed >= TSoundService::StallTimeout) {
+            Fault = "sound output stalled: the device took no samples for " +
+                    std::to_string(TSoundService::StallTimeout.count()) + " s";
             break;
+        }
+        const auto Left = std::chrono::milliseconds(1000 * std::max<std::int64_t>(Frames - Made, 0) / Rate + 5);
         Output.Rest(FLoop ? std::chrono::milliseconds(1000) : std::min(Left, std::chrono::milliseconds(1000)));
     }
-    const std::string Fault = Interrupt ? std::string() : Output.Fault();
+    if (Interrupt)
+        Fault.clear();
     Output.Stop();
     return Fault.empty() ? ExitOk : Fail(ExitFailed, Fault);
 }

@@ -47,12 +47,6 @@
 
 namespace {
 
-// The tone generator's settings are 16-bit; larger panel values keep their side of the range.
-std::int16_t Narrow(std::int32_t Value)
-{
-    return static_cast<std::int16_t>(std::clamp<std::int32_t>(Value, INT16_MIN, INT16_MAX));
-}
-
 QString Decimal(std::int64_t Value) { return QString::number(Value); }
 
 // The entry boxes take digits and backspace only; pasted text is checked on leaving.
@@ -60,6 +54,20 @@ void KeepDigits(QChar& Key)
 {
     if (!((Key >= '0' && Key <= '9') || Key == QChar(8)))
         Key = QChar();
+}
+
+// A box that takes a decimal fraction also takes one separator, a point or a comma, where
+// the text keeps none beside what the typing replaces.
+void KeepDecimal(QChar& Key, const QLineEdit& Box)
+{
+    if (Key == '.' || Key == ',') {
+        QString Kept = Box.text();
+        Kept.remove(Box.selectionStart() < 0 ? 0 : Box.selectionStart(), Box.selectedText().size());
+        if (Kept.contains('.') || Kept.contains(','))
+            Key = QChar();
+        return;
+    }
+    KeepDigits(Key);
 }
 
 } // namespace
@@ -78,18 +86,25 @@ auto TForm1::Handler(void (TForm1::*Method)(TArgs...))
     };
 }
 
-// A choice of the extras panel goes into Field as its button becomes checked, and now if
+// A choice of the extras panel goes to the player as its button becomes checked, and now if
 // it is checked already; nothing reads the buttons back.
 template <typename T>
-void TForm1::KeepChoice(TRadioButton* Button, T Value, T& Field)
+void TForm1::KeepChoice(TRadioButton* Button, T Value, T TPanelPlayer::TChoices::*Field)
 {
+    auto Take = [this, Value, Field] {
+        TPanelPlayer::TChoices Choices = FPlayer->Choices();
+        Choices.*Field = Value;
+        Handler (&TForm1::ChoicesChanged)(Choices);
+    };
     if (Button->isChecked())
-        Field = Value;
-    connect(Button, &TRadioButton::toggled, this, [&Field, Value](bool Checked) {
+        Take();
+    connect(Button, &TRadioButton::toggled, this, [Take](bool Checked) {
         if (Checked)
-            Field = Value;
+            Take();
     });
 }
+
+void TForm1::ChoicesChanged(TPanelPlayer::TChoices Choices) { FPlayer->Choose(Choices); }
 
 // The stored form lives in a static library's resources, which must be registered by hand.
 static void RegisterStoredForm() { Q_INIT_RESOURCE(frontpanel); }
@@ -135,6 +150,21 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
 
     FPanelMenu = new TPanelMenu(*ToneGen1, this);
     connect(FPanelMenu, &TPanelMenu::SweepAsked, this, Handler(&TForm1::ShowSweepDialog));
+    FPlayer = std::make_unique<TPanelPlayer>(*ToneGen1);
+    FPlayer->SetEndless(CheckBox1->isChecked());
+    FPlayer->SetBeforeSound([this] { FPanelMenu->UseChosenOutput(); });
+    auto MenuChoices = [this] {
+        TPanelPlayer::TChoices Choices = FPlayer->Choices();
+        Choices.Colour = FPanelMenu->NoiseColour();
+        Choices.Route = FPanelMenu->Route();
+        Handler (&TForm1::ChoicesChanged)(Choices);
+    };
+    MenuChoices();
+    connect(FPanelMenu, &TPanelMenu::SignalChosen, this, MenuChoices);
+    connect(FPanelMenu, &TPanelMenu::OutputChosen, this, [this] {
+        FPlayer->OutputChanged();
+        ShowRun();
+    });
     FSweepTimer = new QTimer(this);
     FSweepTimer->setInterval(20);
     connect(FSweepTimer, &QTimer::timeout, this, Handler(&TForm1::FollowSweep));
@@ -200,7 +230,7 @@ void TForm1::ConnectHandlers()
     connect(Edit3, &TEdit::KeyPress, this, &TForm1::Edit3KeyPress);
     connect(Edit3, &TEdit::Exit, this, Handler(&TForm1::Edit3Exit));
     for (const TWaveButton& W : WaveButtons()) {
-        KeepChoice(W.Button, W.Wave, FWaveform);
+        KeepChoice(W.Button, W.Wave, &TPanelPlayer::TChoices::Waveform);
         // A click handler runs when its button becomes checked; the move handler draws the same.
         connect(W.Button, &TRadioButton::toggled, this, [Run = Handler(W.Preview)](bool Checked) {
             if (Checked)
@@ -208,10 +238,10 @@ void TForm1::ConnectHandlers()
         });
         connect(W.Button, &TRadioButton::MouseMove, this, Handler(W.Preview));
     }
-    KeepChoice(RadioButton6, tg8Bit, FResolution);
-    KeepChoice(RadioButton7, tg16Bit, FResolution);
-    KeepChoice(RadioButton8, false, FStereo);
-    KeepChoice(RadioButton9, true, FStereo);
+    KeepChoice(RadioButton6, tg8Bit, &TPanelPlayer::TChoices::Resolution);
+    KeepChoice(RadioButton7, tg16Bit, &TPanelPlayer::TChoices::Resolution);
+    KeepChoice(RadioButton8, false, &TPanelPlayer::TChoices::Stereo);
+    KeepChoice(RadioButton9, true, &TPanelPlayer::TChoices::Stereo);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -295,7 +325,7 @@ void TForm1::resizeEvent(QResizeEvent*)
 
 void TForm1::closeEvent(QCloseEvent*)
 {
-    ToneGen1->Stop();
+    FPlayer->Stop();
     if (RemembersSettings())
         SaveSettings();
 }
@@ -344,12 +374,13 @@ void TForm1::SaveSettings() const
     TPanelMemory Memory;
     Memory.Frequency = iKnob1->Position();
     Memory.Level = FCurrentLevel;
+    const TPanelPlayer::TChoices& Choices = FPlayer->Choices();
     const auto Waves = WaveButtons();
     for (std::size_t I = 0; I < Waves.size(); ++I)
-        if (Waves[I].Wave == FWaveform)
+        if (Waves[I].Wave == Choices.Waveform)
             Memory.Waveform = int(I);
-    Memory.EightBit = FResolution == tg8Bit;
-    Memory.Stereo = FStereo;
+    Memory.EightBit = Choices.Resolution == tg8Bit;
+    Memory.Stereo = Choices.Stereo;
     Memory.Endless = CheckBox1->isChecked();
     Memory.Duration = Edit3->text();
     Memory.Extras = TForm1Layout::ExtrasOpen(width());
@@ -384,46 +415,19 @@ void TForm1::RestoreSettings()
 // ---------------------------------------------------------------------------------------
 // Frequency and level knobs
 
-// A step that leaves the sound as it is (in the classic synthesis, a tenth of a hertz that
-// rounds to the same whole one) neither stops nor restarts it: ToneGen1 keeps its image, and
-// the listener hears no fade for nothing.
 void TForm1::iKnob1PositionChangeUser(double Position)
 {
     FCurrentFrequency = FFrequency->Show(TReadout::TSource::Knob, Position);
     FCurrentExactFrequency = Position;
-    CopyFrequencyToToneGen();
-    CopyExtrasToToneGen(false);
-    if (ToneGen1->ToneChanged())
-        StopOrRestart();
+    FPlayer->TurnFrequency(Position);
+    ShowRun();
 }
 
 void TForm1::iKnob2PositionChangeUser(double Position)
 {
     FCurrentLevel = FLevel->Show(TReadout::TSource::Knob, Position);
-    const std::int16_t Level = Narrow(FCurrentLevel);
-    if (ToneGen1->LeftVolume() == Level && ToneGen1->RightVolume() == Level && !ToneGen1->ToneChanged())
-        return;
-    ToneGen1->SetRightVolume(Level);
-    ToneGen1->SetLeftVolume(Level);
-    StopOrRestart();
-}
-
-// The frequency the panel shows goes to ToneGen1 as a whole number; the precise synthesis
-// also takes the exact value it was rounded from, so that the knob's tenths are heard.
-// Nothing is written when ToneGen1 already holds it: every setter marks the tone as
-// changed, and an unchanged tone keeps its image.
-void TForm1::CopyFrequencyToToneGen()
-{
-    // The generator's own limits, so that what it holds compares with what it would take.
-    constexpr std::int16_t Lowest = ToneSettings::Frequency.Min, Highest = ToneSettings::Frequency.Max;
-    const std::int16_t Rounded = std::clamp(Narrow(FCurrentFrequency), Lowest, Highest);
-    const bool Precise = ToneGen1->Precise();
-    const double Exact = std::clamp(FCurrentExactFrequency, double(Lowest), double(Highest));
-    if (ToneGen1->Frequency() == Rounded && (!Precise || ToneGen1->ExactFrequency() == Exact))
-        return;
-    ToneGen1->SetFrequency(Rounded);
-    if (Precise)
-        ToneGen1->SetExactFrequency(Exact);
+    FPlayer->TurnLevel(FCurrentLevel);
+    ShowRun();
 }
 
 // The waveform buttons, in their order on the panel, which is not that of TTGWave.
@@ -442,45 +446,8 @@ std::array<TForm1::TWaveButton, 5> TForm1::WaveButtons() const
 void TForm1::RedrawPreview()
 {
     for (const TWaveButton& W : WaveButtons())
-        if (W.Wave == FWaveform)
+        if (W.Wave == FPlayer->Choices().Waveform)
             (this->*W.Preview)();
-}
-
-// The waveform, sample width and output mode chosen on the extras panel go to ToneGen1,
-// each only when it differs (see CopyFrequencyToToneGen); the start button also redraws the
-// preview of the waveform.
-void TForm1::CopyExtrasToToneGen(bool Redraw)
-{
-    if (ToneGen1->Waveform() != FWaveform)
-        ToneGen1->SetWaveform(FWaveform);
-    if (Redraw)
-        RedrawPreview();
-    if (ToneGen1->Resolution() != FResolution)
-        ToneGen1->SetResolution(FResolution);
-    if (ToneGen1->Stereo() != FStereo)
-        ToneGen1->SetStereo(FStereo);
-}
-
-// The sound is made anew when the endless check box agrees with the panel's state (checked
-// with an endless tone on, or unchecked with none); otherwise it only stops.
-void TForm1::StopOrRestart()
-{
-    EndSweep();
-    if (CheckBox1->isChecked() == EndlessToneOn())
-        Restart();
-    else
-        ToneGen1->Stop();
-}
-
-// The old sound goes on at the device while the new one is made, so that a slow moment
-// of the machine leaves no gap between them.
-void TForm1::Restart()
-{
-    const TSoundReplacement Replacement(ToneGen1->Output());
-    ToneGen1->Stop();
-    Play();
-    if (FRun == TRun::Timed) // the timed tone begins again
-        FRunStart = std::chrono::steady_clock::now();
 }
 
 void TForm1::iLedBar1MouseMove() { iLedBar1->SetHint("Частота сигнала " + Decimal(FCurrentFrequency) + " Гц."); }
@@ -573,6 +540,8 @@ void TForm1::SpeedButton7Click()
 // An opened box takes the focus with its text selected: typing replaces it.
 void TForm1::ShowEntry(const TReadout& Half)
 {
+    if (&Half == &*FFrequency)
+        Edit1->setToolTip(TForm1Layout::FrequencyEntryHint(TakesFractions(Half)));
     Half.Entry.setFocus(Qt::OtherFocusReason);
     Half.Entry.selectAll();
 }
@@ -582,7 +551,7 @@ void TForm1::ShowEntry(const TReadout& Half)
 // warned of and the box stays open.
 void TForm1::EnterEntry(const TReadout& Half)
 {
-    if (!Half.CheckEntry()) {
+    if (!Half.CheckEntry(TakesFractions(Half))) {
         ShowWarning(Half.Warning);
         Half.Entry.selectAll();
         return;
@@ -605,7 +574,16 @@ void TForm1::CloseEntry(const TReadout& Half, Qt::FocusReason Reason)
     Half.ToggleEntry();
 }
 
-void TForm1::Edit1KeyPress(QChar& Key) { KeepDigits(Key); }
+// In the precise synthesis the frequency box takes tenths and finer, which the knob plays.
+bool TForm1::TakesFractions(const TReadout& Half) const { return &Half == &*FFrequency && ToneGen1->Precise(); }
+
+void TForm1::Edit1KeyPress(QChar& Key)
+{
+    if (TakesFractions(*FFrequency))
+        KeepDecimal(Key, *Edit1);
+    else
+        KeepDigits(Key);
+}
 
 void TForm1::Edit2KeyPress(QChar& Key) { KeepDigits(Key); }
 
@@ -615,34 +593,32 @@ void TForm1::Edit2Exit() { CheckEntry(*FLevel); }
 
 void TForm1::CheckEntry(const TReadout& Half)
 {
-    if (!Half.CheckEntry())
+    if (!Half.CheckEntry(TakesFractions(Half)))
         ShowWarning(Half.Warning);
 }
 
 void TForm1::BitBtn2Click()
 {
     FFrequency->RestoreWholeRange();
-    FCurrentFrequency = Rtl::StrToInt(Edit1->text().toStdString());
-    FCurrentExactFrequency = FCurrentFrequency;
-    FFrequency->Show(TReadout::TSource::Entry, FCurrentFrequency);
-    if (EndlessToneOn()) {
-        CopyFrequencyToToneGen();
-        if (ToneGen1->ToneChanged())
-            Restart();
+    if (TakesFractions(*FFrequency)) {
+        const std::optional<double> Exact = FFrequency->EntryValue(true);
+        if (!Exact)
+            throw Rtl::EConvertError("'" + Edit1->text().toStdString() + "' is not a valid number");
+        FCurrentExactFrequency = *Exact;
+    } else {
+        FCurrentExactFrequency = Rtl::StrToInt(Edit1->text().toStdString());
     }
+    FCurrentFrequency =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(Rtl::Round(FCurrentExactFrequency), INT32_MIN, INT32_MAX));
+    FFrequency->Show(TReadout::TSource::Entry, FCurrentExactFrequency);
+    FPlayer->EnterFrequency(FCurrentExactFrequency);
 }
 
 void TForm1::BitBtn3Click()
 {
     FCurrentLevel = Rtl::StrToInt(Edit2->text().toStdString());
     FLevel->Show(TReadout::TSource::Entry, FCurrentLevel);
-    const std::int16_t Level = Narrow(FCurrentLevel);
-    if (EndlessToneOn() &&
-        (ToneGen1->LeftVolume() != Level || ToneGen1->RightVolume() != Level || ToneGen1->ToneChanged())) {
-        ToneGen1->SetRightVolume(Level);
-        ToneGen1->SetLeftVolume(Level);
-        Restart();
-    }
+    FPlayer->EnterLevel(FCurrentLevel);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -650,21 +626,9 @@ void TForm1::BitBtn3Click()
 
 void TForm1::LbButton1Click()
 {
-    EndSweep();
-    CopyExtrasToToneGen(true);
-    if (CheckBox1->isChecked()) {
-        ToneGen1->SetDuration(1000);
-        ToneGen1->SetLoop(true);
-        SetRun(TRun::Endless);
-    } else {
-        ToneGen1->SetDuration(Narrow(Rtl::StrToInt(Edit3->text().toStdString())));
-        ToneGen1->SetLoop(false);
-        SetRun(TRun::Timed);
-    }
-    CopyFrequencyToToneGen();
-    ToneGen1->SetRightVolume(Narrow(FCurrentLevel));
-    ToneGen1->SetLeftVolume(Narrow(FCurrentLevel));
-    Play();
+    RedrawPreview();
+    FPlayer->Start(FCurrentExactFrequency, FCurrentLevel, Edit3->text().toStdString());
+    ShowRun();
     // No sound, or not on the output chosen: said beside the button, without a box to close.
     ShowSoundOutput();
     const QString Note = !FSoundFault.empty() ? NoSoundHint() : FPanelMenu->OutputNote();
@@ -672,65 +636,15 @@ void TForm1::LbButton1Click()
         QToolTip::showText(LbButton1->mapToGlobal(QPoint(0, LbButton1->height())), Note, LbButton1);
 
     ApplyRunIndicatorWidth();
-    if (FRun == TRun::Timed) {
-        FRunStart = std::chrono::steady_clock::now();
-        FTimedLength = std::chrono::milliseconds(ToneGen1->Duration());
+    if (Run() == TRun::Timed)
         iLedBar3->SetPosition(0);
-    }
     ShowRunStrip(true);
 }
 
 void TForm1::LbButton2Click()
 {
-    EndSweep();
-    ToneGen1->Stop();
-    FPlayingSignal.reset();
-    ShowStopped();
-}
-
-// The tone generator plays the panel's sound itself unless the menu asks for what only the
-// measurement signals make: a noise of a colour, or a stereo sound on some of its channels.
-void TForm1::Play()
-{
-    FPanelMenu->UseChosenOutput();
-    FPlayingSignal = PanelSignal();
-    if (!FPlayingSignal) {
-        ToneGen1->Play();
-        return;
-    }
-    ToneGen1->PresetVolume();
-    ToneGen1->Output().PlayStream(FPlayingSignal->MakeStream(FPlayingSignal->Format.Rate, true));
-}
-
-std::optional<TMeasurementSignal> TForm1::PanelSignal() const
-{
-    const bool Noise = ToneGen1->Waveform() == tgNoise;
-    const bool Stereo = ToneGen1->Stereo();
-    const bool Coloured = Noise && FPanelMenu->NoiseColour() != TNoiseColour::White;
-    const bool Routed = Stereo && FPanelMenu->Route() != TChannelRoute::Both;
-    if (!Coloured && !Routed)
-        return std::nullopt;
-    TMeasurementSignal Signal;
-    Signal.Format.Rate = StreamRate();
-    Signal.Format.Channels = Stereo ? 2 : 1;
-    Signal.Format.Route = Stereo ? FPanelMenu->Route() : TChannelRoute::Both;
-    if (Noise) {
-        // The loudest that does not clip: at full level as near the old noise as it may be.
-        Signal.Kind = TSignalKind::Noise;
-        Signal.Colour = FPanelMenu->NoiseColour();
-        Signal.Level = -TMeasurementSignal::NoiseCrestDb;
-    } else {
-        Signal.Kind = TSignalKind::Tone;
-        Signal.Parts = ToneGen1->PreciseParts(Signal.Format.Rate);
-    }
-    return Signal;
-}
-
-// Made at the rate the device runs at, so that nothing converts it on the way.
-int TForm1::StreamRate() const
-{
-    const int Native = ToneGen1->Output().NativeRate();
-    return Native > 0 ? Native : ToneGen1->ImageFormat().Rate;
+    FPlayer->Stop();
+    ShowRun();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -754,12 +668,10 @@ void TForm1::ShowSweepDialog()
     FSweepDialog->activateWindow();
 }
 
-// The sweep replaces whatever the panel plays. Its level is in dBFS at the output, so the
-// output's gain is full while it plays; the panel's stop button and Escape stop it too.
+// The sweep replaces whatever the panel plays, on the channels the panel is set to. Its level
+// is in dBFS at the output; the panel's stop button and Escape stop it too.
 void TForm1::StartSweep(const TSweepDialog::TSweep& Sweep)
 {
-    LbButton2Click();
-    FPanelMenu->UseChosenOutput();
     TMeasurementSignal Signal;
     Signal.Kind = TSignalKind::Sweep;
     Signal.From = Sweep.From;
@@ -767,72 +679,38 @@ void TForm1::StartSweep(const TSweepDialog::TSweep& Sweep)
     Signal.Law = Sweep.Law;
     Signal.Level = Sweep.Level;
     Signal.Seconds = Sweep.Seconds;
-    Signal.Format.Rate = std::max(StreamRate(), 44100);
-    Signal.Format.Channels = ToneGen1->Stereo() ? 2 : 1;
-    Signal.Format.Route = ToneGen1->Stereo() ? FPanelMenu->Route() : TChannelRoute::Both;
-    TSoundOutput& Output = ToneGen1->Output();
-    Output.SetVolume(0xFFFFFFFFu);
-    Output.PlayStream(Signal.MakeStream(Signal.Format.Rate, Sweep.Repeat));
-    FSweep = std::make_unique<TSweepStream>(Sweep.From, Sweep.To, Sweep.Law, Signal.Frames(), Signal.Format.Rate,
-                                            Sweep.Repeat);
-    FPlayingSignal = Signal;
-    FSweepSeconds = Sweep.Seconds;
-    FSweepRepeats = Sweep.Repeat;
-    FRunStart = std::chrono::steady_clock::now();
-    FSweepTimer->start();
-    SetRun(TRun::Sweep);
-    FSweepDialog->ShowPlaying(true);
+    FPlayer->StartSweep(Signal, Sweep.Repeat);
+    ShowRun();
     FollowSweep();
 }
 
 void TForm1::StopSweep() { LbButton2Click(); }
 
-// The readout shows the sweep's frequency as it plays; a sweep played once ends by itself.
+// The readout shows the frequency the sweep plays; a sweep played once ends by itself.
 void TForm1::FollowSweep()
 {
-    if (!FSweep)
-        return;
-    const double Played = std::chrono::duration<double>(std::chrono::steady_clock::now() - FRunStart).count();
-    if (!FSweepRepeats && Played >= FSweepSeconds) {
-        LbButton2Click();
+    const TPanelPlayer::TProgress Progress = FPlayer->Follow();
+    if (Progress.Ended) {
+        ShowRun();
         return;
     }
-    const auto Shown = static_cast<std::int32_t>(Rtl::Round(FSweep->Frequency(std::fmod(Played, FSweepSeconds))));
+    if (!Progress.SweepFrequency)
+        return;
+    const auto Shown = static_cast<std::int32_t>(Rtl::Round(*Progress.SweepFrequency));
     iSevenSegmentAnalog1->SetValue(Shown);
     iLedBar1->SetPosition(Shown);
 }
 
-// The readout goes back to the knob, and the output to the panel's level.
-void TForm1::EndSweep()
+// The panel shows what its player plays, in one place. The start button is disabled while an
+// endless tone is on, the stop button enabled while anything is; a button is enabled before
+// the other is disabled, so that the focus of a button that goes grey can move on to it.
+// Stopped, the run strip goes; a sweep ended gives the readout back to the knob.
+void TForm1::ShowRun()
 {
-    if (FRun != TRun::Sweep)
+    const TRun Run = FPlayer->Run();
+    if (Run == FShownRun)
         return;
-    SetRun(TRun::Stopped);
-    FSweep.reset();
-    FSweepTimer->stop();
-    ToneGen1->Output().Stop();
-    FPlayingSignal.reset();
-    ToneGen1->PresetVolume();
-    iSevenSegmentAnalog1->SetValue(FCurrentFrequency);
-    iLedBar1->SetPosition(FCurrentFrequency);
-    if (FSweepDialog)
-        FSweepDialog->ShowPlaying(false);
-}
-
-// The panel as the stop button leaves it; also when a timed tone has come to its end.
-void TForm1::ShowStopped()
-{
-    SetRun(TRun::Stopped);
-    iLedBar3->SetPosition(0);
-    ShowRunStrip(false);
-}
-
-// The start and stop buttons show what plays: the start button is disabled while an endless
-// tone is on, the stop button enabled while anything is. A button is enabled before the other
-// is disabled, so that the focus of a button that goes grey can move on to it.
-void TForm1::SetRun(TRun Run)
-{
-    FRun = Run;
+    const TRun Was = std::exchange(FShownRun, Run);
     const bool Start = Run != TRun::Endless, Stop = Run != TRun::Stopped;
     for (auto [Button, Enabled] : {std::pair{LbButton1, Start}, std::pair{LbButton2, Stop}})
         if (Enabled)
@@ -844,6 +722,22 @@ void TForm1::SetRun(TRun Run)
         Run == TRun::Endless ? TForm1Layout::RunningButtons : TForm1Layout::IdleButtons;
     LbButton1->SetColor(QColor::fromRgb(Faces.Start));
     LbButton2->SetColor(QColor::fromRgb(Faces.Stop));
+
+    if (Was == TRun::Sweep) {
+        FSweepTimer->stop();
+        iSevenSegmentAnalog1->SetValue(FCurrentFrequency);
+        iLedBar1->SetPosition(FCurrentFrequency);
+        if (FSweepDialog)
+            FSweepDialog->ShowPlaying(false);
+    }
+    if (Run == TRun::Sweep) {
+        FSweepTimer->start();
+        FSweepDialog->ShowPlaying(true);
+    }
+    if (Run == TRun::Stopped || Run == TRun::Sweep) {
+        iLedBar3->SetPosition(0);
+        ShowRunStrip(false);
+    }
 }
 
 // The window grows at the bottom to show the run strip, and the timer runs it.
@@ -865,16 +759,14 @@ void TForm1::ShowRunStrip(bool Shown)
 void TForm1::Timer1Timer()
 {
     ShowSoundOutput();
-    if (FRun == TRun::Timed) {
-        const auto Played = std::chrono::steady_clock::now() - FRunStart;
-        if (Played >= FTimedLength) {
-            if (FPlayingSignal) // a stream plays on until it is stopped
-                ToneGen1->Stop();
-            ShowStopped();
-            return;
-        }
+    const TPanelPlayer::TProgress Progress = FPlayer->Follow();
+    if (Progress.Ended) {
+        ShowRun();
+        return;
+    }
+    if (Run() == TRun::Timed) {
         if (FSoundFault.empty())
-            iLedBar3->StepTo(iLedBar3->PositionMax() * std::chrono::duration<double>(Played) / FTimedLength);
+            iLedBar3->StepTo(iLedBar3->PositionMax() * Progress.Played);
         return;
     }
     if (!FSoundFault.empty())
@@ -930,7 +822,11 @@ void TForm1::SpeedButton5Click()
 }
 
 // Edit3 follows its own state, not the check box's.
-void TForm1::CheckBox1Click() { Edit3->setEnabled(!Edit3->isEnabled()); }
+void TForm1::CheckBox1Click()
+{
+    Edit3->setEnabled(!Edit3->isEnabled());
+    FPlayer->SetEndless(CheckBox1->isChecked());
+}
 
 void TForm1::Edit3KeyPress(QChar& Key) { KeepDigits(Key); }
 

@@ -17,6 +17,7 @@
 #include "TComponent.h"
 #include "TForm1Layout.h"
 #include "TMeasurementSignal.h"
+#include "TPanelPlayer.h"
 #include "TReadout.h"
 #include "TShownTabChain.h"
 #include "TSweepDialog.h"
@@ -37,7 +38,6 @@ class TPanel;
 class TPanelMenu;
 class TRadioButton;
 class TSpeedButton;
-class TSweepStream;
 class TiKnob;
 class TiLabel;
 class TiLedBar;
@@ -51,11 +51,12 @@ public:
 
     std::string_view ClassName() const override { return "TForm1"; }
 
-    // What the panel plays, as it keeps it: nothing, an endless or a timed tone from the
-    // start button, or a sweep. The start button is disabled exactly while an endless tone
-    // is on.
-    enum class TRun { Stopped, Endless, Timed, Sweep };
-    TRun Run() const { return FRun; }
+    // What the panel plays, as its player keeps it: nothing, an endless or a timed tone from
+    // the start button, or a sweep. The start button is disabled exactly while an endless
+    // tone is on.
+    using TRun = TPanelPlayer::TRun;
+    TRun Run() const { return FPlayer->Run(); }
+    TPanelPlayer& Player() const { return *FPlayer; }
 
     // Controls, in the order of the layout.
     TPanel* Panel1 = nullptr;
@@ -132,10 +133,9 @@ public:
     TPanelMenu* PanelMenu() const { return FPanelMenu; }
     // The sweep window, once the menu has opened it.
     TSweepDialog* SweepDialog() const { return FSweepDialog; }
-    // What the panel plays when it is not the tone generator's own sound (a coloured noise,
-    // a routed stereo sound, a sweep); none otherwise.
-    const std::optional<TMeasurementSignal>& PlayingSignal() const { return FPlayingSignal; }
-    bool SweepPlays() const { return FRun == TRun::Sweep; }
+    // What the panel plays when it is a measurement signal (see TPanelPlayer::Signal).
+    const std::optional<TMeasurementSignal>& PlayingSignal() const { return FPlayer->Signal(); }
+    bool SweepPlays() const { return Run() == TRun::Sweep; }
 
     // Handlers, named after their control and event. Any may be called with no sender.
     void FormCreate();
@@ -211,34 +211,26 @@ private:
     };
     std::array<TWaveButton, 5> WaveButtons() const;
     template <typename T>
-    void KeepChoice(TRadioButton* Button, T Value, T& Field);
+    void KeepChoice(TRadioButton* Button, T Value, T TPanelPlayer::TChoices::*Field);
+    void ChoicesChanged(TPanelPlayer::TChoices Choices);
     void BackgroundMouseDown(Qt::MouseButton Button, QPoint At, QPoint OnScreen);
     void RedrawPreview();
-    void CopyExtrasToToneGen(bool RedrawPreview);
-    void CopyFrequencyToToneGen();
+    bool TakesFractions(const TReadout& Half) const;
     void CheckEntry(const TReadout& Half);
     void ShowEntry(const TReadout& Half);
     void EnterEntry(const TReadout& Half);
     void CloseEntry(const TReadout& Half, Qt::FocusReason Reason);
     void ShowSubRanges(bool Shown, Qt::FocusReason Reason);
-    void SetRun(TRun Run);
+    void ShowRun();
     void ShowRunStrip(bool Shown);
-    void ShowStopped();
     void PopupMenuAtFocus();
     void SaveSettings() const;
-    void StopOrRestart();
-    void Restart();
-    void Play();
-    std::optional<TMeasurementSignal> PanelSignal() const;
-    int StreamRate() const;
-    void EndSweep();
     void FollowSweep();
     void ShowWarning(const QString& Text);
     void ApplyRunIndicatorWidth();
     void ShowSoundOutput();
     QString NoSoundHint() const;
     void ShowDrawnPreview(QImage (*Draw)(QSize));
-    bool EndlessToneOn() const { return FRun == TRun::Endless; }
 
     // The frequency and level halves of the panel, built once the layout has made their parts.
     std::optional<TReadout> FFrequency;
@@ -248,25 +240,15 @@ private:
     std::int32_t FCurrentLevel = 0;
     std::int32_t FCurrentFrequency = 0;
     double FCurrentExactFrequency = 0; // what FCurrentFrequency was rounded from
-    // The extras panel's choices, taken from its buttons as they change.
-    TTGWave FWaveform = tgSine;
-    TTGResolution FResolution = tg16Bit;
-    bool FStereo = false;
-    TRun FRun = TRun::Stopped;
-    // When the timed tone or the sweep began, and how long a timed tone lasts.
-    std::chrono::steady_clock::time_point FRunStart;
-    std::chrono::milliseconds FTimedLength{0};
+    // What plays, beneath the window; it keeps the extras panel's and the menu's choices.
+    std::unique_ptr<TPanelPlayer> FPlayer;
+    TRun FShownRun = TRun::Stopped; // what the buttons and the run strip show
     QWidget* FAboutWindow = nullptr;
     std::string FSoundFault; // why the tone is not heard, in the sound output's words
     QColor FRunStripColor;   // the run strip's background while the tone is heard
     QLabel* FNoSoundNote = nullptr;
     bool FRunStripShown = false;
     TPanelMenu* FPanelMenu = nullptr;
-    std::optional<TMeasurementSignal> FPlayingSignal;
     TSweepDialog* FSweepDialog = nullptr;
-    // The sweep that plays, as the readout follows it: its law.
-    std::unique_ptr<TSweepStream> FSweep;
-    double FSweepSeconds = 0;
-    bool FSweepRepeats = false;
     QTimer* FSweepTimer = nullptr;
 };

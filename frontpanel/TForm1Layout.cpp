@@ -184,7 +184,7 @@ constexpr double HighestLevel = ToneSettings::LeftVolume.Max;
 static_assert(TForm1Layout::LongestTimedTone <= ToneSettings::Duration.Max);
 
 // The hints that name a limit, made from it.
-const std::string FrequencyEntryHint =
+const std::string WholeFrequencyHint =
     "Максимальная частота сигнала  " + std::to_string(ToneSettings::Frequency.Max) + " Гц.";
 const std::string DurationEntryHint = "Время в миллисекундах максимально " +
                                       std::to_string(TForm1Layout::LongestTimedTone) + " (" +
@@ -216,7 +216,7 @@ const TControl TRows::Controls[] = {
     {Kind(&TForm1::iLabel1), "iLabel1", &TForm1::Panel2, {53, 478, 132, 19}, " Уровень громкости ", nullptr, CaptionFont},
     {Kind(&TForm1::iLabel2), "iLabel2", &TForm1::Panel2, {53, 10, 132, 18}, " Частота сигнала Гц ", nullptr, CaptionFont},
     {Kind(&TForm1::iSevenSegmentAnalog1, {5, 0x32F846, 6, 30, 2}), "iSevenSegmentAnalog1", &TForm1::Panel2, {59, 217, 127, 40}},
-    {Kind(&TForm1::Edit1), "Edit1", &TForm1::Panel2, {63, 222, 80, 24}, "0", FrequencyEntryHint.c_str(), TFont{"MS Sans Serif", 17, true, Black}, MoneyGreen, fHidden},
+    {Kind(&TForm1::Edit1), "Edit1", &TForm1::Panel2, {63, 222, 80, 24}, "0", WholeFrequencyHint.c_str(), TFont{"MS Sans Serif", 17, true, Black}, MoneyGreen, fHidden},
     {Kind(&TForm1::BitBtn2, {TArtwork::ApplyGlyph}), "BitBtn2", &TForm1::Panel2, {146, 223, 34, 29}, nullptr, "Задать частоту", {}, {}, fHidden | fHand},
     {Kind(&TForm1::iSevenSegmentAnalog2, {3, Yellow, 9, 28, 6}), "iSevenSegmentAnalog2", &TForm1::Panel2, {69, 276, 91, 38}},
     {Kind(&TForm1::Edit2), "Edit2", &TForm1::Panel2, {74, 282, 55, 21}, "0", "Максимальный уровень громкости 100.", TFont{"MS Sans Serif", 15, true, Black}, MoneyGreen, fHidden},
@@ -474,4 +474,12 @@ void TForm1Layout::Build(TForm1& Form)
     };
     for (std::size_t I = 1; I < std::size(Chain); ++I)
         QWidget::setTabOrder(Chain[I - 1], Chain[I]);
+}
+
+QString TForm1Layout::FrequencyEntryHint(bool Fractions)
+{
+    QString Hint = QString::fromStdString(WholeFrequencyHint);
+    if (Fractions)
+        Hint += "\nЦифры и десятичная запятая или точка: 1000,5.";
+    return Hint;
 }

@@ -57,6 +57,9 @@ public:
     static const std::array<TBand, 12> Bands;
 
     static void Build(TForm1& Form);
+    // The frequency entry box's hint; with fractions (the precise synthesis), it also says
+    // that the box takes a decimal fraction.
+    static QString FrequencyEntryHint(bool Fractions);
 
     // For the panel's other windows, drawn in its style: the face of the panels that carry
     // the controls, and a start or stop button as the panel's.

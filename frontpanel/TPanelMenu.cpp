@@ -185,6 +185,7 @@ void TPanelMenu::AddOneOf(const TOneOf& Group)
         connect(Item, &QAction::triggered, this, [this, &Group, I] {
             Group.Set(*this, I);
             Keep(Group.Key, Group.Items[std::size_t(I)].Stored);
+            emit SignalChosen();
         });
     }
 }
@@ -229,6 +230,7 @@ void TPanelMenu::ChooseOutput(const std::string& Name)
     FOutputChecked = false;
     Keep("Playback/Output", QString::fromStdString(Name));
     UseChosenOutput();
+    emit OutputChosen();
 }
 
 void TPanelMenu::UseChosenOutput()

@@ -3,8 +3,8 @@
 // background: how the tone is made and how the output plays it, which noise «Шум» makes,
 // which channels carry a stereo sound, the sound output, the sweep, and whether the panel
 // comes back as it was left. Each choice is kept between runs and reaches the tone
-// generator or its sound output at once; a tone that already plays keeps its sound until it
-// is made or started again.
+// generator or its sound output at once; the noise, the channels and the output are told
+// to the panel as they are chosen, so that what plays takes them up.
 
 #include <QObject>
 #include <QPoint>
@@ -61,6 +61,10 @@ public:
 signals:
     // «Развёртка…» was picked.
     void SweepAsked();
+    // A noise colour or a channel route was picked.
+    void SignalChosen();
+    // Another sound output was picked, and is in use from now on.
+    void OutputChosen();
 
 private:
     struct TChoice;

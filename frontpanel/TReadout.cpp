@@ -20,9 +20,22 @@ std::int32_t TReadout::Show(TSource From, double Value) const
     return Shown;
 }
 
-bool TReadout::CheckEntry() const
+std::optional<double> TReadout::EntryValue(bool Fractions) const
 {
-    const auto Value = Rtl::TryStrToInt(Entry.text().toStdString());
+    const std::string Text = Entry.text().toStdString();
+    // As for a whole number, one too large for 32 bits is no number the box can take.
+    if (Fractions) {
+        const std::optional<double> Value = Rtl::TryStrToDecimal(Text);
+        return Value && *Value < 2147483648.0 ? Value : std::nullopt;
+    }
+    if (const auto Whole = Rtl::TryStrToInt(Text))
+        return *Whole;
+    return std::nullopt;
+}
+
+bool TReadout::CheckEntry(bool Fractions) const
+{
+    const auto Value = EntryValue(Fractions);
     if (!Value) {
         Entry.setText("0");
         return false;

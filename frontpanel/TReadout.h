@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class TBitBtn;
 class TEdit;
@@ -31,9 +32,12 @@ struct TReadout {
     // the knob is its position, and shows rounded. Returns the value the display shows.
     std::int32_t Show(TSource From, double Value) const;
 
+    // The entry box's number: a whole one, or with Fractions a decimal fraction with a point
+    // or a comma; none for a text that is not one.
+    std::optional<double> EntryValue(bool Fractions) const;
     // Leaving the entry box: a non-number becomes "0" and gives false, for the caller to
     // warn; a number above Maximum becomes Maximum and is shown. Nothing else changes.
-    bool CheckEntry() const;
+    bool CheckEntry(bool Fractions = false) const;
 
     // Shows the entry box with its apply button, or hides them; true when they were shown.
     bool ToggleEntry() const;

@@ -4,10 +4,7 @@
 #include <cmath>
 
 TRoutedStream::TRoutedStream(std::unique_ptr<TSoundStream> Source, double Gain, TChannelRoute Route)
-    : FSource(std::move(Source)), FLeft(Route == TChannelRoute::Right ? 0.0f : float(Gain)),
-      FRight(Route == TChannelRoute::Left       ? 0.0f
-             : Route == TChannelRoute::Inverted ? -float(Gain)
-                                                : float(Gain))
+    : FSource(std::move(Source)), FLeft(GainsOf(Route).Left * float(Gain)), FRight(GainsOf(Route).Right * float(Gain))
 {
 }
 

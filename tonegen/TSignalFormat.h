@@ -10,6 +10,20 @@ enum class TSampleEncoding : std::uint8_t { Pcm16, Pcm24, Float32 };
 // with the right one inverted, to check a loudspeaker's polarity.
 enum class TChannelRoute : std::uint8_t { Both, Left, Right, Inverted };
 
+// What each channel carries of a sound on a route: its gain on the left and on the right.
+struct TChannelGains {
+    float Left = 1, Right = 1;
+};
+constexpr TChannelGains GainsOf(TChannelRoute Route)
+{
+    switch (Route) {
+    case TChannelRoute::Left: return {1, 0};
+    case TChannelRoute::Right: return {0, 1};
+    case TChannelRoute::Inverted: return {1, -1};
+    default: return {1, 1};
+    }
+}
+
 struct TSignalFormat {
     static constexpr int MinRate = 8000;
     static constexpr int MaxRate = 192000;

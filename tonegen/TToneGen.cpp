@@ -436,11 +436,25 @@ void TToneGen::PlayWave()
     // nothing converts it on the way, never repeating, and the next one can go on from it;
     // the image stays for the host.
     const bool Streamed = FPrecise && FLoop && !FEnvelopeApplied;
-    if (FWaveData && !(Streamed ? FOutput.PlayStream(MakeStream()) : FOutput.PlaySound(PlaybackImage(), Flags))) {
-        FSoundFault = FOutput.Fault();
-        if (FSoundFault.empty())
-            FSoundFault = "the sound output did not take the sound";
-    }
+    if (FWaveData && !(Streamed ? FOutput.PlayStream(LiveStream(FOutput.PlaybackRate(ImageFormat().Rate)))
+                                : FOutput.PlaySound(PlaybackImage(), Flags)))
+        KeepSoundFault();
+}
+
+void TToneGen::PlayStream(std::unique_ptr<TSoundStream> Stream)
+{
+    ApplyVolume();
+    FSoundFault.clear();
+    if (!FOutput.PlayStream(std::move(Stream)))
+        KeepSoundFault();
+    FStopped = false;
+}
+
+void TToneGen::KeepSoundFault()
+{
+    FSoundFault = FOutput.Fault();
+    if (FSoundFault.empty())
+        FSoundFault = "the sound output did not take the sound";
 }
 
 // The image the output is given: the image itself, or for the precise synthesis the same
@@ -449,8 +463,8 @@ void TToneGen::PlayWave()
 const std::uint8_t* TToneGen::PlaybackImage()
 {
     const TImageFormat Format = ImageFormat();
-    const int Native = FPrecise ? FOutput.NativeRate() : 0;
-    if (Native <= 0 || Native == Format.Rate)
+    const int Native = FPrecise ? FOutput.PlaybackRate(Format.Rate) : Format.Rate;
+    if (Native == Format.Rate)
         return FWaveData;
     if (FPlaybackData != nullptr && FPlaybackRate == Native && FPlaybackGeneration == FGenerationCount)
         return FPlaybackData;
@@ -467,11 +481,10 @@ const std::uint8_t* TToneGen::PlaybackImage()
     return FPlaybackData = Block;
 }
 
-std::unique_ptr<TToneStream> TToneGen::MakeStream() const
+std::unique_ptr<TToneStream> TToneGen::LiveStream(int Rate) const
 {
     TImageFormat Format = ImageFormat();
-    if (const int Native = FOutput.NativeRate(); Native > 0)
-        Format.Rate = Native;
+    Format.Rate = Rate;
     return std::make_unique<TToneStream>(PreciseToneParts(Format), Format);
 }
 

@@ -23,6 +23,7 @@
 class TFiler;
 class TMemoryStream;
 class TSoundOutput;
+class TSoundStream;
 class TToneStream;
 
 class TToneGen : public TComponent {
@@ -111,6 +112,10 @@ public:
     bool Prepare();
     bool PrepareADSR();
     void PresetVolume();
+    // Plays Stream, a sound the host made of these settings (see LiveStream), in the
+    // background until Stop, as Play plays the image: the volume goes to the output first,
+    // and the stream takes the place of whatever plays. Nothing is made here.
+    void PlayStream(std::unique_ptr<TSoundStream> Stream);
     // Why the sound of the last Play or PlayADSR is not heard, in the sound output's words:
     // the output did not take it or lost it on the way, or has failed since. Empty while
     // all is well. Asking opens no device.
@@ -123,6 +128,9 @@ public:
     // The components the precise synthesis makes of the current settings at Rate: shares,
     // exact frequencies, waveforms.
     std::vector<TTonePart> PreciseParts(int Rate) const;
+    // The endless tone of the current settings as the precise synthesis makes it while it
+    // plays, at Rate, in the image's sample width, without the envelope.
+    std::unique_ptr<TToneStream> LiveStream(int Rate) const;
     // The WAV image, borrowed until the next synthesis or destruction; null when none.
     const std::uint8_t* GetDataBuffer() const { return FWaveData; }
     std::int32_t WaveDataSize() const { return FWaveDataSize; }
@@ -167,7 +175,7 @@ private:
     bool LoopNeedsNewImage() const;
     void ReleaseWave();
     void PlayWave();
-    std::unique_ptr<TToneStream> MakeStream() const;
+    void KeepSoundFault();
     const std::uint8_t* PlaybackImage();
     void ApplyVolume() const;
     std::uint32_t ReadDeviceVolume() const;

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "Conversions.h"
 #include "TBevel.h"
 #include "TBitBtn.h"
 #include "TEdit.h"
@@ -219,17 +220,20 @@ private slots:
         Click(FForm->LbButton1);
         QVERIFY(Sound().IsPlaying());
 
+        // The classic synthesis makes the image anew for a new tone; the precise one hands
+        // the running sound the new frequency, and makes no image at all.
         const auto Generations = FForm->ToneGen1->GenerationCount();
         const std::uint32_t Volume = Sound().Volume();
         Key(Knob, Step);
-        QCOMPARE(FForm->ToneGen1->GenerationCount(), Generations + (Changes && !Level ? 1 : 0));
+        const auto Made = Generations + (Changes && !Level && !Precise ? 1 : 0);
+        QCOMPARE(FForm->ToneGen1->GenerationCount(), Made);
         QCOMPARE(Sound().Volume() != Volume, Changes && Level);
         QVERIFY(Sound().IsPlaying());
 
         Click(FForm->CheckBox1);
         Key(Knob, Back);
         QCOMPARE(Sound().IsPlaying(), !Changes);
-        QCOMPARE(FForm->ToneGen1->GenerationCount(), Generations + (Changes && !Level ? 1 : 0));
+        QCOMPARE(FForm->ToneGen1->GenerationCount(), Made);
     }
 
     void LevelKnobWhilePlayingReplaysWithTheNewVolume()
@@ -279,7 +283,7 @@ private slots:
         Click(FForm->SpeedButton6);
         QVERIFY(FForm->Edit1->isVisible());
         QCOMPARE(FForm->SpeedButton6->toolTip(), QString("Скрыть"));
-        Type(FForm->Edit1, "2a5 -0.00");
+        Type(FForm->Edit1, "2a5 -000");
         QCOMPARE(FForm->Edit1->text(), QString("25000"));
         Click(FForm->BitBtn2); // leaving the box cuts the number to the maximum
         QCOMPARE(FForm->Edit1->text(), QString("20000"));
@@ -307,6 +311,56 @@ private slots:
         QCOMPARE(FForm->ToneGen1->LeftVolume(), 0); // no endless tone: the generator is left alone
         Click(FForm->SpeedButton7);
         QCOMPARE(FForm->SpeedButton7->toolTip(), QString("Задать дискретно"));
+    }
+
+    // The frequency box takes what a person types for a fraction in the precise synthesis,
+    // which plays it exactly; the classic one keeps to whole hertz. Whatever the box cannot
+    // use is refused where it shows: the box flashes, and no character vanishes silently.
+    void DirectEntryTakesWhatThePanelPlays_data()
+    {
+        QTest::addColumn<bool>("Precise");
+        QTest::addColumn<QString>("Typed");
+        QTest::addColumn<QString>("Kept");
+        QTest::addColumn<int>("Refused");
+        QTest::addColumn<double>("Plays");
+        QTest::newRow("precise, a point") << true << "1000.5"
+                                          << "1000.5" << 0 << 1000.5;
+        QTest::newRow("precise, a comma") << true << "1000,5"
+                                          << "1000,5" << 0 << 1000.5;
+        QTest::newRow("precise, hundredths") << true << "440,25"
+                                             << "440,25" << 0 << 440.25;
+        QTest::newRow("precise, a second separator") << true << "100.0.5"
+                                                     << "100.05" << 1 << 100.05;
+        QTest::newRow("precise, an exponent") << true << "5e3"
+                                              << "53" << 1 << 53.0;
+        QTest::newRow("precise, a sign") << true << "-50"
+                                         << "50" << 1 << 50.0;
+        QTest::newRow("classic, whole hertz") << false << "1000.5"
+                                              << "10005" << 1 << 10005.0;
+    }
+
+    void DirectEntryTakesWhatThePanelPlays()
+    {
+        QFETCH(bool, Precise);
+        QFETCH(QString, Typed);
+        QFETCH(QString, Kept);
+        QFETCH(int, Refused);
+        QFETCH(double, Plays);
+        FForm->ToneGen1->SetPrecise(Precise);
+        Click(FForm->LbButton1);
+        Click(FForm->SpeedButton6);
+        QCOMPARE(FForm->Edit1->toolTip().contains("1000,5"), Precise);
+        QSignalSpy Refusals(FForm->Edit1, &TEdit::Refused);
+        Type(FForm->Edit1, Typed);
+        QCOMPARE(FForm->Edit1->text(), Kept);
+        QCOMPARE(Refusals.size(), Refused);
+        QCOMPARE(FForm->Edit1->Flashing(), Refused > 0);
+        Click(FForm->BitBtn2);
+        QVERIFY(Warnings.isEmpty());
+        QCOMPARE(FForm->ToneGen1->ExactFrequency(), Plays);
+        QCOMPARE(FForm->CurrentFrequency(), std::int32_t(Rtl::Round(Plays)));
+        QCOMPARE(FForm->iSevenSegmentAnalog1->Value(), double(Rtl::Round(Plays)));
+        QTRY_VERIFY(!FForm->Edit1->Flashing());
     }
 
     void ApplyingAFrequencyRestoresTheFullRangeAndRestartsTheTone()

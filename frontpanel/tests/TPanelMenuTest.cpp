@@ -66,11 +66,11 @@ const TOneOfItem OneOfItems[] = {
      [](const TPanelMenu& M) { return M.NoiseColour() == TNoiseColour::Brown; }},
     {"Цвет шума", "Белый", "Signal/NoiseColour", "white", true, false, std::nullopt,
      [](const TPanelMenu& M) { return M.NoiseColour() == TNoiseColour::White; }},
-    {"Каналы стерео", "Только левый", "Signal/Route", "left", false, true, TSignalKind::Tone,
+    {"Каналы стерео", "Только левый", "Signal/Route", "left", false, true, std::nullopt,
      [](const TPanelMenu& M) { return M.Route() == TChannelRoute::Left; }},
-    {"Каналы стерео", "Только правый", "Signal/Route", "right", true, true, TSignalKind::Noise,
+    {"Каналы стерео", "Только правый", "Signal/Route", "right", true, true, std::nullopt,
      [](const TPanelMenu& M) { return M.Route() == TChannelRoute::Right; }},
-    {"Каналы стерео", "Правый в противофазе", "Signal/Route", "inverted", false, true, TSignalKind::Tone,
+    {"Каналы стерео", "Правый в противофазе", "Signal/Route", "inverted", false, true, std::nullopt,
      [](const TPanelMenu& M) { return M.Route() == TChannelRoute::Inverted; }},
     // A route is for stereo: mono plays as ever.
     {"Каналы стерео", "Правый в противофазе", "Signal/Route", "inverted", false, false, std::nullopt,
@@ -193,8 +193,8 @@ private slots:
 
     // A noise colour or a channel route: picked in its submenu it is checked there alone,
     // stored, and back at the next start; the start button then plays the measurement
-    // signal it needs, or the tone generator's own sound where none is needed (white noise
-    // is the generator's own noise, unchanged).
+    // signal it needs (a coloured noise), or the tone generator's own sound, which the route
+    // takes to its channels (white noise is the generator's own noise, unchanged).
     void OneOfItemsAreKept_data()
     {
         QTest::addColumn<int>("Index");

@@ -1,7 +1,10 @@
 #include "TEdit.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QTimer>
+#include <utility>
 
 TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent) { setAttribute(Qt::WA_NoMousePropagation); }
 
@@ -28,9 +31,13 @@ void TEdit::keyPressEvent(QKeyEvent* Event)
 {
     if (!IsEditingKey(*Event) && Event->text().size() == 1) {
         QChar Key = Event->text().at(0);
+        const QChar Typed = Key;
         emit KeyPress(Key);
-        if (Key.isNull())
+        if (Key.isNull()) {
+            Flash();
+            emit Refused(Typed);
             return;
+        }
     }
     QLineEdit::keyPressEvent(Event);
 }
@@ -40,4 +47,20 @@ void TEdit::focusOutEvent(QFocusEvent* Event)
     QLineEdit::focusOutEvent(Event);
     if (Event->reason() != Qt::ActiveWindowFocusReason && Event->reason() != Qt::PopupFocusReason)
         emit Exit();
+}
+
+// The box's face turns the colour of a warning for a moment; its text stays as it was.
+void TEdit::Flash()
+{
+    QApplication::beep();
+    if (std::exchange(FFlashing, true))
+        return;
+    const QPalette Before = palette();
+    QPalette Warned = Before;
+    Warned.setColor(QPalette::Base, QColor(0xFF, 0xC0, 0xC0));
+    setPalette(Warned);
+    QTimer::singleShot(FlashMs, this, [this, Before] {
+        setPalette(Before);
+        FFlashing = false;
+    });
 }

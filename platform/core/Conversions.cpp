@@ -1,5 +1,6 @@
 #include "Conversions.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -64,6 +65,31 @@ std::int32_t StrToInt(std::string_view S)
     if (const auto Value = TryStrToInt(S))
         return *Value;
     throw EConvertError("'" + std::string(S) + "' is not a valid integer value");
+}
+
+std::optional<double> TryStrToDecimal(std::string_view S)
+{
+    std::string Plain;
+    bool Separator = false, Digit = false;
+    for (const char C : S) {
+        if (C >= '0' && C <= '9') {
+            Digit = true;
+        } else if ((C == '.' || C == ',') && !Separator) {
+            Separator = true;
+        } else {
+            return std::nullopt;
+        }
+        Plain += C == ',' ? '.' : C;
+    }
+    if (!Digit)
+        return std::nullopt;
+    if (Plain.back() == '.')
+        Plain.pop_back();
+    double Value = 0;
+    const auto [End, Error] = std::from_chars(Plain.data(), Plain.data() + Plain.size(), Value);
+    if (Error != std::errc() || End != Plain.data() + Plain.size())
+        return std::nullopt;
+    return Value;
 }
 
 std::string IntToStr(std::int64_t Value) { return std::to_string(Value); }

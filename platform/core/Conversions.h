@@ -22,6 +22,12 @@ std::optional<std::int32_t> TryStrToInt(std::string_view S);
 // The same, raising EConvertError ("'<text>' is not a valid integer value") on failure.
 std::int32_t StrToInt(std::string_view S);
 
+// Text to a number with a fraction, as a person types one into a box: decimal digits with
+// at most one decimal separator, a point or a comma, among or after them ("1000", "1000.5",
+// "1000,5", "0,25", "5."). Anything else fails: a sign, blanks, an exponent, a second
+// separator, text with no digit.
+std::optional<double> TryStrToDecimal(std::string_view S);
+
 std::string IntToStr(std::int64_t Value);
 
 // Removes leading and trailing characters up to and including the blank (blanks and

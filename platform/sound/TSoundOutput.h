@@ -63,6 +63,17 @@ public:
     // The rate its device runs at by itself (a sound server's sink rate), at which a sound
     // reaches the speaker without being converted on the way; 0 when it cannot be told.
     virtual int NativeRate() = 0;
+    // The rate to make a sound at that is made for this output: the device's own, so that
+    // nothing converts it on the way, or Otherwise when that cannot be told.
+    int PlaybackRate(int Otherwise)
+    {
+        const int Native = NativeRate();
+        return Native > 0 ? Native : Otherwise;
+    }
+
+    // A sound is playing: a one-shot image has not yet come to its end (as the device took
+    // it), or a loop or a stream goes on.
+    virtual bool IsPlaying() const = 0;
 
     // Why the output gives no sound: it could not be opened when last asked, or its device
     // has been lost since. Empty while all is well. Asking never opens a device.

@@ -73,8 +73,8 @@ public:
     // or a rest that waits now, or would wait later, returns at once.
     void Interrupt();
 
-    bool IsOpen() const;                      // a device is open and has not been lost
-    bool IsPlaying() const;                   // a sound is being played (not yet ended)
+    bool IsOpen() const; // a device is open and has not been lost
+    bool IsPlaying() const override;
     bool IsLooping() const;                   // the sound playing is looped
     const std::uint8_t* CurrentImage() const; // the image being read, or null
     int DeviceRate() const;                   // sample rate the device is open at, 0 if not open

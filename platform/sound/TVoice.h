@@ -43,9 +43,10 @@ public:
     int Rate() const { return FRate; }
     std::uint32_t Frames() const { return FFrames; }
     // The largest magnitude of a sample (0..1) and the largest change from one frame to the
-    // next on either channel (0..2), the loop's seam included for a looped voice.
-    float Peak() const { return FPeak; }
-    float Steepest() const { return FSteepest; }
+    // next on either channel (0..2), the loop's seam included for a looped voice; a stream's
+    // as it says now (a live one changes what it plays).
+    float Peak() const { return FStream != nullptr ? FStream->Peak() : FPeak; }
+    float Steepest() const { return FStream != nullptr ? FStream->Steepest() : FSteepest; }
     // A looped image's format and samples in one number, the same for the same sound
     // wherever it lies; 0 for anything else.
     std::uint64_t Identity() const { return FIdentity; }

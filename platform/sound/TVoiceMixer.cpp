@@ -10,14 +10,7 @@ namespace {
 constexpr std::uint32_t MostFadeFrames = std::uint32_t(TVoiceMixer::MaxRate * TVoiceMixer::MaxFadeSeconds);
 constexpr std::uint32_t MostFrames = MostFadeFrames + std::uint32_t(TVoiceMixer::MaxRate * TVoiceMixer::HoldSeconds);
 
-// Gain K frames into a rise of Length frames: a raised cosine, smooth at both ends, and a
-// fade-in and a fade-out side by side always add up to one, so a crossfade neither dips
-// nor swells. Only the frames of a fade pay for the sine.
-float Rise(std::uint32_t K, std::uint32_t Length)
-{
-    const double S = std::sin(std::numbers::pi / 2 * K / Length);
-    return float(S * S);
-}
+float Rise(std::uint32_t K, std::uint32_t Length) { return TFade::Rise(K, Length); }
 
 float Glide(float From, float To, float Slew)
 {
@@ -48,16 +41,11 @@ void TVoiceMixer::SetRate(int Rate)
 
 std::uint32_t TVoiceMixer::FadeFramesOf(const TVoice& Voice) const
 {
-    // A rise over N frames moves by at most pi/2 / N of full scale from one frame to the
-    // next; at a crest of the sound that is all the step there is. A sound with no steps at
-    // all (silence, a constant level) has no steepness to keep under: it gets the shortest.
-    if (Voice.Steepest() <= 0)
-        return FFadeFrames;
-    double Needed = std::ceil(std::numbers::pi / 2 * Voice.Peak() / Voice.Steepest());
     // A one-shot sound keeps at least half its length unfaded.
+    std::uint32_t Longest = FMaxFadeFrames;
     if (!Voice.Looped())
-        Needed = std::min(Needed, Voice.Frames() / 4.0);
-    return std::clamp(std::uint32_t(std::min(Needed, double(FMaxFadeFrames))), FFadeFrames, FMaxFadeFrames);
+        Longest = std::clamp(std::uint32_t(Voice.Frames() / 4), FFadeFrames, FMaxFadeFrames);
+    return TFade::Frames(Voice.Peak(), Voice.Steepest(), FFadeFrames, Longest);
 }
 
 void TVoiceMixer::Reset()
@@ -139,6 +127,9 @@ void TVoiceMixer::Stop(bool Fading, bool Hold)
     FTailStream = FVoice.Stream();
     FTailRendered = Held + FMaxFadeFrames;
     FTailPosition = 0;
+    // A stream may have changed what it plays since it started (a live source).
+    if (FVoice.Stream() != nullptr)
+        FVoiceFade = FadeFramesOf(FVoice);
     FTailFade = FGlide = FVoiceFade;
     FTailEnd = Held + FTailFade;
     FVoice = TVoice();
@@ -194,7 +185,10 @@ void TVoiceMixer::Read(float* Out, std::uint32_t Frames, float GainLeft, float G
     }
     // The gain moves by at most full scale over a fade, frame by frame, and lands on the
     // target exactly, so that the next read is a plain scale again.
-    const float Slew = 1.0f / float(FGlide);
+    // A stream's own fade as it plays now: a live source may have gone from a high tone to a
+    // low one, whose level must move no faster.
+    const std::uint32_t Length = FVoice.Stream() != nullptr ? std::max(FGlide, FadeFramesOf(FVoice)) : FGlide;
+    const float Slew = 1.0f / float(Length);
     for (std::uint32_t I = 0; I < Frames; ++I) {
         FGainLeft = Glide(FGainLeft, GainLeft, Slew);
         FGainRight = Glide(FGainRight, GainRight, Slew);

@@ -23,6 +23,7 @@
 // read: the fading continuation is a copy. All buffers are allocated up front; Read
 // allocates nothing.
 
+#include "TFade.h"
 #include "TVoice.h"
 
 #include <cstdint>
@@ -30,9 +31,9 @@
 
 class TVoiceMixer {
 public:
-    static constexpr double FadeSeconds = 0.005;
-    static constexpr double MaxFadeSeconds = 0.25; // a quarter period of a 1 Hz tone
-    static constexpr double HoldSeconds = 1.0;     // a remake of a long image on a busy machine takes 0.1 s
+    static constexpr double FadeSeconds = TFade::ShortestSeconds;
+    static constexpr double MaxFadeSeconds = TFade::LongestSeconds;
+    static constexpr double HoldSeconds = 1.0; // a remake of a long image on a busy machine takes 0.1 s
     static constexpr int MaxRate = 384000;
 
     TVoiceMixer();

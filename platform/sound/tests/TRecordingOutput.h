@@ -19,6 +19,7 @@ public:
     bool HasSeparateVolumes() const override { return FSeparateVolumes; }
     std::string Fault() const override { return FFault; }
     int NativeRate() override { return FNativeRate; }
+    bool IsPlaying() const override { return FImage != nullptr || FStream != nullptr; }
     void Rest(std::chrono::milliseconds) override {}
     void SetFading(bool On) override { FFading = On; }
     bool Fading() const override { return FFading; }
