@@ -221,6 +221,90 @@ TEST_F(TLoopedToneTest, FrontPanelTunesWithoutDips)
     }
 }
 
+// The share of the third harmonic of Frequency in [From, From + Length) of a channel, in dB
+// against the fundamental, from least-squares sine fits.
+double ThirdHarmonicDb(const TRecording& Rec, int Channel, std::size_t From, std::size_t Length, double Frequency)
+{
+    std::vector<double> Part(Length);
+    for (std::size_t I = 0; I < Length; ++I)
+        Part[I] = Rec.Sample(Channel, From + I);
+    return 20 * std::log10(Measure::FitSine(Part, 3 * Frequency, Rec.Rate()).Amplitude /
+                           Measure::FitSine(Part, Frequency, Rec.Rate()).Amplitude);
+}
+
+// While an endless 1000 Hz sine plays, «Меандр» is clicked and then 1000.5 typed and applied,
+// as a person would: the square takes over at once without a gap, a click beyond its own
+// steps or a dip, and the tone then plays the tenth exactly.
+TEST_F(TLoopedToneTest, FrontPanelPlaysWhatIsChosenWhileItPlays)
+{
+    TForm1 Form;
+    ShowAtHalfLevel1000Hz(Form);
+    Click(Form.SpeedButton5);
+    ASSERT_TRUE(TSoundService::Instance().Open(96000));
+    QTest::qWait(300);
+
+    Record(
+        "front_panel_live",
+        [&] {
+            Click(Form.LbButton1);
+            QTest::qWait(1000);
+            Click(Form.RadioButton3);
+            QTest::qWait(1000);
+            Enter(Form.Edit1, Form.SpeedButton6, Form.BitBtn2, "1000.5");
+        },
+        [&] { Click(Form.LbButton2); });
+    ASSERT_EQ(Form.ToneGen1->Waveform(), tgSquare);
+    ASSERT_EQ(Form.ToneGen1->ExactFrequency(), 1000.5);
+    const TRecording& Rec = *FRec;
+    const std::size_t Onset = Rec.Onset();
+    ASSERT_NE(Onset, TRecording::None) << "nothing was heard";
+    const std::size_t End = Rec.End();
+
+    // Where the square begins: the first 5 ms (five whole periods) with a third harmonic.
+    const std::size_t Window = Rec.Frame(0.005);
+    std::size_t Square = TRecording::None;
+    for (std::size_t At = Onset + Rec.Frame(0.2); At + Window < End; At += Window / 5)
+        if (ThirdHarmonicDb(Rec, 0, At, Window, 1000) > -30) {
+            Square = At;
+            break;
+        }
+    ASSERT_NE(Square, TRecording::None) << "no square wave was heard";
+    const double Before = ThirdHarmonicDb(Rec, 0, Square - Rec.Frame(0.3), Rec.Frame(0.2), 1000);
+    const double Within = ThirdHarmonicDb(Rec, 0, Square + Rec.Frame(0.05), Rec.Frame(0.1), 1000);
+    std::printf("[ measured ] third harmonic %.1f dB before the click, %.2f dB 50 ms after it\n", Before, Within);
+    EXPECT_LT(Before, -60);
+    EXPECT_NEAR(Within, -9.54, 1.0);
+
+    // The square's own steepest step, from where it is steady; the crossfade keeps within
+    // twice it, and its level within a decibel of the lower of the two shapes'.
+    const float Steady = std::max(Rec.LargestStep(0, Square + Rec.Frame(0.1), Square + Rec.Frame(0.5)),
+                                  Rec.LargestStep(1, Square + Rec.Frame(0.1), Square + Rec.Frame(0.5)));
+    for (int Channel : {0, 1}) {
+        EXPECT_LE(Rec.LargestStep(Channel, Square - Rec.Frame(0.05), Square + Rec.Frame(0.05)), 2 * Steady);
+        const std::vector<double> Level = Rec.Envelope(Channel, Square - Rec.Frame(0.1), Square + Rec.Frame(0.1));
+        const auto Median = [&Level](std::size_t From, std::size_t To) {
+            std::vector<double> Part(Level.begin() + std::ptrdiff_t(From), Level.begin() + std::ptrdiff_t(To));
+            std::nth_element(Part.begin(), Part.begin() + std::ptrdiff_t(Part.size() / 2), Part.end());
+            return Part[Part.size() / 2];
+        };
+        const double Lower = std::min(Median(0, Rec.Frame(0.09)), Median(Rec.Frame(0.12), Level.size()));
+        const double Lowest = *std::min_element(Level.begin() + std::ptrdiff_t(Rec.Frame(0.09)),
+                                                Level.begin() + std::ptrdiff_t(Rec.Frame(0.12)));
+        std::printf("[ measured ] channel %d: the crossfade's lowest level %.2f dB against the lower shape's\n",
+                    Channel, 20 * std::log10(Lowest / Lower));
+        EXPECT_GT(20 * std::log10(Lowest / Lower), -1.0) << "channel " << Channel;
+    }
+    PrintStepsAndGaps(Rec, 1001, 50);
+    EXPECT_LE(Rec.LongestQuiet(Onset, End), std::size_t(Rec.Frame(0.003)));
+
+    // The tenth, exactly, over the last seconds.
+    for (int Channel : {0, 1}) {
+        const double Heard = Rec.Frequency(Channel, End - Rec.Frame(2.5), End - Rec.Frame(0.1));
+        std::printf("[ measured ] channel %d: %.4f Hz after 1000.5 was typed\n", Channel, Heard);
+        EXPECT_NEAR(Heard, 1000.5, 0.01) << "channel " << Channel;
+    }
+}
+
 // The endless noise is made while it plays: a second later it is other noise.
 TEST_F(TLoopedToneTest, FrontPanelNoiseNeverRepeats)
 {
