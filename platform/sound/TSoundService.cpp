@@ -75,10 +75,32 @@ struct TSoundService::TImpl {
     // thread only with the device locked, so the callback (which runs with the device lock
     // held) sees it whole.
     TVoiceMixer FMixer;
-    // The stream the mixer reads, and the one it read before, which the next sound may
-    // continue; both are let go on the calling thread only.
+    // The stream the mixer reads, and the ones it was given before, which it may read on
+    // while they fade out; let go on the calling thread only, once the mixer reads them no
+    // more (seen under the lock, freed after it).
     std::unique_ptr<TSoundStream> FStream;
-    std::unique_ptr<TSoundStream> FStreamBefore;
+    struct TRetired {
+        std::unique_ptr<TSoundStream> Stream;
+        bool Read = true;
+    };
+    std::vector<TRetired> FRetired;
+
+    void Retire(std::unique_ptr<TSoundStream> Stream)
+    {
+        if (Stream)
+            FRetired.push_back({std::move(Stream)});
+    }
+    // With the device locked: which of the retired streams the mixer still reads.
+    void SeeRetired()
+    {
+        for (TRetired& Old : FRetired)
+            Old.Read = FMixer.Reads(Old.Stream.get());
+    }
+    // After the lock: the streams no longer read go.
+    void FreeRetired()
+    {
+        std::erase_if(FRetired, [](const TRetired& Old) { return !Old.Read; });
+    }
 
     // Shared with the audio thread, without locks.
     std::atomic<std::uint32_t> FVolume{0xFFFFFFFFu};
@@ -194,7 +216,7 @@ struct TSoundService::TImpl {
         FAudioThread.store(pthread_t{}); // a new device has a thread of its own
         FMixer.Reset();
         FStream.reset();
-        FStreamBefore.reset();
+        FRetired.clear();
         FSounding = FStopPending = FHolding = false;
         FImage.store(nullptr);
         FPlaying.store(false);
@@ -347,14 +369,15 @@ struct TSoundService::TImpl {
         }
         if (!Hold && !FSounding && !FStopPending && !FHolding)
             return;
+        Retire(std::move(FStream));
         {
             const TDeviceLock Locked(*this);
             FMixer.Stop(FFading.load(), Hold);
+            SeeRetired();
         }
+        FreeRetired();
         FHolding = Hold;
         FSounding = FStopPending = false;
-        if (FStream)
-            FStreamBefore = std::move(FStream);
     }
 
     // Hands Voice (of Image, or of Stream) to the mixer in place of what plays, which may
@@ -362,18 +385,18 @@ struct TSoundService::TImpl {
     // has taken up from it.
     void Start(const TVoice& Voice, const std::uint8_t* Image, std::unique_ptr<TSoundStream> Stream = nullptr)
     {
-        if (FStream)
-            FStreamBefore = std::move(FStream);
+        Retire(std::move(FStream));
         FStream = std::move(Stream);
         {
             const TDeviceLock Locked(*this);
             FMixer.Start(Voice, FFading.load());
             FImage.store(Image);
             FPlaying.store(true);
+            SeeRetired();
         }
+        FreeRetired();
         FSounding = true;
         FStopPending = FHolding = false;
-        FStreamBefore.reset();
     }
 
     // A replacement ended: a stop still owed fades now, a held sound fades from here.
@@ -381,16 +404,17 @@ struct TSoundService::TImpl {
     {
         if (FDevice == 0 || !(FStopPending || FHolding))
             return;
+        Retire(std::move(FStream));
         {
             const TDeviceLock Locked(*this);
             if (FStopPending)
                 FMixer.Stop(FFading.load());
             else
                 FMixer.Release();
+            SeeRetired();
         }
+        FreeRetired();
         FStopPending = FHolding = false;
-        if (FStream)
-            FStreamBefore = std::move(FStream);
     }
 
     // Buffers that follow a sample before it is heard: two, and the server's queue. SDL

@@ -53,6 +53,7 @@ void TVoiceMixer::Reset()
     FVoice = TVoice();
     FTailEnd = FTailPosition = FTailFade = 0;
     FTailStream = nullptr;
+    FOutgoing = TVoice();
     FTailIdentity = 0;
     FGainLeft = FGainRight = -1;
 }
@@ -80,13 +81,17 @@ void TVoiceMixer::Start(const TVoice& Voice, bool Fading)
     const std::uint64_t SameImage = std::exchange(FTailIdentity, 0);
     bool GoesOn = false;
     if (Voice.Stream() != nullptr && Before != nullptr && Audible()) {
-        GoesOn = Voice.Stream()->Continue(*Before, std::int64_t(FTailPosition) - std::int64_t(FTailRendered)) && Held;
+        // A stream read on stands where it is; a copy was read ahead of where it is heard.
+        const std::int64_t Offset =
+            FOutgoing.Stream() != nullptr ? 0 : std::int64_t(FTailPosition) - std::int64_t(FTailRendered);
+        GoesOn = Voice.Stream()->Continue(*Before, Offset) && Held;
     } else if (SameImage != 0 && SameImage == Voice.Identity() && Held) {
         FVoice.Seek(std::uint64_t(FTailStart) + FTailPosition);
         GoesOn = true;
     }
     if (GoesOn) {
         FTailEnd = FTailPosition = FTailFade = 0;
+        FOutgoing = TVoice();
         FGlide = FVoiceFade;
         FFadeEnd = false;
         FFadeIn = FFadeInFrames;
@@ -117,13 +122,26 @@ void TVoiceMixer::Stop(bool Fading, bool Hold)
             Release();
         return;
     }
+    // A stream goes on being read while it holds and fades, when nothing else does: its
+    // owner keeps it until the mixer reads it no more, so nothing is made here.
+    const std::uint32_t Held = Hold ? FHoldFrames : 0;
+    if (FVoice.Stream() != nullptr && FTailPosition >= FTailEnd) {
+        FOutgoing = FVoice;
+        FTailStream = FVoice.Stream();
+        FTailIdentity = 0;
+        FTailPosition = 0;
+        FTailFade = FGlide = FVoiceFade = FadeFramesOf(FVoice); // as it plays now (a live source)
+        FTailEnd = Held + FTailFade;
+        FVoice = TVoice();
+        return;
+    }
     // Copy what would have come next, for as long as it may hold and the longest fade a
     // successor may ask: the image may go right after this.
-    const std::uint32_t Held = Hold ? FHoldFrames : 0;
     FTailIdentity = FVoice.Identity();
     FTailStart = FVoice.Position();
     Mix(FSpare.data(), Held + FMaxFadeFrames);
     FTail.swap(FSpare);
+    FOutgoing = TVoice(); // what was left of it is in the copy now
     FTailStream = FVoice.Stream();
     FTailRendered = Held + FMaxFadeFrames;
     FTailPosition = 0;
@@ -159,13 +177,26 @@ void TVoiceMixer::Mix(float* Out, std::uint32_t Frames)
 
     const std::uint32_t FromTail = std::min(Frames, FTailEnd - FTailPosition);
     const std::uint32_t FadeFrom = FTailEnd - FTailFade;
-    for (std::uint32_t I = 0; I < FromTail; ++I) {
-        const std::uint32_t Position = FTailPosition + I;
-        const float Gain = Position < FadeFrom ? 1.0f : Rise(FTailEnd - Position, FTailFade);
-        Out[2 * I] += FTail[2 * Position] * Gain;
-        Out[2 * I + 1] += FTail[2 * Position + 1] * Gain;
+    for (std::uint32_t Done = 0; Done < FromTail;) {
+        // From the copy, or from the stream read on, a scratch block at a time.
+        const float* Tail = FTail.data() + 2 * std::size_t(FTailPosition + Done);
+        std::uint32_t Count = FromTail - Done;
+        if (FOutgoing.Stream() != nullptr) {
+            Count = std::min<std::uint32_t>(Count, OutgoingBlock);
+            FOutgoing.Read(FOutgoingFrames.data(), Count, 1.0f, 1.0f);
+            Tail = FOutgoingFrames.data();
+        }
+        for (std::uint32_t I = 0; I < Count; ++I) {
+            const std::uint32_t Position = FTailPosition + Done + I;
+            const float Gain = Position < FadeFrom ? 1.0f : Rise(FTailEnd - Position, FTailFade);
+            Out[2 * (Done + I)] += Tail[2 * I] * Gain;
+            Out[2 * (Done + I) + 1] += Tail[2 * I + 1] * Gain;
+        }
+        Done += Count;
     }
     FTailPosition += FromTail;
+    if (FTailPosition >= FTailEnd)
+        FOutgoing = TVoice(); // its owner may let it go
 }
 
 void TVoiceMixer::Read(float* Out, std::uint32_t Frames, float GainLeft, float GainRight)

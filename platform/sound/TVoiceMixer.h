@@ -11,7 +11,9 @@
 //
 // A stop that is the first half of a replacement holds: the continuation goes on at full
 // level, for up to HoldSeconds, until the next Start crossfades from wherever it has got
-// to, so that a successor that takes a while to make leaves no gap.
+// to, so that a successor that takes a while to make leaves no gap. The continuation of an
+// image is a copy, since the image goes when it is stopped; a stopped stream is read on, by
+// the audio thread, so that a stop makes nothing (its owner keeps it while Reads says so).
 //
 // A stream that starts while another is still heard continues its phases; when only
 // frequencies changed it replaces it at once, with neither a fade nor a crossfade. The same
@@ -19,9 +21,8 @@
 // where it was.
 //
 // Start and Stop run on the calling thread, Read on the audio thread, never at once (the
-// service holds the device lock for each). After Stop the old image or stream is no longer
-// read: the fading continuation is a copy. All buffers are allocated up front; Read
-// allocates nothing.
+// service holds the device lock for each). After Stop the old image is no longer read: its
+// fading continuation is a copy. All buffers are allocated up front; Read allocates nothing.
 
 #include "TFade.h"
 #include "TVoice.h"
@@ -62,6 +63,14 @@ public:
     void Read(float* Out, std::uint32_t Frames, float GainLeft, float GainRight);
 
     const TVoice& Voice() const { return FVoice; }
+    // Stream is read, as the voice or as the continuation of a stopped one, or the next
+    // stream may go on from it while its continuation is heard: its owner keeps it until
+    // this is false.
+    bool Reads(const TSoundStream* Stream) const
+    {
+        return Stream != nullptr && (FVoice.Stream() == Stream || FOutgoing.Stream() == Stream ||
+                                     (FTailStream == Stream && FTailPosition < FTailEnd));
+    }
     // The voice or a fading continuation still sounds.
     bool Audible() const { return FVoice.Sounding() || FTailPosition < FTailEnd; }
 
@@ -89,10 +98,13 @@ private:
     std::uint32_t FTailPosition = 0;
     std::uint32_t FTailFade = 0;
     std::uint32_t FTailEnd = 0;
-    // When the continuation came from a stream: the stream (no longer read, kept alive by
-    // its owner until the next Start) and how many frames were read from it into FTail.
+    // When the continuation came from a stream: the stream, and how many frames were read
+    // from it into FTail; or the stopped stream itself, read on in place of a copy.
     TSoundStream* FTailStream = nullptr;
     std::uint32_t FTailRendered = 0;
+    TVoice FOutgoing;
+    static constexpr std::uint32_t OutgoingBlock = 1024;
+    std::vector<float> FOutgoingFrames = std::vector<float>(2 * OutgoingBlock);
     // When it came from a looped image: the image's identity and where it was cut off.
     std::uint64_t FTailIdentity = 0;
     std::uint32_t FTailStart = 0;

@@ -433,3 +433,58 @@ TEST(TVoiceMixerTest, TheSameLoopedImageAgainGoesOn)
         }
     }
 }
+
+namespace {
+
+// An endless sine made as it is read, which counts the frames read of it.
+class TSineStream final : public TSoundStream {
+public:
+    explicit TSineStream(double Frequency) : FFrequency(Frequency) {}
+    int Rate() const override { return ::Rate; }
+    void Read(float* Out, std::uint32_t Frames) override
+    {
+        for (std::uint32_t I = 0; I < Frames; ++I, ++FRead)
+            Out[2 * I] = Out[2 * I + 1] = Value(FRead);
+    }
+    bool Continue(const TSoundStream&, std::int64_t) override { return false; }
+    float Peak() const override { return float(Amplitude); }
+    float Steepest() const override { return float(Amplitude * 2 * std::numbers::pi * FFrequency / ::Rate); }
+    float Value(std::uint64_t Frame) const
+    {
+        return float(Amplitude * std::sin(2 * std::numbers::pi * FFrequency * double(Frame) / ::Rate));
+    }
+    std::uint64_t FRead = 0;
+
+private:
+    double FFrequency;
+};
+
+} // namespace
+
+// A stopped stream is not rendered by the stop, which runs under the device's lock: the
+// audio thread reads it on while it fades out, and then lets go of it. What the device
+// hears is the stream itself going on under the fade.
+TEST(TVoiceMixerTest, AStoppedStreamIsReadOnByTheDeviceWhileItFades)
+{
+    TSineStream Stream(440);
+    TVoice Voice;
+    Voice.Load(Stream);
+    TVoiceMixer Mixer;
+    Mixer.SetRate(Rate);
+    Mixer.Start(Voice, true);
+    std::vector<float> Out(2 * 4800);
+    Mixer.Read(Out.data(), 4800, 1, 1);
+    const std::uint64_t ReadBefore = Stream.FRead;
+    Mixer.Stop(true);
+    EXPECT_EQ(Stream.FRead, ReadBefore); // nothing was made by the stop
+    EXPECT_TRUE(Mixer.Reads(&Stream));
+
+    const std::uint32_t Fade = Mixer.FadeFramesOf(Voice);
+    Mixer.Read(Out.data(), 4800, 1, 1);
+    for (std::uint32_t I = 0; I < Fade; ++I)
+        ASSERT_NEAR(Out[2 * I], Stream.Value(ReadBefore + I) * TFade::Rise(Fade - I, Fade), 1e-6f) << I;
+    for (std::uint32_t I = Fade; I < 4800; ++I)
+        ASSERT_EQ(Out[2 * I], 0.0f) << I;
+    EXPECT_FALSE(Mixer.Reads(&Stream));
+    EXPECT_FALSE(Mixer.Audible());
+}
