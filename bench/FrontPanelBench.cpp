@@ -1,4 +1,5 @@
-// The cost of one frequency-knob event while an endless stereo tone plays: the handler,
+// The cost of one frequency-knob event while an endless stereo tone plays: the handler and,
+// in the precise synthesis, the new voice handed to the running sound; in the classic one
 // the new one-second image and the restart. Run with SDL_AUDIODRIVER=dummy.
 
 #include <benchmark/benchmark.h>
@@ -10,13 +11,16 @@
 #include "TForm1.h"
 #include "TLbButton.h"
 #include "TRadioButton.h"
+#include "TToneGen.h"
 #include "TiKnob.h"
 
 namespace {
 
 void BM_FrequencyKnobWhilePlaying(benchmark::State& State)
 {
+    const bool Precise = State.range(0) != 0;
     TForm1 Form;
+    Form.ToneGen1->SetPrecise(Precise);
     Form.RadioButton9->setChecked(true); // stereo
     Form.LbButton1Click();
     Form.iKnob1->setFocus();
@@ -27,10 +31,10 @@ void BM_FrequencyKnobWhilePlaying(benchmark::State& State)
         QTest::keyClick(Form.iKnob1, Up ? Qt::Key_PageUp : Qt::Key_PageDown);
         Up = !Up;
     }
-    State.SetLabel("1 s image, 96 kHz, 16-bit stereo");
+    State.SetLabel(Precise ? "precise: a new voice" : "classic: a 1 s image, 96 kHz, 16-bit stereo");
     Form.LbButton2Click();
 }
-BENCHMARK(BM_FrequencyKnobWhilePlaying)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrequencyKnobWhilePlaying)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
