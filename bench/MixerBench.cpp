@@ -44,6 +44,34 @@ void BM_MixerRead(benchmark::State& State)
 }
 BENCHMARK(BM_MixerRead)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// What a stop costs under the device's lock: a looped image's continuation is copied (up to
+// a second held and the longest fade, converted from its samples), a stream's is not made at
+// all (the audio thread reads it on).
+void BM_MixerStop(benchmark::State& State)
+{
+    const bool Held = State.range(0) != 0;
+    TToneGen Gen(nullptr);
+    Gen.SetStereo(true);
+    Gen.SetFrequency(440);
+    Gen.SetLoop(true);
+    Gen.Prepare();
+    TVoice Voice;
+    Voice.Load(Gen.GetDataBuffer(), true);
+    TVoiceMixer Mixer;
+    Mixer.SetRate(Voice.Rate());
+    std::vector<float> Out(Frames * TVoice::OutputChannels);
+    for (auto _ : State) {
+        State.PauseTiming();
+        Mixer.Reset();
+        Mixer.Start(Voice, true);
+        Mixer.Read(Out.data(), Frames, 1, 1);
+        State.ResumeTiming();
+        Mixer.Stop(true, Held);
+    }
+    State.SetLabel(Held ? "looped image, held for a replacement" : "looped image");
+}
+BENCHMARK(BM_MixerStop)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // Ten seconds of the panel's precise endless tone at 48 kHz as the device takes it, buffer by
 // buffer, while the panel hands it 20 knob steps, 20 changes of waveform and 20 level steps
 // (one every 167 ms, each a new voice or a new gain made on the panel's thread, as the
