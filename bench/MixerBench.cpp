@@ -44,9 +44,9 @@ void BM_MixerRead(benchmark::State& State)
 }
 BENCHMARK(BM_MixerRead)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// What a stop costs under the device's lock: a looped image's continuation is copied (up to
-// a second held and the longest fade, converted from its samples), a stream's is not made at
-// all (the audio thread reads it on).
+// What a stop of a looped image costs under the device's lock, where the sound service takes
+// only its cut and its hand-over; the copy of its continuation between them (up to a second
+// held and the longest fade, converted from its samples) is made without the lock.
 void BM_MixerStop(benchmark::State& State)
 {
     const bool Held = State.range(0) != 0;
@@ -66,7 +66,13 @@ void BM_MixerStop(benchmark::State& State)
         Mixer.Start(Voice, true);
         Mixer.Read(Out.data(), Frames, 1, 1);
         State.ResumeTiming();
-        Mixer.Stop(true, Held);
+        TVoiceMixer::TCut Cut;
+        if (Mixer.Cut(true, Held, Cut)) {
+            State.PauseTiming();
+            Mixer.Copy(Cut);
+            State.ResumeTiming();
+            Mixer.Hand(Cut);
+        }
     }
     State.SetLabel(Held ? "looped image, held for a replacement" : "looped image");
 }

@@ -369,11 +369,20 @@ struct TSoundService::TImpl {
         }
         if (!Hold && !FSounding && !FStopPending && !FHolding)
             return;
+        // The lock is held to cut the sound and to hand its continuation over, not while
+        // the continuation is made.
         Retire(std::move(FStream));
+        TVoiceMixer::TCut Cut;
+        bool Copying = false;
         {
             const TDeviceLock Locked(*this);
-            FMixer.Stop(FFading.load(), Hold);
+            Copying = FMixer.Cut(FFading.load(), Hold, Cut);
             SeeRetired();
+        }
+        if (Copying) {
+            FMixer.Copy(Cut);
+            const TDeviceLock Locked(*this);
+            FMixer.Hand(Cut);
         }
         FreeRetired();
         FHolding = Hold;

@@ -36,7 +36,7 @@ void TVoiceMixer::SetRate(int Rate)
     FMaxFadeFrames = std::clamp<std::uint32_t>(std::uint32_t(std::lround(Rate * MaxFadeSeconds)), 1, MostFadeFrames);
     FHoldFrames = std::min(std::uint32_t(std::lround(Rate * HoldSeconds)), MostFrames - FMaxFadeFrames);
     FFadeFrames = std::clamp<std::uint32_t>(std::uint32_t(std::lround(Rate * FadeSeconds)), 1, FMaxFadeFrames);
-    FVoiceFade = FFadeInFrames = FGlide = FFadeFrames;
+    FPlay.VoiceFade = FPlay.FadeInFrames = FGlide = FFadeFrames;
 }
 
 std::uint32_t TVoiceMixer::FadeFramesOf(const TVoice& Voice) const
@@ -50,10 +50,10 @@ std::uint32_t TVoiceMixer::FadeFramesOf(const TVoice& Voice) const
 
 void TVoiceMixer::Reset()
 {
-    FVoice = TVoice();
-    FTailEnd = FTailPosition = FTailFade = 0;
+    FPlay.Voice = TVoice();
+    FPlay.TailEnd = FPlay.TailPosition = FPlay.TailFade = 0;
     FTailStream = nullptr;
-    FOutgoing = TVoice();
+    FPlay.Outgoing = TVoice();
     FTailIdentity = 0;
     FGainLeft = FGainRight = -1;
 }
@@ -62,18 +62,19 @@ void TVoiceMixer::Start(const TVoice& Voice, bool Fading)
 {
     // A stream that follows one still playing takes up its phases where it is; when only
     // frequencies changed it takes its place there, as the same tone going on.
-    if (Voice.Stream() != nullptr && FVoice.Stream() != nullptr && Voice.Stream()->Continue(*FVoice.Stream(), 0)) {
-        FVoice = Voice;
-        FGlide = FVoiceFade = FadeFramesOf(Voice);
+    if (Voice.Stream() != nullptr && FPlay.Voice.Stream() != nullptr &&
+        Voice.Stream()->Continue(*FPlay.Voice.Stream(), 0)) {
+        FPlay.Voice = Voice;
+        FGlide = FPlay.VoiceFade = FadeFramesOf(Voice);
         return;
     }
     Stop(Fading);
     if (!Audible())
         FGainLeft = FGainRight = -1; // nothing sounds that a jump of gain could be heard in
-    FVoice = Voice;
-    FVoiceFade = FadeFramesOf(Voice);
-    FFadeInFrames = FVoiceFade;
-    const bool Held = Audible() && FTailPosition <= FTailEnd - FTailFade; // not yet fading
+    FPlay.Voice = Voice;
+    FPlay.VoiceFade = FadeFramesOf(Voice);
+    FPlay.FadeInFrames = FPlay.VoiceFade;
+    const bool Held = Audible() && FPlay.TailPosition <= FPlay.TailEnd - FPlay.TailFade; // not yet fading
     // What follows a sound still heard may go on from it: a stream takes up the phases of
     // the stream before, and the same looped image again goes on from where it was. When
     // nothing but frequencies changed, it simply takes the old one's place.
@@ -83,125 +84,163 @@ void TVoiceMixer::Start(const TVoice& Voice, bool Fading)
     if (Voice.Stream() != nullptr && Before != nullptr && Audible()) {
         // A stream read on stands where it is; a copy was read ahead of where it is heard.
         const std::int64_t Offset =
-            FOutgoing.Stream() != nullptr ? 0 : std::int64_t(FTailPosition) - std::int64_t(FTailRendered);
+            FPlay.Outgoing.Stream() != nullptr ? 0 : std::int64_t(FPlay.TailPosition) - std::int64_t(FTailRendered);
         GoesOn = Voice.Stream()->Continue(*Before, Offset) && Held;
     } else if (SameImage != 0 && SameImage == Voice.Identity() && Held) {
-        FVoice.Seek(std::uint64_t(FTailStart) + FTailPosition);
+        FPlay.Voice.Seek(std::uint64_t(FTailStart) + FPlay.TailPosition);
         GoesOn = true;
     }
     if (GoesOn) {
-        FTailEnd = FTailPosition = FTailFade = 0;
-        FOutgoing = TVoice();
-        FGlide = FVoiceFade;
-        FFadeEnd = false;
-        FFadeIn = FFadeInFrames;
+        FPlay.TailEnd = FPlay.TailPosition = FPlay.TailFade = 0;
+        FPlay.Outgoing = TVoice();
+        FGlide = FPlay.VoiceFade;
+        FPlay.FadeEnd = false;
+        FPlay.FadeIn = FPlay.FadeInFrames;
         return;
     }
     if (Held) {
         // The cut-off sound has not begun to fade: both take the longer fade together, from
         // here.
-        FFadeInFrames = FTailFade = std::max(FTailFade, FVoiceFade);
-        FTailEnd = FTailPosition + FTailFade;
+        FPlay.FadeInFrames = FPlay.TailFade = std::max(FPlay.TailFade, FPlay.VoiceFade);
+        FPlay.TailEnd = FPlay.TailPosition + FPlay.TailFade;
     }
-    FGlide = FFadeInFrames;
-    FFadeEnd = Fading && !Voice.Looped();
-    FFadeIn = Fading ? 0 : FFadeInFrames;
+    FGlide = FPlay.FadeInFrames;
+    FPlay.FadeEnd = Fading && !Voice.Looped();
+    FPlay.FadeIn = Fading ? 0 : FPlay.FadeInFrames;
 }
 
 void TVoiceMixer::Stop(bool Fading, bool Hold)
 {
+    TCut Made;
+    if (Cut(Fading, Hold, Made)) {
+        Copy(Made);
+        Hand(Made);
+    }
+}
+
+bool TVoiceMixer::Cut(bool Fading, bool Hold, TCut& Made)
+{
     FFading = Fading;
     if (!Fading) {
         Reset();
-        return;
+        return false;
     }
-    if (!FVoice.Sounding()) {
+    if (!FPlay.Voice.Sounding()) {
         // Nothing new to cut off; a continuation already fades by itself, or it holds for
         // a replacement, which only a stop that replaces nothing ends.
         if (!Hold)
             Release();
-        return;
+        return false;
     }
     // A stream goes on being read while it holds and fades, when nothing else does: its
     // owner keeps it until the mixer reads it no more, so nothing is made here.
-    const std::uint32_t Held = Hold ? FHoldFrames : 0;
-    if (FVoice.Stream() != nullptr && FTailPosition >= FTailEnd) {
-        FOutgoing = FVoice;
-        FTailStream = FVoice.Stream();
+    if (FPlay.Voice.Stream() != nullptr && FPlay.TailPosition >= FPlay.TailEnd) {
+        FPlay.Outgoing = FPlay.Voice;
+        FTailStream = FPlay.Voice.Stream();
         FTailIdentity = 0;
-        FTailPosition = 0;
-        FTailFade = FGlide = FVoiceFade = FadeFramesOf(FVoice); // as it plays now (a live source)
-        FTailEnd = Held + FTailFade;
-        FVoice = TVoice();
-        return;
+        FPlay.TailPosition = 0;
+        FPlay.TailFade = FGlide = FPlay.VoiceFade = FadeFramesOf(FPlay.Voice); // as it plays now (a live source)
+        FPlay.TailEnd = (Hold ? FHoldFrames : 0) + FPlay.TailFade;
+        FPlay.Voice = TVoice();
+        return false;
     }
-    // Copy what would have come next, for as long as it may hold and the longest fade a
-    // successor may ask: the image may go right after this.
-    FTailIdentity = FVoice.Identity();
-    FTailStart = FVoice.Position();
-    Mix(FSpare.data(), Held + FMaxFadeFrames);
+    // What would come next is copied: the image may go right after the stop. Only an image
+    // and a copied continuation can be read away from the audio thread; a stream, the
+    // voice's or one read on, is copied here.
+    Made.Play = FPlay;
+    Made.At = FPlay.Mixed;
+    Made.Position = FPlay.Voice.Position();
+    Made.Hold = Hold;
+    Made.Outside = FPlay.Voice.Stream() == nullptr && FPlay.Outgoing.Stream() == nullptr;
+    if (Made.Outside)
+        return true;
+    Copy(Made);
+    Hand(Made);
+    return false;
+}
+
+std::uint32_t TVoiceMixer::Margin() const
+{
+    return std::min(MostFrames - FHoldFrames - FMaxFadeFrames, FMaxFadeFrames);
+}
+
+// What would have come next, for as long as it may hold and the longest fade a successor
+// may ask, and while it is made away from the audio thread, for what that plays meanwhile.
+void TVoiceMixer::Copy(TCut& Made)
+{
+    Made.Frames = (Made.Hold ? FHoldFrames : 0) + FMaxFadeFrames + (Made.Outside ? Margin() : 0);
+    Mix(Made.Play, FSpare.data(), Made.Frames);
+}
+
+void TVoiceMixer::Hand(const TCut& Made)
+{
+    // The audio thread has played on from the cut, as the copy did.
+    const auto Played = std::uint32_t(std::min<std::uint64_t>(FPlay.Mixed - Made.At, Made.Frames - FMaxFadeFrames));
     FTail.swap(FSpare);
-    FOutgoing = TVoice(); // what was left of it is in the copy now
-    FTailStream = FVoice.Stream();
-    FTailRendered = Held + FMaxFadeFrames;
-    FTailPosition = 0;
+    FTailIdentity = FPlay.Voice.Identity();
+    FTailStart = Made.Position;
+    FTailStream = FPlay.Voice.Stream();
+    FTailRendered = Made.Frames;
+    FPlay.Outgoing = TVoice(); // what was left of it is in the copy now
+    FPlay.TailPosition = Played;
     // A stream may have changed what it plays since it started (a live source).
-    if (FVoice.Stream() != nullptr)
-        FVoiceFade = FadeFramesOf(FVoice);
-    FTailFade = FGlide = FVoiceFade;
-    FTailEnd = Held + FTailFade;
-    FVoice = TVoice();
+    if (FPlay.Voice.Stream() != nullptr)
+        FPlay.VoiceFade = FadeFramesOf(FPlay.Voice);
+    FPlay.TailFade = FGlide = FPlay.VoiceFade;
+    FPlay.TailEnd = Played + (Made.Hold ? FHoldFrames : 0) + FPlay.TailFade;
+    FPlay.Voice = TVoice();
 }
 
 void TVoiceMixer::Release()
 {
-    if (FTailPosition < FTailEnd - FTailFade)
-        FTailEnd = FTailPosition + FTailFade;
+    if (FPlay.TailPosition < FPlay.TailEnd - FPlay.TailFade)
+        FPlay.TailEnd = FPlay.TailPosition + FPlay.TailFade;
 }
 
-void TVoiceMixer::Mix(float* Out, std::uint32_t Frames)
+void TVoiceMixer::Mix(TPlay& Play, float* Out, std::uint32_t Frames)
 {
-    const std::uint32_t Left = FVoice.Remaining(); // before this read
-    const std::uint32_t Written = FVoice.Read(Out, Frames, 1.0f, 1.0f);
+    const std::uint32_t Left = Play.Voice.Remaining(); // before this read
+    const std::uint32_t Written = Play.Voice.Read(Out, Frames, 1.0f, 1.0f);
     std::fill(Out + std::size_t(Written) * 2, Out + std::size_t(Frames) * 2, 0.0f);
 
     // The voice's own fades: in at its start, out over a one-shot voice's last frames.
-    const std::uint32_t FadingIn = std::min(Written, FFadeInFrames - std::min(FFadeIn, FFadeInFrames));
+    const std::uint32_t FadingIn = std::min(Written, Play.FadeInFrames - std::min(Play.FadeIn, Play.FadeInFrames));
     for (std::uint32_t I = 0; I < FadingIn; ++I)
-        Scale(Out + 2 * I, Rise(FFadeIn + I, FFadeInFrames));
-    FFadeIn += FadingIn;
-    if (FFadeEnd && Left < Written + FVoiceFade) {
-        for (std::uint32_t I = Left > FVoiceFade ? Left - FVoiceFade : 0; I < Written; ++I)
-            Scale(Out + 2 * I, Rise(Left - I, FVoiceFade));
+        Scale(Out + 2 * I, Rise(Play.FadeIn + I, Play.FadeInFrames));
+    Play.FadeIn += FadingIn;
+    if (Play.FadeEnd && Left < Written + Play.VoiceFade) {
+        for (std::uint32_t I = Left > Play.VoiceFade ? Left - Play.VoiceFade : 0; I < Written; ++I)
+            Scale(Out + 2 * I, Rise(Left - I, Play.VoiceFade));
     }
 
-    const std::uint32_t FromTail = std::min(Frames, FTailEnd - FTailPosition);
-    const std::uint32_t FadeFrom = FTailEnd - FTailFade;
+    const std::uint32_t FromTail = std::min(Frames, Play.TailEnd - Play.TailPosition);
+    const std::uint32_t FadeFrom = Play.TailEnd - Play.TailFade;
     for (std::uint32_t Done = 0; Done < FromTail;) {
         // From the copy, or from the stream read on, a scratch block at a time.
-        const float* Tail = FTail.data() + 2 * std::size_t(FTailPosition + Done);
+        const float* Tail = FTail.data() + 2 * std::size_t(Play.TailPosition + Done);
         std::uint32_t Count = FromTail - Done;
-        if (FOutgoing.Stream() != nullptr) {
+        if (Play.Outgoing.Stream() != nullptr) {
             Count = std::min<std::uint32_t>(Count, OutgoingBlock);
-            FOutgoing.Read(FOutgoingFrames.data(), Count, 1.0f, 1.0f);
+            Play.Outgoing.Read(FOutgoingFrames.data(), Count, 1.0f, 1.0f);
             Tail = FOutgoingFrames.data();
         }
         for (std::uint32_t I = 0; I < Count; ++I) {
-            const std::uint32_t Position = FTailPosition + Done + I;
-            const float Gain = Position < FadeFrom ? 1.0f : Rise(FTailEnd - Position, FTailFade);
+            const std::uint32_t Position = Play.TailPosition + Done + I;
+            const float Gain = Position < FadeFrom ? 1.0f : Rise(Play.TailEnd - Position, Play.TailFade);
             Out[2 * (Done + I)] += Tail[2 * I] * Gain;
             Out[2 * (Done + I) + 1] += Tail[2 * I + 1] * Gain;
         }
         Done += Count;
     }
-    FTailPosition += FromTail;
-    if (FTailPosition >= FTailEnd)
-        FOutgoing = TVoice(); // its owner may let it go
+    Play.TailPosition += FromTail;
+    if (Play.TailPosition >= Play.TailEnd)
+        Play.Outgoing = TVoice(); // its owner may let it go
+    Play.Mixed += Frames;
 }
 
 void TVoiceMixer::Read(float* Out, std::uint32_t Frames, float GainLeft, float GainRight)
 {
-    Mix(Out, Frames);
+    Mix(FPlay, Out, Frames);
     if (!FFading || FGainLeft < 0) {
         FGainLeft = GainLeft;
         FGainRight = GainRight;
@@ -218,7 +257,7 @@ void TVoiceMixer::Read(float* Out, std::uint32_t Frames, float GainLeft, float G
     // target exactly, so that the next read is a plain scale again.
     // A stream's own fade as it plays now: a live source may have gone from a high tone to a
     // low one, whose level must move no faster.
-    const std::uint32_t Length = FVoice.Stream() != nullptr ? std::max(FGlide, FadeFramesOf(FVoice)) : FGlide;
+    const std::uint32_t Length = FPlay.Voice.Stream() != nullptr ? std::max(FGlide, FadeFramesOf(FPlay.Voice)) : FGlide;
     const float Slew = 1.0f / float(Length);
     for (std::uint32_t I = 0; I < Frames; ++I) {
         FGainLeft = Glide(FGainLeft, GainLeft, Slew);

@@ -62,47 +62,80 @@ public:
     // plays, scaled per channel. With fading, a new gain is reached over the fade's length.
     void Read(float* Out, std::uint32_t Frames, float GainLeft, float GainRight);
 
-    const TVoice& Voice() const { return FVoice; }
+    const TVoice& Voice() const { return FPlay.Voice; }
     // Stream is read, as the voice or as the continuation of a stopped one, or the next
     // stream may go on from it while its continuation is heard: its owner keeps it until
     // this is false.
     bool Reads(const TSoundStream* Stream) const
     {
-        return Stream != nullptr && (FVoice.Stream() == Stream || FOutgoing.Stream() == Stream ||
-                                     (FTailStream == Stream && FTailPosition < FTailEnd));
+        return Stream != nullptr && (FPlay.Voice.Stream() == Stream || FPlay.Outgoing.Stream() == Stream ||
+                                     (FTailStream == Stream && FPlay.TailPosition < FPlay.TailEnd));
     }
     // The voice or a fading continuation still sounds.
-    bool Audible() const { return FVoice.Sounding() || FTailPosition < FTailEnd; }
+    bool Audible() const { return FPlay.Voice.Sounding() || FPlay.TailPosition < FPlay.TailEnd; }
+
+    // A stop in three steps, for a caller that holds the device's lock for the first and the
+    // last only, so that nothing is made under it: Cut notes where the voice stands (and does
+    // the whole stop itself where there is nothing to copy: a stream is read on, silence has
+    // nothing to go on); Copy, without the lock, makes the image's continuation from there
+    // while the audio thread plays on; Hand gives it to the audio thread from wherever that
+    // has got to. The image must stay until Hand. Stop is the three at once.
+    struct TCut;
+    bool Cut(bool Fading, bool Hold, TCut& Cut);
+    void Copy(TCut& Cut);
+    void Hand(const TCut& Cut);
 
 private:
-    // Frames of the unscaled mix, advancing the voice and the tail.
-    void Mix(float* Out, std::uint32_t Frames);
+    // What Mix advances: the voice with its own fades, and the continuation's place.
+    struct TPlay {
+        TVoice Voice;
+        std::uint32_t VoiceFade = 0;    // the voice's own fade: at its end, and when it is stopped
+        std::uint32_t FadeIn = 0;       // frames of the voice's fade-in played so far
+        std::uint32_t FadeInFrames = 0; // its length: the crossfade's
+        bool FadeEnd = false;           // the one-shot voice fades out over its last frames
+        // Where the continuation stands, and how it fades out: from TailEnd - TailFade to
+        // TailEnd.
+        std::uint32_t TailPosition = 0;
+        std::uint32_t TailFade = 0;
+        std::uint32_t TailEnd = 0;
+        // A stopped stream read on in place of a copy.
+        TVoice Outgoing;
+        std::uint64_t Mixed = 0; // frames mixed so far
+    };
 
-    TVoice FVoice;
+public:
+    struct TCut {
+        TPlay Play;                 // as it stood, advanced by Copy
+        std::uint64_t At = 0;       // frames mixed when it was cut
+        std::uint32_t Position = 0; // the voice's frame then
+        std::uint32_t Frames = 0;   // copied
+        bool Hold = false;
+        bool Outside = false; // copied without the lock
+    };
+
+private:
+    // Frames of the unscaled mix, advancing Play's voice and continuation.
+    void Mix(TPlay& Play, float* Out, std::uint32_t Frames);
+    // Frames to copy beyond a continuation's length, for what the audio thread plays
+    // between a Cut and its Hand.
+    std::uint32_t Margin() const;
+
+    TPlay FPlay;
     bool FFading = true;           // as the last Start or Stop asked
     float FGainLeft = -1;          // the gains that the last frame was scaled by; below 0
     float FGainRight = -1;         // until a frame has been
     std::uint32_t FFadeFrames = 0; // the shortest fade
     std::uint32_t FMaxFadeFrames = 0;
     std::uint32_t FHoldFrames = 0;
-    std::uint32_t FVoiceFade = 0;    // the voice's own fade: at its end, and when it is stopped
-    std::uint32_t FFadeIn = 0;       // frames of the voice's fade-in played so far
-    std::uint32_t FFadeInFrames = 0; // its length: the crossfade's
-    bool FFadeEnd = false;           // the one-shot voice fades out over its last frames
-    std::uint32_t FGlide = 0;        // frames over which the gain may move by full scale
+    std::uint32_t FGlide = 0; // frames over which the gain may move by full scale
     // The continuation of a cut-off sound (stereo, at full level), copied for as long as
-    // it may be held and any fade may last, and how it fades out: from FTailEnd - FTailFade
-    // to FTailEnd.
+    // it may be held and any fade may last.
     std::vector<float> FTail;
     std::vector<float> FSpare; // where the next continuation is made
-    std::uint32_t FTailPosition = 0;
-    std::uint32_t FTailFade = 0;
-    std::uint32_t FTailEnd = 0;
     // When the continuation came from a stream: the stream, and how many frames were read
-    // from it into FTail; or the stopped stream itself, read on in place of a copy.
+    // from it into FTail; or the stopped stream itself, read on (FPlay.Outgoing).
     TSoundStream* FTailStream = nullptr;
     std::uint32_t FTailRendered = 0;
-    TVoice FOutgoing;
     static constexpr std::uint32_t OutgoingBlock = 1024;
     std::vector<float> FOutgoingFrames = std::vector<float>(2 * OutgoingBlock);
     // When it came from a looped image: the image's identity and where it was cut off.

@@ -488,3 +488,25 @@ TEST(TVoiceMixerTest, AStoppedStreamIsReadOnByTheDeviceWhileItFades)
     EXPECT_FALSE(Mixer.Reads(&Stream));
     EXPECT_FALSE(Mixer.Audible());
 }
+
+// A stop that makes way, as the sound service makes it: the device's lock only to cut and to
+// hand over, the continuation copied in between while the device plays on. The device hears
+// the tone go on at full level as though nothing happened, frame for frame, and after the
+// image is gone it holds the copy from wherever it had got to.
+TEST(TVoiceMixerTest, AContinuationCopiedWhileTheDevicePlaysOnGoesOnFromWhereItGot)
+{
+    TScene Scene;
+    Scene.Play(440);
+    Scene.Pull(1000);
+    TVoiceMixer::TCut Cut;
+    ASSERT_TRUE(Scene.FMixer.Cut(true, true, Cut));
+    Scene.Pull(700); // the audio thread, before the copy is made
+    Scene.FMixer.Copy(Cut);
+    Scene.Pull(300); // and while it is handed over
+    Scene.FMixer.Hand(Cut);
+    Scene.FImage.reset();
+    Scene.Pull(4000);
+    for (std::size_t I = Scene.FMixer.FadeFrames(); I < Scene.FHeard.size(); ++I) // past the fade-in
+        ASSERT_EQ(Scene.FHeard[I], ToneSample(440, 0, I % 48000)) << I;
+    EXPECT_TRUE(Scene.FMixer.Audible());
+}
