@@ -54,6 +54,18 @@ bool TPanelPlayer::CopyFrequency(double Exact)
     return true;
 }
 
+// The level goes to both volumes, the right one first, when they differ from it. True when
+// they did.
+bool TPanelPlayer::CopyLevel(std::int32_t Level)
+{
+    const std::int16_t Narrowed = Narrow(Level);
+    if (FToneGen.LeftVolume() == Narrowed && FToneGen.RightVolume() == Narrowed)
+        return false;
+    FToneGen.SetRightVolume(Narrowed);
+    FToneGen.SetLeftVolume(Narrowed);
+    return true;
+}
+
 // The waveform, sample width and output mode go to the tone generator, each only when it
 // differs (see CopyFrequency). True when something was written.
 bool TPanelPlayer::CopyChoices()
@@ -102,15 +114,12 @@ void TPanelPlayer::TurnFrequency(double Exact)
         StopOrRestart(Shaped || (Tuned && !Coloured()), false);
 }
 
+// The classic synthesis plays anew for a tone changed since it was made, even at the same
+// level; a sweep gives way to the knob whatever the level.
 void TPanelPlayer::TurnLevel(std::int32_t Level)
 {
-    const std::int16_t Narrowed = Narrow(Level);
-    const bool Same = FToneGen.LeftVolume() == Narrowed && FToneGen.RightVolume() == Narrowed;
-    if (Same && FRun != TRun::Sweep && (FToneGen.Precise() || !FToneGen.ToneChanged()))
-        return;
-    FToneGen.SetRightVolume(Narrowed);
-    FToneGen.SetLeftVolume(Narrowed);
-    StopOrRestart(false, true);
+    if (CopyLevel(Level) || FRun == TRun::Sweep || (!FToneGen.Precise() && FToneGen.ToneChanged()))
+        StopOrRestart(false, true);
 }
 
 void TPanelPlayer::EnterFrequency(double Exact)
@@ -124,13 +133,8 @@ void TPanelPlayer::EnterFrequency(double Exact)
 
 void TPanelPlayer::EnterLevel(std::int32_t Level)
 {
-    const std::int16_t Narrowed = Narrow(Level);
-    const bool Same = FToneGen.LeftVolume() == Narrowed && FToneGen.RightVolume() == Narrowed;
-    if (FRun != TRun::Endless || (Same && (FToneGen.Precise() || !FToneGen.ToneChanged())))
-        return;
-    FToneGen.SetRightVolume(Narrowed);
-    FToneGen.SetLeftVolume(Narrowed);
-    Restart(false, true);
+    if (FRun == TRun::Endless && (CopyLevel(Level) || (!FToneGen.Precise() && FToneGen.ToneChanged())))
+        Restart(false, true);
 }
 
 // The sound is played anew when the endless check box agrees with what plays (checked with
@@ -183,7 +187,7 @@ void TPanelPlayer::Start(double Frequency, std::int32_t Level, std::string_view 
     }
     FRun = FEndless ? TRun::Endless : TRun::Timed;
     CopyFrequency(Frequency);
-    FToneGen.SetRightVolume(Narrow(Level));
+    FToneGen.SetRightVolume(Narrow(Level)); // written whatever they hold, as the start always did
     FToneGen.SetLeftVolume(Narrow(Level));
     FTimedStart = std::chrono::steady_clock::now();
     Play();

@@ -99,6 +99,7 @@ public:
 
 private:
     bool CopyFrequency(double Exact);
+    bool CopyLevel(std::int32_t Level);
     bool CopyChoices();
     void StopOrRestart(bool VoiceChanged, bool VolumeChanged);
     void Restart(bool VoiceChanged, bool VolumeChanged);

@@ -4,9 +4,12 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <random>
 
 #include "Conversions.h"
 #include "TBevel.h"
@@ -18,6 +21,7 @@
 #include "TMessageDialog.h"
 #include "TPanel.h"
 #include "TPanelFixture.h"
+#include "TPanelMenu.h"
 #include "TRadioButton.h"
 #include "TSoundService.h"
 #include "TSpeedButton.h"
@@ -509,6 +513,81 @@ private slots:
         QVERIFY(FForm->LbButton1->isEnabled());
         QCOMPARE(FForm->LbButton1->Color(), QColor(0xDD, 0xFF, 0xDF));
         QCOMPARE(FForm->LbButton2->Color(), QColor(Qt::white));
+    }
+
+    // Whatever a person does, in any order, what the panel shows and what plays agree: the
+    // buttons and the menu's checks are the player's choices, the readouts its values, and a
+    // sound that plays is made of them, at the level the level knob says.
+    void WhatPlaysAgreesWithWhatThePanelShows()
+    {
+        Click(FForm->SpeedButton5);
+        std::mt19937 Random(20270104);
+        const std::pair<TRadioButton*, TTGWave> Waves[] = {{FForm->RadioButton1, tgSine},
+                                                           {FForm->RadioButton2, tgSawtooth},
+                                                           {FForm->RadioButton3, tgSquare},
+                                                           {FForm->RadioButton4, tgTriangle},
+                                                           {FForm->RadioButton5, tgNoise}};
+        const char* const Colours[] = {"Белый", "Розовый", "Коричневый"};
+        const char* const Routes[] = {"Оба", "Только левый", "Только правый", "Правый в противофазе"};
+        const auto Pick = [this](const char* Caption) {
+            for (QMenu* Menu : FForm->findChildren<QMenu*>())
+                for (QAction* Action : Menu->actions())
+                    if (Action->text() == Caption)
+                        Action->trigger();
+        };
+        const Qt::Key Keys[] = {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Left};
+        for (int Step = 0; Step < 300; ++Step) {
+            switch (Random() % 11) {
+            case 0:
+            case 1: Key(FForm->iKnob1, Keys[Random() % 4]); break;
+            case 2: Key(FForm->iKnob2, Keys[Random() % 4]); break;
+            case 3: Click(Waves[Random() % 5].first); break;
+            case 4: Click(Random() % 2 ? FForm->RadioButton6 : FForm->RadioButton7); break;
+            case 5: Click(Random() % 2 ? FForm->RadioButton8 : FForm->RadioButton9); break;
+            case 6: Pick(Colours[Random() % 3]); break;
+            case 7: Pick(Routes[Random() % 4]); break;
+            case 8:
+                if (FForm->LbButton1->isEnabled())
+                    Click(FForm->LbButton1);
+                break;
+            case 9:
+                if (FForm->LbButton2->isEnabled())
+                    Click(FForm->LbButton2);
+                break;
+            default: Click(FForm->CheckBox1); break;
+            }
+            const TPanelPlayer& Player = FForm->Player();
+            const TPanelPlayer::TChoices& Choices = Player.Choices();
+            for (const auto& [Button, Wave] : Waves)
+                QCOMPARE(Button->isChecked(), Choices.Waveform == Wave);
+            QCOMPARE(FForm->RadioButton6->isChecked(), Choices.Resolution == tg8Bit);
+            QCOMPARE(FForm->RadioButton9->isChecked(), Choices.Stereo);
+            QCOMPARE(Choices.Colour, FForm->PanelMenu()->NoiseColour());
+            QCOMPARE(Choices.Route, FForm->PanelMenu()->Route());
+            QCOMPARE(Player.Endless(), FForm->CheckBox1->isChecked());
+            QCOMPARE(FForm->LbButton1->isEnabled(), FForm->Run() != TForm1::TRun::Endless);
+            QCOMPARE(FForm->LbButton2->isEnabled(), FForm->Run() != TForm1::TRun::Stopped);
+            QCOMPARE(FForm->iSevenSegmentAnalog1->Value(), double(FForm->CurrentFrequency()));
+            QCOMPARE(FForm->iSevenSegmentAnalog2->Value(), double(FForm->CurrentLevel()));
+            QCOMPARE(FForm->iLedBar2->Position(), double(FForm->CurrentLevel()));
+            if (!Player.Live() || FForm->Run() != TForm1::TRun::Endless || !FForm->CheckBox1->isChecked())
+                continue;
+            // An endless tone plays what the panel shows.
+            const TToneGen& Gen = *FForm->ToneGen1;
+            QCOMPARE(Gen.Waveform(), Choices.Waveform);
+            QCOMPARE(Gen.Resolution(), Choices.Resolution);
+            QCOMPARE(Gen.Stereo(), Choices.Stereo);
+            QCOMPARE(Gen.Frequency(), std::int16_t(std::clamp(FForm->CurrentFrequency(), 20, 20000)));
+            const std::uint32_t Half = std::uint32_t(Gen.LeftVolume() * 65535 / 100);
+            QCOMPARE(Gen.LeftVolume(), std::int16_t(FForm->CurrentLevel()));
+            QCOMPARE(Sound().Volume(), Half + (Half << 16));
+            const bool Coloured = Choices.Waveform == tgNoise && Choices.Colour != TNoiseColour::White;
+            QCOMPARE(FForm->PlayingSignal().has_value(), Coloured);
+            if (Coloured)
+                QCOMPARE(FForm->PlayingSignal()->Colour, Choices.Colour);
+        }
+        Pick("Белый");
+        Pick("Оба");
     }
 
     void StartWithANonNumberGoesToTheErrorReport()

@@ -154,12 +154,13 @@ TEST_F(TPanelPlayerTest, PreciseChangesReachTheRunningSoundWithoutAStop)
     EXPECT_LT(HarmonicDb(Click - 4800, 4800, Frequency, 3), -50); // the fit's own leakage
 }
 
-// Mono to stereo on one channel, a noise colour, 8 bits: each is heard at once, and the
-// channel gains glide rather than jump.
+// Mono to stereo on one channel, a noise colour: each is heard at once, without a word to
+// the sound output, and the channel gains glide rather than jump.
 TEST_F(TPanelPlayerTest, PreciseChoicesAreHeardAtOnce)
 {
     StartEndless(1000, 100);
     HearSeconds(0.1);
+    const std::size_t Mark = Output.FCalls.size();
     TPanelPlayer::TChoices Choices = Player.Choices();
     Choices.Stereo = true;
     Choices.Route = TChannelRoute::Left;
@@ -187,6 +188,7 @@ TEST_F(TPanelPlayerTest, PreciseChoicesAreHeardAtOnce)
     for (std::size_t I = Noise; I < FRight.size(); ++I)
         Right = std::max(Right, std::abs(FRight[I]));
     EXPECT_EQ(Right, 0.0f);
+    EXPECT_TRUE(CallsSince(Mark).empty());
 }
 
 // The classic synthesis keeps the panel's old ways: a knob step is the tone generator's
