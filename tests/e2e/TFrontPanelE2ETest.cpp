@@ -31,6 +31,7 @@
 #include "TSpeedButton.h"
 #include "TSweepDialog.h"
 #include "TSweepStream.h"
+#include "TWaveTable.h"
 #include "TiKnob.h"
 #include "TiLedBar.h"
 
@@ -303,6 +304,54 @@ TEST_F(TLoopedToneTest, FrontPanelPlaysWhatIsChosenWhileItPlays)
         std::printf("[ measured ] channel %d: %.4f Hz after 1000.5 was typed\n", Channel, Heard);
         EXPECT_NEAR(Heard, 1000.5, 0.01) << "channel " << Channel;
     }
+}
+
+// A hand at work for ten seconds while an endless tone plays: 20 steps of the frequency knob,
+// 20 changes of waveform and 20 of the level, one every 167 ms. Nothing falls silent, and no
+// step of the sound is steeper than twice the steepest of the shapes it went through.
+TEST_F(TLoopedToneTest, FrontPanelTakesKnobsWaveformsAndLevelsWithoutAGapOrAClick)
+{
+    TForm1 Form;
+    ShowAtHalfLevel1000Hz(Form);
+    Click(Form.SpeedButton5);
+    ASSERT_TRUE(TSoundService::Instance().Open(96000));
+    QTest::qWait(300);
+    TRadioButton* const Shapes[] = {Form.RadioButton3, Form.RadioButton2, Form.RadioButton4, Form.RadioButton1};
+    int Highest = 0, Loudest = 0;
+    Record(
+        "front_panel_hand",
+        [&] {
+            Click(Form.LbButton1);
+            for (int Step = 0; Step < 60; ++Step) {
+                QTest::qWait(167);
+                switch (Step % 3) {
+                case 0: QTest::keyClick(Form.iKnob1, Step % 2 ? Qt::Key_PageDown : Qt::Key_PageUp); break;
+                case 1: Click(Shapes[(Step / 3) % 4]); break;
+                default: QTest::keyClick(Form.iKnob2, Step % 2 ? Qt::Key_PageDown : Qt::Key_PageUp); break;
+                }
+                Highest = std::max(Highest, Form.CurrentFrequency());
+                Loudest = std::max(Loudest, Form.CurrentLevel());
+            }
+        },
+        [&] { Click(Form.LbButton2); });
+    const TRecording& Rec = *FRec;
+    const std::size_t Onset = Rec.Onset();
+    ASSERT_NE(Onset, TRecording::None) << "nothing was heard";
+    // The steepest a band-limited shape of the panel's goes at the highest frequency and
+    // level: the square's and the sawtooth's edges, as the device's rate allows them.
+    double Steepest = 0;
+    for (TTGWave Wave : {tgSine, tgSquare, tgSawtooth, tgTriangle}) {
+        const auto Partials = TWaveTable::PartialsBelowHalf(Wave, Highest, Rec.Rate());
+        Steepest = std::max(Steepest, TWaveTable::Get(Wave, Partials)->Steepest() * Highest / Rec.Rate());
+    }
+    Steepest *= Loudest / 100.0;
+    const float Step = std::max(Rec.LargestStep(0, Onset, Rec.End()), Rec.LargestStep(1, Onset, Rec.End()));
+    const std::size_t Gap = Rec.LongestQuiet(Onset, Rec.End());
+    std::printf("[ measured ] largest step %.2f x the steepest shape's own, longest gap %.2f ms\n", Step / Steepest,
+                1000.0 * Rec.Seconds(Gap));
+    EXPECT_LE(Step, 2 * Steepest);
+    EXPECT_LE(Gap, std::size_t(Rec.Frame(0.003)));
+    EXPECT_GT(Rec.Seconds(Rec.End() - Onset), 10.0);
 }
 
 // The endless noise is made while it plays: a second later it is other noise.
