@@ -28,6 +28,7 @@
 #include "TGroupBox.h"
 #include "TImage.h"
 #include "TLbButton.h"
+#include "TMenuPress.h"
 #include "TMessageDialog.h"
 #include "TPanel.h"
 #include "TPanelMemory.h"
@@ -135,6 +136,8 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
 
     FPanelMenu = new TPanelMenu(*ToneGen1, this);
     connect(FPanelMenu, &TPanelMenu::SweepAsked, this, Handler(&TForm1::ShowSweepDialog));
+    connect(FPanelMenu, &TPanelMenu::LogScaleChosen, this, Handler(&TForm1::UseLogScale));
+    UseLogScale(FPanelMenu->LogScale());
     FSweepTimer = new QTimer(this);
     FSweepTimer->setInterval(20);
     connect(FSweepTimer, &QTimer::timeout, this, Handler(&TForm1::FollowSweep));
@@ -169,6 +172,11 @@ void TForm1::ConnectHandlers()
     connect(Background, &TBareBackground::MouseDown, this, &TForm1::BackgroundMouseDown);
     connect(Background, &TBareBackground::MouseMove, this, [this](QPoint At) { Panel1MouseMove(At.x(), At.y()); });
     connect(Background, &TBareBackground::MouseUp, this, &TForm1::Panel1MouseUp);
+    // The controls open the same menu, where the menu's choices are looked for first.
+    connect(new TMenuPress(*this), &TMenuPress::MenuAsked, this, [this](QPoint OnScreen) {
+        if (!Dragging())
+            FPanelMenu->Popup(OnScreen);
+    });
     connect(SpeedButton1, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton1Click));
     connect(SpeedButton2, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton2Click));
     connect(SpeedButton4, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton4Click));
@@ -527,6 +535,18 @@ void TForm1::ShowSubRanges(bool Shown, Qt::FocusReason Reason)
         SpeedButton3->setToolTip("Выбрать поддиапазон регулятора частоты");
         ComboBox1->hide();
     }
+}
+
+// The logarithmic scale begins at the lowest frequency the tone generator plays; a knob below
+// it comes up to it, and the readouts with it. What is heard stays: it was that lowest one.
+void TForm1::UseLogScale(bool On)
+{
+    const double Before = iKnob1->Position();
+    iKnob1->SetLogScaleFloor(On ? ToneSettings::Frequency.Min : 0);
+    if (iKnob1->Position() == Before)
+        return;
+    FCurrentExactFrequency = iKnob1->Position();
+    FCurrentFrequency = FFrequency->Show(TReadout::TSource::Panel, FCurrentExactFrequency);
 }
 
 void TForm1::ComboBox1Change()

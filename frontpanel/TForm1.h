@@ -221,6 +221,7 @@ private:
     void EnterEntry(const TReadout& Half);
     void CloseEntry(const TReadout& Half, Qt::FocusReason Reason);
     void ShowSubRanges(bool Shown, Qt::FocusReason Reason);
+    void UseLogScale(bool On);
     void SetRun(TRun Run);
     void ShowRunStrip(bool Shown);
     void ShowStopped();
