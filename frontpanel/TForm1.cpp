@@ -769,9 +769,7 @@ void TForm1::ShowSweepDialog()
         });
         connect(FSweepDialog, &TSweepDialog::Stop, this, Handler(&TForm1::StopSweep));
     }
-    FSweepDialog->show();
-    FSweepDialog->raise();
-    FSweepDialog->activateWindow();
+    FSweepDialog->ShowBeside(*this, TForm1Layout::Width);
 }
 
 // The sweep replaces whatever the panel plays. Its level is in dBFS at the output, so the
@@ -860,8 +858,7 @@ void TForm1::SetRun(TRun Run)
     for (auto [Button, Enabled] : {std::pair{LbButton1, Start}, std::pair{LbButton2, Stop}})
         if (!Enabled)
             Button->setEnabled(false);
-    const TForm1Layout::TRunButtonFaces& Faces =
-        Run == TRun::Endless ? TForm1Layout::RunningButtons : TForm1Layout::IdleButtons;
+    const TForm1Layout::TRunButtonFaces Faces = TForm1Layout::FacesFor(Run);
     LbButton1->SetColor(QColor::fromRgb(Faces.Start));
     LbButton2->SetColor(QColor::fromRgb(Faces.Stop));
 }
