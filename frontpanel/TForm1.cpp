@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -106,15 +107,26 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
     FLevel.emplace(TReadout{*iKnob2, *iLedBar2, *iSevenSegmentAnalog2, *Edit2, *SpeedButton7, *BitBtn3,
                             static_cast<std::int32_t>(iKnob2->PositionMax()), "Введите значение уровня громкости."});
 
-    // Names for assistive technology: the painted instruments carry no words of their own.
+    // Names for assistive technology, one for each control: the painted instruments carry
+    // no words of their own, the boxes no label of theirs, and the buttons whose hint says
+    // what a press does now ("Скрыть") would share it.
     const std::pair<QWidget*, const char*> Names[] = {
         {iKnob1, "Частота сигнала, Гц"},
-        {iLedBar1, "Частота сигнала, Гц"},
-        {iSevenSegmentAnalog1, "Частота сигнала, Гц"},
+        {iLedBar1, "Шкала частоты сигнала"},
+        {iSevenSegmentAnalog1, "Индикатор частоты сигнала, Гц"},
+        {SpeedButton3, "Выбрать поддиапазон регулятора частоты"},
+        {ComboBox1, "Поддиапазон регулятора частоты"},
+        {ComboBox1->view(), "Поддиапазоны регулятора частоты"},
+        {SpeedButton6, "Задать частоту дискретно"},
+        {Edit1, "Ввод частоты сигнала, Гц"},
         {iKnob2, "Уровень громкости"},
-        {iLedBar2, "Уровень громкости"},
-        {iSevenSegmentAnalog2, "Уровень громкости"},
+        {iLedBar2, "Шкала уровня громкости"},
+        {iSevenSegmentAnalog2, "Индикатор уровня громкости"},
+        {SpeedButton7, "Задать уровень дискретно"},
+        {Edit2, "Ввод уровня громкости"},
         {iLedBar3, "Ход сигнала"},
+        {SpeedButton5, "Дополнительно"},
+        {Edit3, "Миллисекунд"},
     };
     for (const auto& [Control, Name] : Names)
         Control->setAccessibleName(QString::fromUtf8(Name));

@@ -1,5 +1,6 @@
 #include "TiKnob.h"
 
+#include "TFocusFrame.h"
 #include "TFonts.h"
 #include "TPressFocus.h"
 #include "TSetter.h"
@@ -425,10 +426,7 @@ void TiKnob::paintEvent(QPaintEvent*)
 
     if (ShowsFocus()) {
         P.resetTransform();
-        P.setRenderHint(QPainter::Antialiasing, false);
-        P.setPen(QPen(QColor(0x40, 0x40, 0x40), 1, Qt::DotLine));
-        P.setBrush(Qt::NoBrush);
-        P.drawRect(rect().adjusted(1, 1, -2, -2));
+        TFocusFrame::Draw(P, rect().adjusted(1, 1, -2, -2));
     }
 }
 
