@@ -50,6 +50,7 @@ public:
     ~TForm1() override;
 
     std::string_view ClassName() const override { return "TForm1"; }
+    QSize LargestSize() const override { return TForm1Layout::Largest; }
 
     // What the panel plays, as it keeps it: nothing, an endless or a timed tone from the
     // start button, or a sweep. The start button is disabled exactly while an endless tone

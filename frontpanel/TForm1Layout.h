@@ -4,6 +4,7 @@
 // what the controls do is TForm1's.
 
 #include <QRgb>
+#include <QSize>
 #include <array>
 
 #include "Palette.h"
@@ -24,6 +25,8 @@ public:
     static constexpr bool ExtrasOpen(int WindowWidth) { return WindowWidth >= WideWindow; }
     // An endless tone makes the window this much taller, bringing the run strip into view.
     static constexpr int RunStripHeight = 52;
+    // The window at its largest: the extras panel open and the run strip in view.
+    static constexpr QSize Largest{Width + ExtrasWidth, Height + RunStripHeight};
     // The widths of the run indicator and its bevel, with the extras panel closed and open.
     struct TRunIndicatorWidths {
         int Bar, Bevel;
