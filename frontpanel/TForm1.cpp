@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -28,6 +29,7 @@
 #include "TGroupBox.h"
 #include "TImage.h"
 #include "TLbButton.h"
+#include "TMenuPress.h"
 #include "TMessageDialog.h"
 #include "TPanel.h"
 #include "TPanelMemory.h"
@@ -120,15 +122,26 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
     FLevel.emplace(TReadout{*iKnob2, *iLedBar2, *iSevenSegmentAnalog2, *Edit2, *SpeedButton7, *BitBtn3,
                             static_cast<std::int32_t>(iKnob2->PositionMax()), "Введите значение уровня громкости."});
 
-    // Names for assistive technology: the painted instruments carry no words of their own.
+    // Names for assistive technology, one for each control: the painted instruments carry
+    // no words of their own, the boxes no label of theirs, and the buttons whose hint says
+    // what a press does now ("Скрыть") would share it.
     const std::pair<QWidget*, const char*> Names[] = {
         {iKnob1, "Частота сигнала, Гц"},
-        {iLedBar1, "Частота сигнала, Гц"},
-        {iSevenSegmentAnalog1, "Частота сигнала, Гц"},
+        {iLedBar1, "Шкала частоты сигнала"},
+        {iSevenSegmentAnalog1, "Индикатор частоты сигнала, Гц"},
+        {SpeedButton3, "Выбрать поддиапазон регулятора частоты"},
+        {ComboBox1, "Поддиапазон регулятора частоты"},
+        {ComboBox1->view(), "Поддиапазоны регулятора частоты"},
+        {SpeedButton6, "Задать частоту дискретно"},
+        {Edit1, "Ввод частоты сигнала, Гц"},
         {iKnob2, "Уровень громкости"},
-        {iLedBar2, "Уровень громкости"},
-        {iSevenSegmentAnalog2, "Уровень громкости"},
+        {iLedBar2, "Шкала уровня громкости"},
+        {iSevenSegmentAnalog2, "Индикатор уровня громкости"},
+        {SpeedButton7, "Задать уровень дискретно"},
+        {Edit2, "Ввод уровня громкости"},
         {iLedBar3, "Ход сигнала"},
+        {SpeedButton5, "Дополнительно"},
+        {Edit3, "Миллисекунд"},
     };
     for (const auto& [Control, Name] : Names)
         Control->setAccessibleName(QString::fromUtf8(Name));
@@ -165,6 +178,8 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
         FPlayer->OutputChanged();
         ShowRun();
     });
+    connect(FPanelMenu, &TPanelMenu::LogScaleChosen, this, Handler(&TForm1::UseLogScale));
+    UseLogScale(FPanelMenu->LogScale());
     FSweepTimer = new QTimer(this);
     FSweepTimer->setInterval(20);
     connect(FSweepTimer, &QTimer::timeout, this, Handler(&TForm1::FollowSweep));
@@ -199,6 +214,11 @@ void TForm1::ConnectHandlers()
     connect(Background, &TBareBackground::MouseDown, this, &TForm1::BackgroundMouseDown);
     connect(Background, &TBareBackground::MouseMove, this, [this](QPoint At) { Panel1MouseMove(At.x(), At.y()); });
     connect(Background, &TBareBackground::MouseUp, this, &TForm1::Panel1MouseUp);
+    // The controls open the same menu, where the menu's choices are looked for first.
+    connect(new TMenuPress(*this), &TMenuPress::MenuAsked, this, [this](QPoint OnScreen) {
+        if (!Dragging())
+            FPanelMenu->Popup(OnScreen);
+    });
     connect(SpeedButton1, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton1Click));
     connect(SpeedButton2, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton2Click));
     connect(SpeedButton4, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton4Click));
@@ -496,6 +516,18 @@ void TForm1::ShowSubRanges(bool Shown, Qt::FocusReason Reason)
     }
 }
 
+// The logarithmic scale begins at the lowest frequency the tone generator plays; a knob below
+// it comes up to it, and the readouts with it. What is heard stays: it was that lowest one.
+void TForm1::UseLogScale(bool On)
+{
+    const double Before = iKnob1->Position();
+    iKnob1->SetLogScaleFloor(On ? ToneSettings::Frequency.Min : 0);
+    if (iKnob1->Position() == Before)
+        return;
+    FCurrentExactFrequency = iKnob1->Position();
+    FCurrentFrequency = FFrequency->Show(TReadout::TSource::Panel, FCurrentExactFrequency);
+}
+
 void TForm1::ComboBox1Change()
 {
     const QString Text = ComboBox1->currentText();
@@ -663,9 +695,7 @@ void TForm1::ShowSweepDialog()
         });
         connect(FSweepDialog, &TSweepDialog::Stop, this, Handler(&TForm1::StopSweep));
     }
-    FSweepDialog->show();
-    FSweepDialog->raise();
-    FSweepDialog->activateWindow();
+    FSweepDialog->ShowBeside(*this, TForm1Layout::Width);
 }
 
 // The sweep replaces whatever the panel plays, on the channels the panel is set to. Its level
@@ -718,8 +748,7 @@ void TForm1::ShowRun()
     for (auto [Button, Enabled] : {std::pair{LbButton1, Start}, std::pair{LbButton2, Stop}})
         if (!Enabled)
             Button->setEnabled(false);
-    const TForm1Layout::TRunButtonFaces& Faces =
-        Run == TRun::Endless ? TForm1Layout::RunningButtons : TForm1Layout::IdleButtons;
+    const TForm1Layout::TRunButtonFaces Faces = TForm1Layout::FacesFor(Run);
     LbButton1->SetColor(QColor::fromRgb(Faces.Start));
     LbButton2->SetColor(QColor::fromRgb(Faces.Stop));
 

@@ -50,6 +50,7 @@ public:
     ~TForm1() override;
 
     std::string_view ClassName() const override { return "TForm1"; }
+    QSize LargestSize() const override { return TForm1Layout::Largest; }
 
     // What the panel plays, as its player keeps it: nothing, an endless or a timed tone from
     // the start button, or a sweep. The start button is disabled exactly while an endless
@@ -222,6 +223,7 @@ private:
     void CloseEntry(const TReadout& Half, Qt::FocusReason Reason);
     void ShowSubRanges(bool Shown, Qt::FocusReason Reason);
     void ShowRun();
+    void UseLogScale(bool On);
     void ShowRunStrip(bool Shown);
     void PopupMenuAtFocus();
     void SaveSettings() const;

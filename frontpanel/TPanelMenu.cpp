@@ -112,6 +112,14 @@ TPanelMenu::TPanelMenu(TToneGen& ToneGen, QWidget* Parent)
          "время звучания, панель «Дополнительно» и место окна\n"
          "вернутся при следующем запуске.",
          [](const TPanelMenu& M) { return M.FRemember; }, [](TPanelMenu& M, bool On) { M.FRemember = On; }},
+        {"Логарифмическая шкала", "Panel/LogScale", false,
+         "Регулятор частоты во всём диапазоне — от 20 Гц до 20 кГц\n"
+         "по логарифмической шкале: пиксель — одна и та же доля октавы.",
+         [](const TPanelMenu& M) { return M.FLogScale; },
+         [](TPanelMenu& M, bool On) {
+             M.FLogScale = On;
+             emit M.LogScaleChosen(On);
+         }},
     };
     for (const TChoice& Choice : Choices)
         AddChoice(Choice);

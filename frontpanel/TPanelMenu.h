@@ -34,6 +34,9 @@ public:
     // «Запоминать настройки»: the panel's settings are kept on closing and come back at the
     // next start. Off unless picked.
     bool RemembersSettings() const { return FRemember; }
+    // «Логарифмическая шкала»: the frequency knob's whole range is turned logarithmically.
+    // Off unless picked; LogScaleChosen tells each pick.
+    bool LogScale() const { return FLogScale; }
 
     // The noise «Шум» makes: white is the tone generator's own noise, the others the
     // measurement signals' coloured noise.
@@ -65,6 +68,8 @@ signals:
     void SignalChosen();
     // Another sound output was picked, and is in use from now on.
     void OutputChosen();
+    // «Логарифмическая шкала» was turned on or off.
+    void LogScaleChosen(bool On);
 
 private:
     struct TChoice;
@@ -78,6 +83,7 @@ private:
     TToneGen& FToneGen;
     QMenu* FMenu;
     bool FRemember = false;
+    bool FLogScale = false;
     TNoiseColour FNoiseColour = TNoiseColour::White;
     TChannelRoute FRoute = TChannelRoute::Both;
     std::string FChosenOutput;  // empty: the default output

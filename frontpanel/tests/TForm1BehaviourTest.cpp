@@ -1,9 +1,11 @@
 // The front panel driven as a person would: mouse clicks, keys and the wheel on the real
 // controls, then a look at the controls, ToneGen1 and the sound output.
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -665,7 +667,7 @@ private slots:
     }
 
     // Assistive technology finds the knobs by their names, and each reads the value its
-    // readout shows; the readouts and LED bars say the same.
+    // readout shows; the readouts, LED bars and boxes say the same, each under its own name.
     void InstrumentsTellTheirValues()
     {
         Click(FForm->SpeedButton6);
@@ -680,12 +682,18 @@ private slots:
         };
         for (const TCase& C :
              {TCase{FForm->iKnob1, QAccessible::Slider, "Частота сигнала, Гц", "1000"},
-              TCase{FForm->iSevenSegmentAnalog1, QAccessible::StaticText, "Частота сигнала, Гц", "1000"},
-              TCase{FForm->iLedBar1, QAccessible::ProgressBar, "Частота сигнала, Гц", "1000"},
+              TCase{FForm->iSevenSegmentAnalog1, QAccessible::StaticText, "Индикатор частоты сигнала, Гц", "1000"},
+              TCase{FForm->iLedBar1, QAccessible::ProgressBar, "Шкала частоты сигнала", "1000"},
+              TCase{FForm->Edit1, QAccessible::EditableText, "Ввод частоты сигнала, Гц", "1000"},
               TCase{FForm->iKnob2, QAccessible::Slider, "Уровень громкости", "3"},
-              TCase{FForm->iSevenSegmentAnalog2, QAccessible::StaticText, "Уровень громкости", "3"},
-              TCase{FForm->iLedBar2, QAccessible::ProgressBar, "Уровень громкости", "3"},
-              TCase{FForm->SpeedButton6, QAccessible::Button, "Скрыть", ""},
+              TCase{FForm->iSevenSegmentAnalog2, QAccessible::StaticText, "Индикатор уровня громкости", "3"},
+              TCase{FForm->iLedBar2, QAccessible::ProgressBar, "Шкала уровня громкости", "3"},
+              // Named for good, whatever its hint says a press does now.
+              TCase{FForm->SpeedButton6, QAccessible::Button, "Задать частоту дискретно", ""},
+              TCase{FForm->SpeedButton7, QAccessible::Button, "Задать уровень дискретно", ""},
+              TCase{FForm->ComboBox1, QAccessible::ComboBox, "Поддиапазон регулятора частоты", ""},
+              TCase{FForm->ComboBox1->view(), QAccessible::List, "Поддиапазоны регулятора частоты", ""},
+              TCase{FForm->Edit3, QAccessible::EditableText, "Миллисекунд", "0"},
               TCase{FForm->LbButton2, QAccessible::Button, "Стоп сигнал", ""}}) {
             QAccessibleInterface* A = QAccessible::queryAccessibleInterface(C.Control);
             QVERIFY(A);
@@ -694,6 +702,51 @@ private slots:
             if (*C.Value)
                 QCOMPARE(A->text(QAccessible::Value), QString(C.Value));
         }
+    }
+
+    // Every control the window shows has a name of its own; what the window does not show
+    // (the extras panel while it is closed, the run strip while nothing plays) is not
+    // showing to assistive technology; the choices are focusable once in view.
+    void EveryControlShownIsNamedOnce_data()
+    {
+        QTest::addColumn<bool>("Open"); // the extras panel, and a tone playing
+        QTest::newRow("narrow") << false;
+        QTest::newRow("extras open, playing") << true;
+    }
+
+    void EveryControlShownIsNamedOnce()
+    {
+        QFETCH(bool, Open);
+        if (Open) {
+            Click(FForm->SpeedButton5);
+            Click(FForm->LbButton1);
+        }
+        const QSet<QAccessible::Role> Controls = {
+            QAccessible::Slider,      QAccessible::ProgressBar,  QAccessible::Button,
+            QAccessible::RadioButton, QAccessible::CheckBox,     QAccessible::ComboBox,
+            QAccessible::List,        QAccessible::EditableText, QAccessible::StaticText};
+        QMap<QString, QString> Names; // name: the control's object name
+        int Choices = 0;
+        for (QWidget* W : FForm->findChildren<QWidget*>()) {
+            QAccessibleInterface* A = QAccessible::queryAccessibleInterface(W);
+            if (!A || !Controls.contains(A->role()) || qobject_cast<QLabel*>(W))
+                continue; // the captions on the background are no controls
+            const bool InView = W->isVisibleTo(FForm.get()) &&
+                                FForm->rect().intersects(QRect(W->mapTo(FForm.get(), QPoint()), W->size()));
+            QCOMPARE(!A->state().invisible, InView && W->isVisible());
+            if (A->state().invisible)
+                continue;
+            const QString Name = A->text(QAccessible::Name).trimmed();
+            QVERIFY2(!Name.isEmpty(), qPrintable(W->objectName()));
+            QVERIFY2(!Names.contains(Name), qPrintable(Name + ": " + W->objectName() + ", " + Names.value(Name)));
+            Names[Name] = W->objectName();
+            if (A->role() == QAccessible::RadioButton || A->role() == QAccessible::CheckBox) {
+                QVERIFY2(A->state().focusable, qPrintable(Name));
+                ++Choices;
+            }
+        }
+        QCOMPARE(Choices, Open ? 10 : 0);
+        QCOMPARE(Names.contains("Ход сигнала"), Open);
     }
 
     void PreviewsAreDrawnPixelExact()
