@@ -295,6 +295,29 @@ TEST(MeasurementSignal, FilesTellTheirFormatAndSizes)
     }
 }
 
+// Noise at its loudest, -15 dBFS, peaks past full scale about once in ten million samples
+// (this seed's 9.4 s once, below, by 0.9 %). The integer files hold the float file's samples
+// rounded, and such a peak at full scale: never wrapped round to the other sign.
+TEST(MeasurementSignal, IntegerSamplesStopAtFullScale)
+{
+    TMeasurementSignal S = Seeded(Noise(TNoiseColour::White, 48000, 9.4, -15), 65);
+    S.Format.Encoding = TSampleEncoding::Float32;
+    const std::vector<double> Float = Exported(S).Channels.at(0);
+    double Loudest = 0;
+    for (const double V : Float)
+        Loudest = std::max(Loudest, std::abs(V));
+    ASSERT_GT(Loudest, 1.0);
+    for (const TSampleEncoding Encoding : {TSampleEncoding::Pcm16, TSampleEncoding::Pcm24}) {
+        S.Format.Encoding = Encoding;
+        SCOPED_TRACE(S.Format.Bits());
+        const Measure::TWave Wave = Exported(S);
+        ASSERT_EQ(Wave.Channels.at(0).size(), Float.size());
+        const double Step = std::ldexp(1.0, 1 - Wave.Bits);
+        for (std::size_t I = 0; I < Float.size(); ++I)
+            ASSERT_NEAR(Wave.Channels[0][I], std::clamp(Float[I], -1.0, 1.0), 2 * Step) << "frame " << I;
+    }
+}
+
 // An output that keeps the first bytes written to it and counts the rest: a file of any
 // size in little memory and no disk. A writer may go back and finish its header.
 class THeadKeeper final : public std::streambuf {
