@@ -168,7 +168,7 @@ TEST_F(TLiveToneTest, FrequencyAndShapeStepsGoOnWithoutADipOrAStep)
     const auto Up = [](double From, double Step) {
         return [=](TToneGen& G, int K) { G.SetExactFrequency(From + K * Step); };
     };
-    const auto Shapes = [](std::vector<TTGWave> Waves) {
+    const auto Shapes = [](const std::vector<TTGWave>& Waves) {
         return [=](TToneGen& G, int K) { G.SetWaveform(Waves[std::size_t(K - 1)]); };
     };
     const TCase Cases[] = {
