@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "SignalMeasures.h"
+#include "TLiveSource.h"
 #include "TRecordingOutput.h"
 #include "TSoundReplacement.h"
 #include "TSoundService.h"
 #include "TToneGen.h"
+#include "TToneStream.h"
 #include "TVoice.h"
 #include "TVoiceMixer.h"
 #include "ToneGenTesting.h"
@@ -291,6 +293,41 @@ TEST(LiveTone, ANewToneTakesOverFromAHeldOneWhereItHasGot)
         const float Own = std::max(Steepest(Sound, Settled, Settled + std::size_t(ToneRate / 10)),
                                    Steepest(Sound, Sound.size() - std::size_t(ToneRate / 10), Sound.size()));
         EXPECT_LE(Steepest(Sound, Settled, Sound.size()), 2 * Own);
+    }
+}
+
+// A level turned while a slow tone plays live glides over the tone's own fade: from its
+// crest, where the tone itself hardly moves and the glide is all the step there is, it
+// steps no more steeply than the tone does (within the bound of the other transitions).
+TEST(LiveTone, ALevelChangeOnASlowLiveToneIsNoSteeperThanTheTone)
+{
+    constexpr int ToneRate = 48000;
+    const TChannelGains Changes[] = {{0.5f, 0.5f}, {0.0f, 1.0f}};
+    for (const double Hz : {1.0, 5.0, 20.0, 50.0}) {
+        for (const TChannelGains& To : Changes) {
+            SCOPED_TRACE(::testing::Message() << Hz << " Hz to " << To.Left << ", " << To.Right);
+            const std::vector<TTonePart> Sine = {{100, Hz, tgSine}};
+            TLiveSource Source(TToneStream::Exact(Sine, ToneRate), {1, 1});
+            std::vector<float> Sound;
+            auto Pull = [&](std::size_t Frames) {
+                std::vector<float> Block(2 * 500);
+                for (std::size_t Done = 0; Done < Frames; Done += 500) {
+                    const auto Count = std::uint32_t(std::min<std::size_t>(500, Frames - Done));
+                    Source.Read(Block.data(), Count);
+                    Sound.insert(Sound.end(), Block.begin(), Block.begin() + 2 * Count);
+                }
+            };
+            Pull(std::size_t(std::lround(ToneRate / (4 * Hz)))); // to the crest
+            Source.Control()->SetGains(To);
+            Pull(std::size_t(ToneRate / 2));
+            const double Own = 2 * std::numbers::pi * Hz / ToneRate;
+            float Largest = 0;
+            for (std::size_t I = 2; I < Sound.size(); ++I)
+                Largest = std::max(Largest, std::abs(Sound[I] - Sound[I - 2]));
+            EXPECT_LE(Largest, 2 * Own);
+            // And it lands on the new levels.
+            EXPECT_FLOAT_EQ(Sound[Sound.size() - 2] * To.Right, Sound[Sound.size() - 1] * To.Left);
+        }
     }
 }
 
