@@ -295,8 +295,8 @@ TEST(MeasurementSignal, FilesTellTheirFormatAndSizes)
     }
 }
 
-// Noise at its loudest, -15 dBFS, peaks past full scale about once in ten million samples
-// (this seed's 9.4 s once, below, by 0.9 %). The integer files hold the float file's samples
+// Noise at its loudest, -15 dBFS, passes full scale about once in ten million samples; the
+// 9.4 s of this seed do so once, by 0.9 %. The integer files hold the float file's samples
 // rounded, and such a peak at full scale: never wrapped round to the other sign.
 TEST(MeasurementSignal, IntegerSamplesStopAtFullScale)
 {
