@@ -367,6 +367,11 @@ private:
 // 32-bit words cannot hold, each agreeing with the bytes written.
 TEST(MeasurementSignal, AFilePastFourGibibytesTellsItsSizesInDs64)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Half a billion frames take a sanitized build minutes; the shorter files run the same
+    // writer under the sanitizers, and the sizes past 4 GiB are the release build's to check.
+    GTEST_SKIP() << "4 GiB of samples are for the release build";
+#endif
     TMeasurementSignal S = Sine(1000, 8000, TSampleEncoding::Float32);
     S.Format.Channels = 2;
     S.Seconds = 67109; // 8 bytes a frame: 4 GiB and 8000 bytes
