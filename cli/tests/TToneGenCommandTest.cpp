@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "TToneGen.h"
 #include "TToneGenCommand.h"
 #include "TToneSetting.h"
+#include "TWaveFields.h"
 #include "Version.h"
 
 namespace fs = std::filesystem;
@@ -219,6 +221,47 @@ TEST_F(CommandTest, MeasurementSignalsAreWhatTheyAsk)
 
     const std::vector<std::string> Seeded = {"-w", "pink", "--seed", "3", "-d", "200", "-r", "48000"};
     EXPECT_EQ(Export(Seeded).Channels, Export(Seeded).Channels);
+}
+
+// What -i says of a measurement signal is what -o writes, read back from the file: the
+// sample format asked (16 by default), the channels and rate, data_size and image_size.
+TEST_F(CommandTest, MeasurementFilesAreWhatInfoSays)
+{
+    const std::vector<std::string> Cases[] = {
+        {"-f", "1000", "-b", "32f"},                             // a float file by -b alone
+        {"-f", "1000", "-b", "24", "-d", "10ms", "-r", "44100"}, // the shortest: 441 frames, odd data, a pad byte
+        {"--sweep", "20:20000", "-b", "24", "-s", "-r", "48000", "-d", "0.5s"},
+        {"-w", "pink", "--seed", "4", "-r", "48000", "-d", "250"},
+        {"-f", "440", "-s", "--route", "left", "-b", "32f", "-r", "8000", "-d", "1s"},
+    };
+    for (const std::vector<std::string>& Options : Cases) {
+        std::string Line;
+        for (const std::string& Option : Options)
+            Line += Option + ' ';
+        SCOPED_TRACE(Line);
+        std::vector<std::string> Args = Options;
+        Args.insert(Args.end(), {"-i", "-o", File("m.wav")});
+        const TResult R = Tonegen(Args);
+        ASSERT_EQ(R.Code, 0) << R.Err;
+        std::map<std::string, std::string> Info;
+        std::istringstream Lines(R.Out);
+        for (std::string Pair; std::getline(Lines, Pair);)
+            Info[Pair.substr(0, Pair.find('='))] = Pair.substr(Pair.find('=') + 1);
+        const auto Bits = std::find(Options.begin(), Options.end(), "-b");
+        const std::string Asked = Bits != Options.end() ? *(Bits + 1) : "16";
+        EXPECT_EQ(Info["bits"], Asked);
+
+        std::ifstream In(File("m.wav"), std::ios::binary);
+        const std::string Bytes{std::istreambuf_iterator<char>(In), {}};
+        const TWaveFields W = TWaveFields::Read(Bytes);
+        EXPECT_EQ(W.Faults(Bytes.size()), "");
+        EXPECT_EQ(W.Encoding, Asked == "32f" ? TWaveFields::Float : TWaveFields::Pcm);
+        EXPECT_EQ(W.Bits, Asked == "32f" ? 32 : std::stoi(Asked));
+        EXPECT_EQ(std::to_string(W.Channels), Info["channels"]);
+        EXPECT_EQ(std::to_string(W.Rate), Info["rate"]);
+        EXPECT_EQ(std::to_string(W.DataSize), Info["data_size"]);
+        EXPECT_EQ(std::to_string(Bytes.size()), Info["image_size"]);
+    }
 }
 
 TEST_F(CommandTest, MeasurementSignalsRefuseWhatMakesNoSense)

@@ -157,6 +157,9 @@ private slots:
         QTest::newRow("above 20 kHz") << "ToEdit" << "21000" << "от 1 до 20000 Гц";
         QTest::newRow("no number") << "ToEdit" << "many" << "от 1 до 20000 Гц";
         QTest::newRow("too short") << "SecondsEdit" << "0,05" << "от 0,1 секунды";
+        QTest::newRow("just too short") << "SecondsEdit" << "0,099" << "от 0,1 секунды";
+        QTest::newRow("longer than a day") << "SecondsEdit" << "86401" << "до 24 часов";
+        QTest::newRow("below -100 dBFS") << "LevelEdit" << "-100,5" << "от −100";
         QTest::newRow("would clip") << "LevelEdit" << "-3" << "перегрузку";
         QTest::newRow("full scale") << "LevelEdit" << "0" << "перегрузку";
         // clang-format on
@@ -177,6 +180,46 @@ private slots:
         QVERIFY2(FWarnings[0].contains(Says), qPrintable(FWarnings[0]));
         QVERIFY(!FForm->SweepPlays());
         QVERIFY(Edit->hasFocus());
+    }
+
+    // The ends of each range that the messages give are accepted, and the sweep plays
+    // them as they were typed.
+    void AcceptsTheEndsOfItsRanges_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("Field");
+        QTest::addColumn<QString>("Text");
+        QTest::addColumn<double>("Value");
+        QTest::newRow("from 1 Hz") << "FromEdit" << "1" << 1.0;
+        QTest::newRow("to 20000 Hz") << "ToEdit" << "20000" << 20000.0;
+        QTest::newRow("0,1 s") << "SecondsEdit" << "0,1" << 0.1;
+        QTest::newRow("24 hours") << "SecondsEdit" << "86400" << 86400.0;
+        QTest::newRow("-100 dBFS") << "LevelEdit" << "-100" << -100.0;
+        QTest::newRow("-3,02 dBFS") << "LevelEdit" << "-3,02" << -3.02;
+        // clang-format on
+    }
+
+    void AcceptsTheEndsOfItsRanges()
+    {
+        QFETCH(QString, Field);
+        QFETCH(QString, Text);
+        QFETCH(double, Value);
+        TSweepDialog* Dialog = OpenDialog();
+        QVERIFY(Dialog);
+        auto* Edit = Dialog->findChild<TEdit*>(Field);
+        QVERIFY(Edit);
+        Type(Edit, Text);
+        Click(Dialog->StartButton);
+        QVERIFY2(FWarnings.isEmpty(), qPrintable(FWarnings.join('\n')));
+        QVERIFY(FForm->PlayingSignal());
+        const TMeasurementSignal& Signal = *FForm->PlayingSignal();
+        const double Played = Field == "FromEdit"      ? Signal.From
+                              : Field == "ToEdit"      ? Signal.To
+                              : Field == "SecondsEdit" ? Signal.Seconds
+                                                       : *Signal.Level;
+        QCOMPARE(Played, Value);
+        Click(Dialog->StopButton);
+        QVERIFY(!FForm->SweepPlays());
     }
 
     // The window is borderless as the panel is: its bare faces move it with the left button,

@@ -247,6 +247,19 @@ TEST(TVoiceMixerTest, SlowTonesFadeNoSteeperThanThemselves)
          }},
         {"a one-shot tone that ends at its crest",
          [](TScene& T, double F, std::size_t) { T.Play(F, Crest, false, 1.0); }},
+        {"the level from full to half at the crest, as the level knob does",
+         [](TScene& T, double F, std::size_t Quarter) {
+             T.Play(F);
+             T.Pull(Quarter);
+             T.FGain = 0.5f;
+         }},
+        {"the level from nothing to full at the crest",
+         [](TScene& T, double F, std::size_t Quarter) {
+             T.FGain = 0;
+             T.Play(F);
+             T.Pull(Quarter);
+             T.FGain = 1;
+         }},
     };
     for (int SceneRate : {44100, 96000}) {
         for (double Frequency : {1.0, 5.0, 20.0, 50.0}) {
