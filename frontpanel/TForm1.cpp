@@ -369,7 +369,7 @@ void TForm1::keyPressEvent(QKeyEvent* Event)
 }
 
 // Where a platform turns the menu key into a context menu event, the menu opens at the
-// focused control too. A right press has opened it already where the background was pressed.
+// focused control too. A right press has opened it already where it was pressed.
 void TForm1::contextMenuEvent(QContextMenuEvent* Event)
 {
     if (Event->reason() != QContextMenuEvent::Keyboard)

@@ -1,6 +1,6 @@
 #pragma once
-// The front panel's context menu, opened with the right button on the window's bare
-// background: how the tone is made and how the output plays it, which noise «Шум» makes,
+// The front panel's context menu, opened with the right button anywhere on the window but in
+// an entry box: how the tone is made and how the output plays it, which noise «Шум» makes,
 // which channels carry a stereo sound, the sound output, the sweep, and whether the panel
 // comes back as it was left. Each choice is kept between runs and reaches the tone
 // generator or its sound output at once; the noise, the channels and the output are told
