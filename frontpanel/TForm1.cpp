@@ -5,13 +5,14 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
+#include <QGridLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStringList>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
@@ -106,7 +107,11 @@ void TForm1::KeepChoice(TRadioButton* Button, T Value, T TPanelPlayer::TChoices:
     });
 }
 
-void TForm1::ChoicesChanged(TPanelPlayer::TChoices Choices) { FPlayer->Choose(Choices); }
+void TForm1::ChoicesChanged(TPanelPlayer::TChoices Choices)
+{
+    FPlayer->Choose(Choices);
+    ShowWhatPlays();
+}
 
 // The stored form lives in a static library's resources, which must be registered by hand.
 static void RegisterStoredForm() { Q_INIT_RESOURCE(frontpanel); }
@@ -191,10 +196,19 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
     FNoSoundNote->setAttribute(Qt::WA_TransparentForMouseEvents);
     FNoSoundNote->setFont(iLabel1->font());
     FNoSoundNote->setStyleSheet("color: white; background: transparent;");
-    auto* Fill = new QHBoxLayout(iLedBar3);
+    FPlayingNote = new QLabel(iLedBar3);
+    FPlayingNote->setObjectName("PlayingNote");
+    FPlayingNote->setAlignment(Qt::AlignCenter);
+    FPlayingNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FPlayingNote->setFont(iLabel1->font());
+    FPlayingNote->setStyleSheet("color: white; background: transparent;");
+    // One place on the strip for both: it says one or the other.
+    auto* Fill = new QGridLayout(iLedBar3);
     Fill->setContentsMargins(2, 2, 2, 2);
-    Fill->addWidget(FNoSoundNote);
+    Fill->addWidget(FNoSoundNote, 0, 0);
+    Fill->addWidget(FPlayingNote, 0, 0);
     FNoSoundNote->hide();
+    FPlayingNote->hide();
 
     ConnectHandlers();
     for (QWidget* Box : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(ComboBox1)})
@@ -644,6 +658,7 @@ void TForm1::BitBtn2Click()
         static_cast<std::int32_t>(std::clamp<std::int64_t>(Rtl::Round(FCurrentExactFrequency), INT32_MIN, INT32_MAX));
     FFrequency->Show(TReadout::TSource::Entry, FCurrentExactFrequency);
     FPlayer->EnterFrequency(FCurrentExactFrequency);
+    ShowWhatPlays();
 }
 
 void TForm1::BitBtn3Click()
@@ -711,6 +726,8 @@ void TForm1::StartSweep(const TSweepDialog::TSweep& Sweep)
     Signal.Seconds = Sweep.Seconds;
     FPlayer->StartSweep(Signal, Sweep.Repeat);
     ShowRun();
+    ApplyRunIndicatorWidth();
+    ShowRunStrip(true);
     FollowSweep();
 }
 
@@ -737,6 +754,7 @@ void TForm1::FollowSweep()
 // Stopped, the run strip goes; a sweep ended gives the readout back to the knob.
 void TForm1::ShowRun()
 {
+    ShowWhatPlays();
     const TRun Run = FPlayer->Run();
     if (Run == FShownRun)
         return;
@@ -763,7 +781,7 @@ void TForm1::ShowRun()
         FSweepTimer->start();
         FSweepDialog->ShowPlaying(true);
     }
-    if (Run == TRun::Stopped || Run == TRun::Sweep) {
+    if (Run == TRun::Stopped) {
         iLedBar3->SetPosition(0);
         ShowRunStrip(false);
     }
@@ -817,7 +835,58 @@ void TForm1::ShowSoundOutput()
     if (!Fault.empty())
         iLedBar3->SetPosition(0);
     FNoSoundNote->setVisible(!Fault.empty());
+    ShowWhatPlays();
     iLedBar3MouseMove();
+}
+
+// In the panel's Russian: the decimal comma, and no more digits than the number has.
+static QString Hertz(double Value)
+{
+    QString Text = QString::number(Value, 'f', 3);
+    while (Text.endsWith('0'))
+        Text.chop(1);
+    if (Text.endsWith('.'))
+        Text.chop(1);
+    return Text.replace('.', ',') + " Гц";
+}
+
+QString TForm1::WhatPlays() const
+{
+    QStringList Parts;
+    const TPanelPlayer::TChoices& Choices = FPlayer->Choices();
+    const std::optional<TMeasurementSignal>& Signal = FPlayer->Signal();
+    if (Run() == TRun::Sweep && Signal) {
+        Parts << "Развёртка " + Hertz(Signal->From).chopped(3) + "–" + Hertz(Signal->To) +
+                     (Signal->Law == TSweepLaw::Linear ? ", линейная" : "");
+    } else {
+        static const char* const Colours[] = {"", "Розовый шум", "Коричневый шум"};
+        if (ToneGen1->Waveform() == tgNoise && Choices.Colour != TNoiseColour::White)
+            Parts << Colours[int(Choices.Colour)];
+        if (!ToneGen1->Precise())
+            Parts << "классический синтез";
+        else if (const double Exact = ToneGen1->ExactFrequency();
+                 ToneGen1->Waveform() != tgNoise && Exact != std::floor(Exact))
+            Parts << Hertz(Exact);
+    }
+    static const char* const Routes[] = {"", "только левый", "только правый", "правый в противофазе"};
+    if (Choices.Stereo && Choices.Route != TChannelRoute::Both)
+        Parts << Routes[int(Choices.Route)];
+    if (const QString Output = FPanelMenu->ChosenOutput(); !Output.isEmpty())
+        Parts << "выход «" + Output + "»";
+    return Parts.join(" · ");
+}
+
+// Said on the run strip while something plays, cut short to the strip's width; whole in
+// its accessible description.
+void TForm1::ShowWhatPlays()
+{
+    if (FPlayingNote == nullptr) // the choices come in while the window is made
+        return;
+    const QString Text = Run() == TRun::Stopped ? QString() : WhatPlays();
+    const int Room = iLedBar3->width() - 8;
+    FPlayingNote->setText(FPlayingNote->fontMetrics().elidedText(Text, Qt::ElideRight, Room));
+    FPlayingNote->setVisible(!Text.isEmpty() && FSoundFault.empty());
+    iLedBar3->setAccessibleDescription(Text);
 }
 
 QString TForm1::NoSoundHint() const
@@ -831,6 +900,7 @@ void TForm1::ApplyRunIndicatorWidth()
     const auto Widths = TForm1Layout::RunIndicatorFor(width());
     iLedBar3->resize(Widths.Bar, iLedBar3->height());
     Bevel3->resize(Widths.Bevel, Bevel3->height());
+    ShowWhatPlays();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -131,6 +131,11 @@ public:
     void RestoreSettings();
     // The run strip's words while the tone is not heard; hidden while it is.
     QLabel* NoSoundNote() const { return FNoSoundNote; }
+    // The run strip's line of what plays where it is not the panel's plain tone (a noise
+    // colour, a route, another output, a sweep, the classic synthesis, a fraction of a hertz);
+    // hidden for the plain tone. The strip's accessible description says the same.
+    QLabel* PlayingNote() const { return FPlayingNote; }
+    QString WhatPlays() const;
     TPanelMenu* PanelMenu() const { return FPanelMenu; }
     // The sweep window, once the menu has opened it.
     TSweepDialog* SweepDialog() const { return FSweepDialog; }
@@ -223,6 +228,7 @@ private:
     void CloseEntry(const TReadout& Half, Qt::FocusReason Reason);
     void ShowSubRanges(bool Shown, Qt::FocusReason Reason);
     void ShowRun();
+    void ShowWhatPlays();
     void UseLogScale(bool On);
     void ShowRunStrip(bool Shown);
     void PopupMenuAtFocus();
@@ -249,6 +255,7 @@ private:
     std::string FSoundFault; // why the tone is not heard, in the sound output's words
     QColor FRunStripColor;   // the run strip's background while the tone is heard
     QLabel* FNoSoundNote = nullptr;
+    QLabel* FPlayingNote = nullptr;
     bool FRunStripShown = false;
     TPanelMenu* FPanelMenu = nullptr;
     TSweepDialog* FSweepDialog = nullptr;

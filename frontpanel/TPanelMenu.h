@@ -50,6 +50,8 @@ public:
     void UseChosenOutput();
     // Why the chosen output is not the one that plays, or empty.
     QString OutputNote() const { return FOutputNote; }
+    // The output chosen by name that plays, or empty for the default one.
+    QString ChosenOutput() const { return FOutputNote.isEmpty() ? QString::fromStdString(FChosenOutput) : QString(); }
 
     // The program's settings file of the user, whichever host the panel runs in. One that
     // is no regular file (a pipe would hold the start for ever) or is over MaxStoredBytes

@@ -592,6 +592,76 @@ private slots:
         Pick("Оба");
     }
 
+    // What plays where it is not the plain tone is said on the run strip and to assistive
+    // technology, without opening a menu; the plain tone's strip is as it always was.
+    void RunStripSaysWhatPlays_data()
+    {
+        QTest::addColumn<bool>("Precise");
+        QTest::addColumn<bool>("Noise");
+        QTest::addColumn<QString>("Colour");
+        QTest::addColumn<QString>("Route");
+        QTest::addColumn<QString>("Typed");
+        QTest::addColumn<QString>("Says");
+        QTest::newRow("the plain tone") << true << false << "Белый"
+                                        << "Оба"
+                                        << "1000"
+                                        << "";
+        QTest::newRow("pink noise") << true << true << "Розовый"
+                                    << "Оба"
+                                    << "1000"
+                                    << "Розовый шум";
+        QTest::newRow("white noise, left") << true << true << "Белый"
+                                           << "Только левый"
+                                           << "1000"
+                                           << "только левый";
+        QTest::newRow("a tenth") << true << false << "Розовый"
+                                 << "Оба"
+                                 << "1000,5"
+                                 << "1000,5 Гц";
+        QTest::newRow("brown, inverted") << true << true << "Коричневый"
+                                         << "Правый в противофазе"
+                                         << "1000,5"
+                                         << "Коричневый шум · правый в противофазе";
+        QTest::newRow("classic") << false << false << "Белый"
+                                 << "Оба"
+                                 << "1000"
+                                 << "классический синтез";
+    }
+
+    void RunStripSaysWhatPlays()
+    {
+        QFETCH(bool, Precise);
+        QFETCH(bool, Noise);
+        QFETCH(QString, Colour);
+        QFETCH(QString, Route);
+        QFETCH(QString, Typed);
+        QFETCH(QString, Says);
+        const auto Pick = [this](const QString& Caption) {
+            for (QMenu* Menu : FForm->findChildren<QMenu*>())
+                for (QAction* Action : Menu->actions())
+                    if (Action->text() == Caption)
+                        Action->trigger();
+        };
+        FForm->ToneGen1->SetPrecise(Precise);
+        Click(FForm->SpeedButton5);
+        Click(Noise ? FForm->RadioButton5 : FForm->RadioButton1);
+        Click(FForm->RadioButton9);
+        Pick(Colour);
+        Pick(Route);
+        QVERIFY(!FForm->PlayingNote()->isVisible()); // nothing plays yet
+        Click(FForm->LbButton1);
+        Click(FForm->SpeedButton6);
+        Type(FForm->Edit1, Typed);
+        Click(FForm->BitBtn2);
+        QCOMPARE(FForm->PlayingNote()->isVisible(), !Says.isEmpty());
+        QCOMPARE(FForm->PlayingNote()->text(), Says);
+        QCOMPARE(FForm->iLedBar3->accessibleDescription(), Says);
+        Click(FForm->LbButton2);
+        QVERIFY(!FForm->PlayingNote()->isVisible());
+        Pick("Белый");
+        Pick("Оба");
+    }
+
     void StartWithANonNumberGoesToTheErrorReport()
     {
         QStringList Reports;

@@ -166,6 +166,9 @@ TEST_F(TLiveToneTest, FrequencyAndShapeStepsGoOnWithoutADipOrAStep)
         double From;
         int Steps;
         std::function<void(TToneGen&, int K)> Change; // step K of Steps
+        // A square's narrow crest is sampled lower or higher as its phase falls against the
+        // frames: up to a decibel, more than any crossfade may dip.
+        double MostDipDb = 1.0;
     };
     const auto Up = [](double From, double Step) {
         return [=](TToneGen& G, int K) { G.SetExactFrequency(From + K * Step); };
@@ -178,7 +181,7 @@ TEST_F(TLiveToneTest, FrequencyAndShapeStepsGoOnWithoutADipOrAStep)
         {"sine, 0.1 Hz steps", tgSine, 1000, 20, Up(1000, 0.1)},
         {"triangle, 3 Hz steps", tgTriangle, 200, 20, Up(200, 3.0)},
         {"sine to triangle and back", tgSine, 1000, 2, Shapes({tgTriangle, tgSine})},
-        {"square to triangle", tgSquare, 200, 1, Shapes({tgTriangle})},
+        {"square to triangle", tgSquare, 200, 1, Shapes({tgTriangle}), 2.0},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -191,7 +194,7 @@ TEST_F(TLiveToneTest, FrequencyAndShapeStepsGoOnWithoutADipOrAStep)
             }
         });
         const std::vector<float> Levels = Envelope(Sound, 0, Sound.size(), std::size_t(Rate / C.From) + 1);
-        EXPECT_GT(DeepestDipDb(Levels), -1.0);
+        EXPECT_GT(DeepestDipDb(Levels), -C.MostDipDb);
         // Its own steepness: at its start, before any change, and at its end, after them all.
         const float Own =
             std::max(Steepest(Sound, 0, Rate / 10), Steepest(Sound, Sound.size() - Rate / 10, Sound.size()));
