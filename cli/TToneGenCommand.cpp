@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -172,6 +176,31 @@ T Named(const std::string& Option, const std::string& Text, const std::vector<st
         Accepts += Name;
     }
     throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + Accepts};
+}
+
+const std::vector<std::pair<const char*, TFileType>> FileTypes = {
+    {"wav", TFileType::Wav}, {"flac", TFileType::Flac}, {"aiff", TFileType::Aiff}, {"w64", TFileType::W64}};
+
+const char* FileTypeName(TFileType Type)
+{
+    for (const auto& [Name, Value] : FileTypes)
+        if (Value == Type)
+            return Name;
+    return "wav";
+}
+
+// The type a file's name asks for by its extension; WAV for any other.
+TFileType TypeOfName(const std::string& Name)
+{
+    std::string Extension = std::filesystem::path(Name).extension().string();
+    std::transform(Extension.begin(), Extension.end(), Extension.begin(),
+                   [](unsigned char C) { return char(std::tolower(C)); });
+    if (Extension == ".aif" || Extension == ".aifc")
+        return TFileType::Aiff;
+    for (const auto& [Type, Value] : FileTypes)
+        if (Extension == std::string(".") + Type)
+            return Value;
+    return TFileType::Wav;
 }
 
 // A sweep's ends: F1:F2, each from TMeasurementSignal::MinSweepHz to MaxSweepHz.
@@ -390,7 +419,21 @@ int TToneGenCommand::Fail(int Code, const std::string& Message)
     return Code;
 }
 
-int TToneGenCommand::Run(const std::vector<std::string>& Args, const std::atomic<bool>& Interrupt)
+int TToneGenCommand::Stopped(int Signal)
+{
+    const char* Name = sigabbrev_np(Signal);
+    const std::string What =
+        FOutput == "-" ? "the signal on standard output is cut short" : "'" + FOutput + "' is left as it was";
+    return Fail(128 + Signal, "stopped by SIG" + std::string(Name != nullptr ? Name : "?") + "; " + What);
+}
+
+// A closed pipe ends the export at once: the reader wants no more.
+int TToneGenCommand::CannotWriteStandardOutput(int Errno)
+{
+    return Fail(ExitFailed, std::string("cannot write to standard output: ") + std::strerror(Errno));
+}
+
+int TToneGenCommand::Run(const std::vector<std::string>& Args, const std::atomic<int>& Interrupt)
 {
     if (Args.empty()) {
         FErr << ShortUsage();
@@ -563,6 +606,8 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
             FOutput = Value();
             if (FOutput.empty())
                 throw EUsage{Option + ": expects a file name"};
+        } else if (Option == "-t" || Option == "--type") {
+            FType = Named<TFileType>(Option, Value(), FileTypes);
         } else if (Option == "-p" || Option == "--play") {
             FPlay = true;
         } else if (Option == "--loop") {
@@ -591,16 +636,26 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
         throw EUsage{"--no-fade: goes with --play"};
     if (FOutput.empty() && !FPlay && !FInfo && !FListDevices)
         throw EUsage{"one of -o, -p or -i is required"};
+    if (FType && FOutput.empty())
+        throw EUsage{"-t: goes with -o"};
+    if (FType && *FType != TFileType::Wav && FOutput == "-")
+        throw EUsage{std::string("-t ") + FileTypeName(*FType) +
+                     ": standard output carries WAV only; give -o a file for this type"};
+    if (!FType && !FOutput.empty() && FOutput != "-")
+        FType = TypeOfName(FOutput);
     CheckCombinations();
     return true;
 }
 
-// The measurement signals: a sweep, coloured noise, a level, a route, or a format or length
-// beyond the component's images.
+// A file of another type than the component's WAV images.
+bool TToneGenCommand::OtherType() const { return FType && *FType != TFileType::Wav; }
+
+// The measurement signals: a sweep, coloured noise, a level, a route, or a format, length
+// or file type beyond the component's images.
 bool TToneGenCommand::Measuring() const
 {
     return FSweep || FColour || FLevel || FRoute || (FRate != 0 && FRate != 44100 && FRate != 96000) || FBits == "24" ||
-           FBits == "32f" || FDurationMs > ToneSettings::Duration.Max;
+           FBits == "32f" || FDurationMs > ToneSettings::Duration.Max || OtherType();
 }
 
 // Options that make no sense together are refused rather than one of them ignored.
@@ -631,7 +686,8 @@ void TToneGenCommand::CheckCombinations() const
                               : FBits == "24" || FBits == "32f" ? "-b " + FBits
                               : FDurationMs > ToneSettings::Duration.Max
                                   ? "-d over " + Number(ToneSettings::Duration.Max) + " ms"
-                                  : "-r " + std::to_string(FRate);
+                              : OtherType() ? std::string("a ") + FileTypeName(*FType) + " file"
+                                            : "-r " + std::to_string(FRate);
     const std::string Legacy = " the component's images (8 or 16 bits, 44100 or 96000 Hz, up to " +
                                Number(ToneSettings::Duration.Max) + " ms)";
     if (FClassic)
@@ -642,7 +698,7 @@ void TToneGenCommand::CheckCombinations() const
         throw EUsage{"--envelope and --adsr: shape" + Legacy + " only, not " + Asked};
 }
 
-int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
+int TToneGenCommand::Execute(const std::atomic<int>& Interrupt)
 {
     TSoundService& Sound = TSoundService::Instance();
     if (FListDevices) {
@@ -697,10 +753,13 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
              << "data_size=" << Format.DataSize << '\n'
              << "image_size=" << Gen.WaveDataSize() << '\n';
     }
+    if (!FOutput.empty() && Interrupt)
+        return Stopped(Interrupt);
     if (ToStdout) {
+        errno = 0;
         FOut.write(reinterpret_cast<const char*>(Gen.GetDataBuffer()), Gen.WaveDataSize());
         if (!FOut.flush())
-            return Fail(ExitFailed, "cannot write the image to standard output");
+            return CannotWriteStandardOutput(errno);
     } else if (std::error_code Error; !FOutput.empty() && !Gen.ExportFile(FOutput, Error)) {
         return Fail(ExitFailed, "cannot write '" + FOutput + "': " + Error.message());
     }
@@ -735,7 +794,7 @@ void TToneGenCommand::PlayOn(TToneGen& Gen)
     Gen.Output().SetFading(FFade);
 }
 
-int TToneGenCommand::ExecuteMeasurement(TToneGen& Gen, const std::atomic<bool>& Interrupt)
+int TToneGenCommand::ExecuteMeasurement(TToneGen& Gen, const std::atomic<int>& Interrupt)
 {
     TMeasurementSignal Signal;
     Signal.Format.Rate = FRate != 0 ? FRate : Gen.ImageFormat().Rate;
@@ -768,6 +827,13 @@ int TToneGenCommand::ExecuteMeasurement(TToneGen& Gen, const std::atomic<bool>& 
                              "use -w white, pink or brown"};
         Described = "frequency=" + PlayedFrequency(Gen) + "\nwaveform=" + WaveName(Gen.Waveform()) + '\n';
     }
+    Signal.Type = FType.value_or(TFileType::Wav);
+    if (const std::string Fault = Signal.Fault(); !Fault.empty())
+        throw EUsage{Fault};
+    // A noise file is measured whole before it is written: its exact peak may refuse it.
+    const TStopAsked Stop = [&Interrupt] { return Interrupt != 0; };
+    if (!FOutput.empty() && !Signal.MeasureNoise(Stop))
+        return Stopped(Interrupt);
     if (const std::string Fault = Signal.Fault(); !Fault.empty())
         throw EUsage{Fault};
 
@@ -778,14 +844,16 @@ int TToneGenCommand::ExecuteMeasurement(TToneGen& Gen, const std::atomic<bool>& 
              << "bits=" << (FBits == "32f" ? "32f" : std::to_string(Signal.Format.Bits())) << '\n'
              << "rate=" << Signal.Format.Rate << '\n'
              << "channels=" << Signal.Format.Channels << '\n'
-             << "data_size=" << Signal.DataSize() << '\n'
-             << "image_size=" << Signal.FileSize() << '\n';
+             << "data_size=" << Signal.DataSize() << '\n';
+        if (Signal.Type == TFileType::Wav)
+            Info << "image_size=" << Signal.FileSize() << '\n';
     }
     if (ToStdout) {
-        if (!Signal.Write(FOut))
-            return Fail(ExitFailed, "cannot write the signal to standard output");
-    } else if (std::error_code Error; !FOutput.empty() && !Signal.Export(FOutput, Error)) {
-        return Fail(ExitFailed, "cannot write '" + FOutput + "': " + Error.message());
+        errno = 0;
+        if (!Signal.Write(FOut, Stop))
+            return Interrupt ? Stopped(Interrupt) : CannotWriteStandardOutput(errno);
+    } else if (std::error_code Error; !FOutput.empty() && !Signal.Export(FOutput, Error, Stop)) {
+        return Interrupt ? Stopped(Interrupt) : Fail(ExitFailed, "cannot write '" + FOutput + "': " + Error.message());
     }
     if (!FPlay || Interrupt)
         return ExitOk;

@@ -23,8 +23,10 @@ public:
 
     TToneGenCommand(std::ostream& Out, std::ostream& Err);
 
-    // Args without the program name. Interrupt ends a --loop playback when it turns true.
-    int Run(const std::vector<std::string>& Args, const std::atomic<bool>& Interrupt);
+    // Args without the program name. Interrupt is the ending signal that arrived (SIGINT,
+    // SIGTERM, SIGHUP), 0 until one does: it ends a playback with 0 and an export with
+    // 128 + the signal, the file it would replace left as it was.
+    int Run(const std::vector<std::string>& Args, const std::atomic<int>& Interrupt);
 
     static std::string Usage();      // --help
     static std::string ShortUsage(); // no arguments at all
@@ -35,15 +37,19 @@ private:
     bool Parse(const std::vector<std::string>& Args);
     void CheckCombinations() const;
     bool Measuring() const;
-    int Execute(const std::atomic<bool>& Interrupt);
-    int ExecuteMeasurement(TToneGen& Gen, const std::atomic<bool>& Interrupt);
+    bool OtherType() const;
+    int Execute(const std::atomic<int>& Interrupt);
+    int ExecuteMeasurement(TToneGen& Gen, const std::atomic<int>& Interrupt);
     void PlayOn(TToneGen& Gen);
     int Fail(int Code, const std::string& Message);
+    int Stopped(int Signal);
+    int CannotWriteStandardOutput(int Errno);
 
     std::ostream& FOut;
     std::ostream& FErr;
     std::vector<TAction> FActions;
     std::string FOutput;
+    std::optional<TFileType> FType; // as -t gives it; else from the output's name
     bool FPlay = false;
     bool FLoop = false;
     bool FFade = true;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -33,7 +34,7 @@ struct TResult {
 TResult Tonegen(const std::vector<std::string>& Args)
 {
     std::ostringstream Out, Err;
-    std::atomic<bool> Interrupt{false};
+    std::atomic<int> Interrupt{0};
     const int Code = TToneGenCommand(Out, Err).Run(Args, Interrupt);
     return {Code, Out.str(), Err.str()};
 }
@@ -168,7 +169,7 @@ TEST_F(CommandTest, MeasurementSignalsTakeTheirSpellings)
     const std::pair<std::vector<std::string>, const char*> Cases[] = {
         {{"--sweep", "20:20000", "-d", "10s", "-r", "48000", "-b", "24"},
          "sweep=20:20000\nsweep_law=log\nduration=10000\nbits=24\nrate=48000\nchannels=1\ndata_size=1440000\n"
-         "image_size=1440044\n"},
+         "image_size=1440080\n"},
         {{"--sweep", "20000:1", "--sweep-law", "linear", "-d", "1s", "-r", "44100"},
          "sweep=20000:1\nsweep_law=linear\nduration=1000\nbits=16\nrate=44100\n"},
         {{"--sweep=100:1000", "--sweep-law=log", "-d", "1.5min", "-r", "8000"}, "sweep_law=log\nduration=90000\n"},
@@ -176,7 +177,7 @@ TEST_F(CommandTest, MeasurementSignalsTakeTheirSpellings)
          "waveform=pink\nduration=600000\nbits=24\nrate=48000\nchannels=2\ndata_size=172800000\n"},
         {{"-w", "brown", "-d", "24h", "-b", "32f", "-r", "192000", "-s"},
          "waveform=brown\nduration=86400000\nbits=32f\nrate=192000\nchannels=2\ndata_size=132710400000\n"
-         "image_size=132710400080\n"},
+         "image_size=132710400094\n"},
         {{"-w", "white", "--level", "-30dBFS"}, "waveform=white\nduration=100\nbits=16\nrate=96000\n"},
         {{"-f", "997", "--level", "-20dBFS", "-r", "48000", "-b", "24"}, "frequency=997\nwaveform=sine\n"},
         {{"-f", "1000", "-s", "--route", "inverted"}, "channels=2\n"},
@@ -427,14 +428,14 @@ TEST_F(CommandTest, TheVolumeReachesTheOutputInPercentOfFullScale)
     for (const TCase& C : {TCase{"-6dB,-12dB", 50, 25}, TCase{"-20dB", 10, 10}, TCase{"30,60", 30, 60}}) {
         SCOPED_TRACE(C.Volume);
         std::ostringstream Out, Err;
-        std::atomic<bool> Interrupt{false};
+        std::atomic<int> Interrupt{0};
         std::uint32_t Word = 0;
         std::thread Listener([&] {
             const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (!Sound.IsPlaying() && std::chrono::steady_clock::now() < Deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             Word = Sound.Volume();
-            Interrupt = true;
+            Interrupt = SIGINT;
         });
         // The command runs on the main thread, as in the program: the sound library keeps
         // per-thread state that it frees only for threads of its own.
@@ -456,12 +457,38 @@ TEST_F(CommandTest, ASignalBeforeThePlayEndsItWithZeroAndNoSound)
         SCOPED_TRACE(Args.back());
         const int Locks = Sound.DeviceLocks();
         std::ostringstream Out, Err;
-        const std::atomic<bool> Interrupt{true};
+        const std::atomic<int> Interrupt{SIGINT};
         EXPECT_EQ(TToneGenCommand(Out, Err).Run(Args, Interrupt), TToneGenCommand::ExitOk);
         EXPECT_EQ(Err.str(), "");
         EXPECT_EQ(Sound.DeviceLocks(), Locks) << "a sound was started";
         EXPECT_FALSE(Sound.IsPlaying());
     }
+}
+
+TEST_F(CommandTest, ASignalBeforeAnExportEndsItWithTheSignalAndNoFile)
+{
+    // Ctrl-C while the image is made: nothing replaces the old file, and the exit status
+    // is the shell's for the signal.
+    const fs::path File = fs::temp_directory_path() / ("old-" + std::to_string(::getpid()) + ".wav");
+    const std::pair<std::vector<std::string>, int> Cases[] = {
+        {{"-d", "30000", "-s", "-o", File.string()}, SIGTERM},
+        {{"-d", "30000", "-o", "-"}, SIGHUP},
+        {{"--sweep", "20:20000", "-d", "1h", "-o", File.string()}, SIGINT},
+    };
+    for (const auto& [Args, Signal] : Cases) {
+        SCOPED_TRACE(Args[2]);
+        std::ofstream(File) << "old";
+        std::ostringstream Out, Err;
+        const std::atomic<int> Interrupt{Signal};
+        EXPECT_EQ(TToneGenCommand(Out, Err).Run(Args, Interrupt), 128 + Signal);
+        const std::string Said = Err.str();
+        EXPECT_EQ(std::count(Said.begin(), Said.end(), '\n'), 1) << Said;
+        EXPECT_EQ(Said.rfind("tonegen: stopped by SIG", 0), 0u) << Said;
+        EXPECT_EQ(Out.str(), "");
+        std::ifstream In(File);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(In), {}), "old");
+    }
+    fs::remove(File);
 }
 
 TEST_F(CommandTest, PlaysWithFadesUnlessAskedNot)

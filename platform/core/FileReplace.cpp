@@ -16,23 +16,6 @@ namespace {
 
 std::error_code LastError() { return {errno, std::system_category()}; }
 
-// Writes all of Bytes, going on after short writes and interruptions.
-bool WriteAll(int Fd, std::span<const std::uint8_t> Bytes)
-{
-    while (!Bytes.empty()) {
-        const ssize_t Written = ::write(Fd, Bytes.data(), Bytes.size());
-        if (Written < 0 && errno == EINTR)
-            continue;
-        if (Written <= 0) {
-            if (Written == 0)
-                errno = EIO;
-            return false;
-        }
-        Bytes = Bytes.subspan(static_cast<std::size_t>(Written));
-    }
-    return true;
-}
-
 // Closes Fd; a failure counts only when nothing failed before it.
 bool Close(int Fd, bool Ok, std::error_code& Error)
 {
@@ -43,23 +26,14 @@ bool Close(int Fd, bool Ok, std::error_code& Error)
     return Ok;
 }
 
-// Writes every piece Next gives.
-bool WriteAll(int Fd, const TNextBytes& Next)
-{
-    for (std::span<const std::uint8_t> Bytes = Next(); !Bytes.empty(); Bytes = Next())
-        if (!WriteAll(Fd, Bytes))
-            return false;
-    return true;
-}
-
-bool WriteDirectly(const fs::path& File, const TNextBytes& Bytes, std::error_code& Error)
+bool WriteDirectly(const fs::path& File, const TWriteContents& Write, std::error_code& Error)
 {
     const int Fd = ::open(File.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (Fd < 0) {
         Error = LastError();
         return false;
     }
-    const bool Ok = WriteAll(Fd, Bytes);
+    const bool Ok = Write(Fd);
     if (!Ok)
         Error = LastError();
     return Close(Fd, Ok, Error);
@@ -113,13 +87,29 @@ void SyncFolder(const fs::path& Folder)
 
 } // namespace
 
+bool WriteAll(int Fd, std::span<const std::uint8_t> Bytes)
+{
+    while (!Bytes.empty()) {
+        const ssize_t Written = ::write(Fd, Bytes.data(), Bytes.size());
+        if (Written < 0 && errno == EINTR)
+            continue;
+        if (Written <= 0) {
+            if (Written == 0)
+                errno = EIO;
+            return false;
+        }
+        Bytes = Bytes.subspan(static_cast<std::size_t>(Written));
+    }
+    return true;
+}
+
 bool WriteFileReplacing(const fs::path& File, std::span<const std::uint8_t> Bytes, std::error_code& Error)
 {
     return WriteFileReplacing(
-        File, [Bytes]() mutable { return std::exchange(Bytes, {}); }, Error);
+        File, [Bytes](int Fd) { return WriteAll(Fd, Bytes); }, Error);
 }
 
-bool WriteFileReplacing(const fs::path& File, const TNextBytes& Bytes, std::error_code& Error)
+bool WriteFileReplacing(const fs::path& File, const TWriteContents& Write, std::error_code& Error)
 {
     Error.clear();
     struct stat Old {};
@@ -129,7 +119,7 @@ bool WriteFileReplacing(const fs::path& File, const TNextBytes& Bytes, std::erro
         return false;
     }
     if (Exists && !S_ISREG(Old.st_mode))
-        return WriteDirectly(File, Bytes, Error);
+        return WriteDirectly(File, Write, Error);
 
     // A link to a file still to be made is followed too: the file is made where it points.
     fs::path Target = Exists ? File : DanglingLinkTarget(File, Error);
@@ -157,7 +147,7 @@ bool WriteFileReplacing(const fs::path& File, const TNextBytes& Bytes, std::erro
         Error = LastError();
         return false;
     }
-    bool Ok = (!Exists || ::fchmod(Fd, Old.st_mode & 07777) == 0) && WriteAll(Fd, Bytes) && ::fsync(Fd) == 0;
+    bool Ok = (!Exists || ::fchmod(Fd, Old.st_mode & 07777) == 0) && Write(Fd) && ::fsync(Fd) == 0;
     if (!Ok)
         Error = LastError();
     Ok = Close(Fd, Ok, Error);

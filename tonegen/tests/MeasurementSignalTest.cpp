@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -221,8 +222,9 @@ TEST(MeasurementSignal, RefusesWhatItCannotMake)
 {
     const std::pair<TMeasurementSignal, const char*> Cases[] = {
         {Sine(1000, 48000, TSampleEncoding::Pcm24, -3), "would clip"},
-        {Sine(1000, 48000, TSampleEncoding::Pcm24, 0), "at most -3.01 dBFS"},
-        {Noise(TNoiseColour::Pink, 48000, 1, -12), "at most -15.00 dBFS"},
+        {Sine(1000, 48000, TSampleEncoding::Pcm24, 0), "at most -3.0103 dBFS"},
+        {Sine(1000, 48000, TSampleEncoding::Pcm24, -3.004), "at most -3.0103 dBFS"},
+        {Noise(TNoiseColour::Pink, 48000, 1, -12), "at most -15 dBFS"},
         {Sweep(20, 20000, TSweepLaw::Exponential, 32000, TSampleEncoding::Pcm16, 1), "needs a rate above twice"},
         {Sweep(0.5, 20000, TSweepLaw::Exponential, 48000, TSampleEncoding::Pcm16, 1), "1 to 20000 Hz"},
         {Sine(15000, 8000, TSampleEncoding::Pcm16), "nothing below half the rate"},
@@ -231,7 +233,13 @@ TEST(MeasurementSignal, RefusesWhatItCannotMake)
     };
     for (const auto& [Signal, Says] : Cases)
         EXPECT_NE(Signal.Fault().find(Says), std::string::npos) << Says << ": " << Signal.Fault();
-    EXPECT_EQ(Sine(1000, 48000, TSampleEncoding::Pcm24, -3.0103).Fault(), "");
+    // The highest level, exact or as two decimals round it, is a sine at full scale.
+    for (const double Level : {-3.0103, -3.01}) {
+        const TMeasurementSignal Loudest = Sine(1000, 48000, TSampleEncoding::Pcm24, Level);
+        EXPECT_EQ(Loudest.Fault(), "") << Level;
+        const std::vector<double> Samples = Exported(Loudest).Channels[0];
+        EXPECT_EQ(*std::max_element(Samples.begin(), Samples.end()), 8388607.0 / 8388608) << Level;
+    }
 }
 
 // A day at 48 kHz in 24-bit stereo is past RIFF's 4 GiB: the file is RF64, with the sizes
@@ -241,13 +249,13 @@ TEST(MeasurementSignal, LongFilesAreRf64)
     TMeasurementSignal Day = Sweep(20, 20000, TSweepLaw::Exponential, 48000, TSampleEncoding::Pcm24, 86400);
     Day.Format.Channels = 2;
     EXPECT_EQ(Day.DataSize(), 86400ull * 48000 * 6);
-    EXPECT_EQ(Day.FileSize(), Day.DataSize() + 80);
+    EXPECT_EQ(Day.FileSize(), Day.DataSize() + 116);
     Day.Seconds = 3600;
-    EXPECT_EQ(Day.FileSize(), Day.DataSize() + 44);
+    EXPECT_EQ(Day.FileSize(), Day.DataSize() + 80);
     std::ostringstream Out;
     TMeasurementSignal Short = Sweep(20, 200, TSweepLaw::Linear, 8000, TSampleEncoding::Pcm24, 0.01);
     ASSERT_TRUE(Short.Write(Out));
-    EXPECT_EQ(Out.str().size(), 44u + 80 * 3);
+    EXPECT_EQ(Out.str().size(), 80u + 80 * 3);
 }
 
 } // namespace
