@@ -20,6 +20,7 @@
 #include "TToneGen.h"
 #include "TToneGenCommand.h"
 #include "TToneSetting.h"
+#include "TWaveFile.h"
 #include "Version.h"
 
 namespace fs = std::filesystem;
@@ -200,20 +201,20 @@ TEST_F(CommandTest, MeasurementSignalsAreWhatTheyAsk)
         Args.insert(Args.end(), {"-o", "-"});
         const TResult R = Tonegen(Args);
         EXPECT_EQ(R.Code, 0) << R.Err;
-        return Measure::ReadWave(R.Out);
+        return TWaveFile::FromBytes(R.Out);
     };
-    const Measure::TWave Sweep = Export({"--sweep", "20:20000", "-d", "4s", "-r", "48000", "-b", "24"});
+    const TWaveFile Sweep = Export({"--sweep", "20:20000", "-d", "4s", "-r", "48000", "-b", "24"});
     ASSERT_EQ(Sweep.Channels.size(), 1u);
     EXPECT_EQ(Sweep.Channels[0][0], 0.0);
     const double Octaves = std::log(1000.0);
     const auto Law = [Octaves](double T) { return 20 * 4 / Octaves * std::expm1(T / 4 * Octaves); };
     EXPECT_LT(Measure::CheckSweep(Sweep.Channels[0], 48000, Law).FrequencyError, 0.0005);
 
-    const Measure::TWave Tone = Export({"-f", "997", "--level", "-20dBFS", "-r", "48000", "-b", "32f", "-d", "1s"});
+    const TWaveFile Tone = Export({"-f", "997", "--level", "-20dBFS", "-r", "48000", "-b", "32f", "-d", "1s"});
     EXPECT_TRUE(Tone.Float);
     EXPECT_NEAR(Measure::RmsDb(Tone.Channels[0]), -20, 0.05);
 
-    const Measure::TWave Inverted = Export({"-f", "1000", "-s", "--route", "inverted", "-b", "24", "-r", "48000"});
+    const TWaveFile Inverted = Export({"-f", "1000", "-s", "--route", "inverted", "-b", "24", "-r", "48000"});
     ASSERT_EQ(Inverted.Channels.size(), 2u);
     for (std::size_t I = 0; I < Inverted.Channels[0].size(); ++I)
         ASSERT_EQ(Inverted.Channels[1][I], -Inverted.Channels[0][I]) << I;

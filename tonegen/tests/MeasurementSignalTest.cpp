@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,15 +16,18 @@
 #include <string>
 #include <unistd.h>
 
+#include <sndfile.h>
+
 #include "SignalMeasures.h"
 #include "TMeasurementSignal.h"
+#include "TWaveFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // The file a signal exports, read back.
-Measure::TWave Exported(const TMeasurementSignal& Signal)
+TWaveFile Exported(const TMeasurementSignal& Signal)
 {
     const fs::path File = fs::temp_directory_path() / ("signal-" + std::to_string(::getpid()) + ".wav");
     std::error_code Error;
@@ -32,7 +36,7 @@ Measure::TWave Exported(const TMeasurementSignal& Signal)
     const std::string Bytes{std::istreambuf_iterator<char>(In), {}};
     fs::remove(File);
     EXPECT_EQ(Bytes.size(), Signal.FileSize());
-    return Measure::ReadWave(Bytes);
+    return TWaveFile::FromBytes(Bytes);
 }
 
 TMeasurementSignal Sweep(double From, double To, TSweepLaw Law, int Rate, TSampleEncoding Encoding, double Seconds,
@@ -91,46 +95,46 @@ std::function<double(double)> LawOf(const TMeasurementSignal& S)
 struct TRow {
     const char* Name;
     TMeasurementSignal Signal;
-    std::function<double(const TMeasurementSignal&, const Measure::TWave&)> Measured;
+    std::function<double(const TMeasurementSignal&, const TWaveFile&)> Measured;
     double Bound; // the measure stays at or below it
 };
 
-double SweepFrequencyError(const TMeasurementSignal& S, const Measure::TWave& W)
+double SweepFrequencyError(const TMeasurementSignal& S, const TWaveFile& W)
 {
     return Measure::CheckSweep(W.Channels[0], W.Rate, LawOf(S)).FrequencyError;
 }
 
-double SweepLevelSpread(const TMeasurementSignal& S, const Measure::TWave& W)
+double SweepLevelSpread(const TMeasurementSignal& S, const TWaveFile& W)
 {
     return Measure::CheckSweep(W.Channels[0], W.Rate, LawOf(S)).LevelSpreadDb;
 }
 
-double FirstSample(const TMeasurementSignal&, const Measure::TWave& W) { return std::abs(W.Channels[0][0]); }
+double FirstSample(const TMeasurementSignal&, const TWaveFile& W) { return std::abs(W.Channels[0][0]); }
 
 // The octave bands: how far the fitted slope is from the colour's, and the largest
 // distance of a band from the line of the colour's slope.
 int PowerOf(TNoiseColour Colour) { return Colour == TNoiseColour::White ? 0 : Colour == TNoiseColour::Pink ? 1 : 2; }
 
-Measure::TBandCheck Bands(const TMeasurementSignal& S, const Measure::TWave& W)
+Measure::TBandCheck Bands(const TMeasurementSignal& S, const TWaveFile& W)
 {
     const int Power = PowerOf(S.Colour);
     return Measure::OctaveBands(W.Channels[0], W.Rate, TColouredNoise::LowEdge(), TColouredNoise::HighEdge(W.Rate),
                                 Power, 3.0 - 3.0 * Power);
 }
 
-double SlopeError(const TMeasurementSignal& S, const Measure::TWave& W)
+double SlopeError(const TMeasurementSignal& S, const TWaveFile& W)
 {
     return std::abs(Bands(S, W).Slope - (3.0 - 3.0 * PowerOf(S.Colour)));
 }
 
-double LargestBandOff(const TMeasurementSignal& S, const Measure::TWave& W) { return Bands(S, W).LargestOff; }
+double LargestBandOff(const TMeasurementSignal& S, const TWaveFile& W) { return Bands(S, W).LargestOff; }
 
-double LevelError(const TMeasurementSignal& S, const Measure::TWave& W)
+double LevelError(const TMeasurementSignal& S, const TWaveFile& W)
 {
     return std::abs(Measure::RmsDb(W.Channels[0]) - *S.Level);
 }
 
-double ThdPlusNoise(const TMeasurementSignal& S, const Measure::TWave& W)
+double ThdPlusNoise(const TMeasurementSignal& S, const TWaveFile& W)
 {
     return Measure::ThdPlusNoiseDb(W.Channels[0], S.Parts[0].Frequency, W.Rate);
 }
@@ -174,7 +178,7 @@ TEST(MeasurementSignal, KeepsItsBounds)
     };
     for (const TRow& Row : Rows) {
         ASSERT_EQ(Row.Signal.Fault(), "") << Row.Name;
-        const Measure::TWave Wave = Exported(Row.Signal);
+        const TWaveFile Wave = Exported(Row.Signal);
         ASSERT_EQ(Wave.Rate, Row.Signal.Format.Rate) << Row.Name;
         ASSERT_EQ(std::int64_t(Wave.Channels.at(0).size()), Row.Signal.Frames()) << Row.Name;
         const double Value = Row.Measured(Row.Signal, Wave);
@@ -207,7 +211,7 @@ TEST(MeasurementSignal, RoutesTheChannels)
         TMeasurementSignal S = Sine(1000, 48000, TSampleEncoding::Pcm24, -10);
         S.Format.Channels = 2;
         S.Format.Route = C.Route;
-        const Measure::TWave W = Exported(S);
+        const TWaveFile W = Exported(S);
         const TMeasurementSignal Mono = Sine(1000, 48000, TSampleEncoding::Pcm24, -10);
         const std::vector<double> Reference = Exported(Mono).Channels[0];
         ASSERT_EQ(W.Channels.size(), 2u);
@@ -256,6 +260,124 @@ TEST(MeasurementSignal, LongFilesAreRf64)
     TMeasurementSignal Short = Sweep(20, 200, TSweepLaw::Linear, 8000, TSampleEncoding::Pcm24, 0.01);
     ASSERT_TRUE(Short.Write(Out));
     EXPECT_EQ(Out.str().size(), 80u + 80 * 3);
+}
+
+} // namespace
+
+namespace {
+
+// The first Size bytes of a file.
+std::string Head(const fs::path& File, std::size_t Size)
+{
+    std::ifstream In(File, std::ios::binary);
+    std::string Bytes(Size, '\0');
+    In.read(Bytes.data(), std::streamsize(Size));
+    Bytes.resize(std::size_t(In.gcount()));
+    return Bytes;
+}
+
+// The header that the reference writer of its format gives a file of Frames frames:
+// libsndfile for PCM, sox for float (libsndfile's float header makes sox warn).
+std::string ReferenceHeader(const TSignalFormat& Format, std::int64_t Frames, std::size_t Size)
+{
+    const fs::path File = fs::temp_directory_path() / ("reference-" + std::to_string(::getpid()) + ".wav");
+    if (Format.Encoding == TSampleEncoding::Float32) {
+        const std::string Command = "sox -r " + std::to_string(Format.Rate) + " -c " + std::to_string(Format.Channels) +
+                                    " -n -b 32 -e float " + File.string() + " synth " + std::to_string(Frames) +
+                                    "s sine 100";
+        EXPECT_EQ(std::system(Command.c_str()), 0) << Command;
+    } else {
+        SF_INFO Info{};
+        Info.samplerate = Format.Rate;
+        Info.channels = Format.Channels;
+        Info.format = Format.Encoding == TSampleEncoding::Pcm16 ? SF_FORMAT_WAV | SF_FORMAT_PCM_16
+                                                                : SF_FORMAT_WAVEX | SF_FORMAT_PCM_24;
+        SNDFILE* Out = sf_open(File.c_str(), SFM_WRITE, &Info);
+        EXPECT_NE(Out, nullptr) << sf_strerror(nullptr);
+        const std::vector<int> Silence(std::size_t(Frames * Format.Channels));
+        sf_writef_int(Out, Silence.data(), Frames);
+        sf_close(Out);
+    }
+    std::string Bytes = Head(File, Size);
+    fs::remove(File);
+    return Bytes;
+}
+
+// Every sample format, both channel counts, odd and even data: the header byte for byte as
+// the reference writers make it (the format tag, the speakers of an extensible one, the
+// frame count of a fact chunk), the file a whole number of words long with the pad byte
+// after odd data, and the same bytes on a stream as in a file.
+TEST(MeasurementSignal, WavHeadersAreTheReferenceWritersOwn)
+{
+    struct TCase {
+        TSampleEncoding Encoding;
+        int Channels, Rate;
+        double Seconds;
+    };
+    const TCase Cases[] = {
+        {TSampleEncoding::Pcm16, 1, 44100, 0.05},   {TSampleEncoding::Pcm16, 2, 8000, 0.0101},
+        {TSampleEncoding::Pcm24, 1, 48000, 0.0201}, {TSampleEncoding::Pcm24, 2, 192000, 0.01},
+        {TSampleEncoding::Float32, 1, 96000, 0.02}, {TSampleEncoding::Float32, 2, 22050, 0.0111},
+    };
+    for (const TCase& C : Cases) {
+        TMeasurementSignal S = Sweep(20, 2000, TSweepLaw::Linear, C.Rate, C.Encoding, C.Seconds);
+        S.Format.Channels = C.Channels;
+        SCOPED_TRACE(std::to_string(S.Format.Bits()) + " bits, " + std::to_string(C.Channels) + " channels, " +
+                     std::to_string(S.Frames()) + " frames");
+        std::ostringstream Stream;
+        ASSERT_TRUE(S.Write(Stream));
+        const std::string Streamed = Stream.str();
+        ASSERT_EQ(Streamed.size(), S.FileSize());
+        EXPECT_EQ(Streamed.size() % 2, 0u);
+        const std::size_t HeaderSize = S.FileSize() - S.DataSize() - S.DataSize() % 2;
+        EXPECT_EQ(Streamed.substr(0, HeaderSize), ReferenceHeader(S.Format, S.Frames(), HeaderSize));
+        if (S.DataSize() % 2 != 0) {
+            EXPECT_EQ(Streamed.back(), '\0');
+        }
+
+        const fs::path File = fs::temp_directory_path() / ("stream-" + std::to_string(::getpid()) + ".wav");
+        std::error_code Error;
+        ASSERT_TRUE(S.Export(File, Error)) << Error.message();
+        EXPECT_EQ(Head(File, Streamed.size() + 1), Streamed);
+        fs::remove(File);
+    }
+}
+
+// Each file type holds the WAV file's very samples, read back through libsndfile; FLAC
+// takes no float.
+TEST(MeasurementSignal, EveryFileTypeHoldsTheSameSamples)
+{
+    const std::pair<TFileType, int> Types[] = {{TFileType::Wav, SF_FORMAT_WAV},
+                                               {TFileType::Flac, SF_FORMAT_FLAC},
+                                               {TFileType::Aiff, SF_FORMAT_AIFF},
+                                               {TFileType::W64, SF_FORMAT_W64}};
+    const std::pair<TSampleEncoding, int> Encodings[] = {{TSampleEncoding::Pcm16, SF_FORMAT_PCM_16},
+                                                         {TSampleEncoding::Pcm24, SF_FORMAT_PCM_24},
+                                                         {TSampleEncoding::Float32, SF_FORMAT_FLOAT}};
+    const fs::path File = fs::temp_directory_path() / ("type-" + std::to_string(::getpid()));
+    for (const auto& [Encoding, Minor] : Encodings) {
+        TMeasurementSignal S = Noise(TNoiseColour::White, 44100, 0.05, -16);
+        S.Format.Encoding = Encoding;
+        S.Format.Channels = 2;
+        S.Format.Route = TChannelRoute::Inverted;
+        const TWaveFile Wav = Exported(S);
+        for (const auto& [Type, Major] : Types) {
+            SCOPED_TRACE(std::to_string(Major) + " " + std::to_string(Minor));
+            S.Type = Type;
+            if (Type == TFileType::Flac && Encoding == TSampleEncoding::Float32) {
+                EXPECT_NE(S.Fault().find("FLAC"), std::string::npos) << S.Fault();
+                continue;
+            }
+            std::error_code Error;
+            ASSERT_TRUE(S.Export(File, Error)) << Error.message();
+            const TWaveFile Read = TWaveFile::Read(File.string());
+            const int Expected = Type == TFileType::Wav && Encoding == TSampleEncoding::Pcm24 ? SF_FORMAT_WAVEX : Major;
+            EXPECT_EQ(Read.Format, Expected | Minor);
+            EXPECT_EQ(Read.Rate, 44100);
+            EXPECT_EQ(Read.Channels, Wav.Channels);
+        }
+    }
+    fs::remove(File);
 }
 
 } // namespace
