@@ -381,3 +381,35 @@ TEST(MeasurementSignal, EveryFileTypeHoldsTheSameSamples)
 }
 
 } // namespace
+
+namespace {
+
+// This second of white noise peaks 15.71 dB above its RMS, past the crest that Gaussian
+// noise keeps to all but once in ten million samples; measured whole, it is refused at
+// -15 dBFS with the level it takes, and at that level its peak is full scale.
+TEST(MeasurementSignal, NoiseWhoseExactPeakWouldClipIsRefused)
+{
+    TMeasurementSignal S = Seeded(Noise(TNoiseColour::White, 192000, 1, -15), 1498);
+    S.Format.Encoding = TSampleEncoding::Float32;
+    EXPECT_EQ(S.Fault(), "") << "by the usual crest";
+    ASSERT_TRUE(S.MeasureNoise());
+    const std::string Fault = S.Fault();
+    const std::string Says = "so it takes at most ";
+    ASSERT_NE(Fault.find(Says), std::string::npos) << Fault;
+    const double Highest = std::stod(Fault.substr(Fault.find(Says) + Says.size()));
+    EXPECT_NEAR(Highest, -15.7143, 0.0001) << Fault;
+
+    S.Level = Highest;
+    EXPECT_EQ(S.Fault(), "");
+    const TWaveFile W = Exported(S);
+    double Peak = 0, Sum = 0;
+    for (const double V : W.Channels[0]) {
+        Peak = std::max(Peak, std::abs(V));
+        Sum += V * V;
+    }
+    EXPECT_LE(Peak, 1.0);
+    EXPECT_GT(Peak, 0.9999);
+    EXPECT_NEAR(10 * std::log10(Sum / double(W.Channels[0].size())), Highest, 0.0001);
+}
+
+} // namespace
