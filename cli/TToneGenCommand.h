@@ -30,14 +30,21 @@ public:
 
     static std::string Usage();      // --help
     static std::string ShortUsage(); // no arguments at all
+    static std::string Completion(); // the bash completion of the options
+
+    // Sample widths: the component's 8 and 16 bits, the measurement signals' 24 and float.
+    enum class TBits : std::uint8_t { Eight, Sixteen, TwentyFour, Float };
 
 private:
     using TAction = std::function<void(TToneGen&)>; // throws EUsage for an invalid note name
 
+    struct TOption;
+    static const std::vector<TOption>& Options();
     bool Parse(const std::vector<std::string>& Args);
     void CheckCombinations() const;
     bool Measuring() const;
     bool OtherType() const;
+    bool WideBits() const;
     int Execute(const std::atomic<int>& Interrupt);
     int ExecuteMeasurement(TToneGen& Gen, const std::atomic<int>& Interrupt);
     void PlayOn(TToneGen& Gen);
@@ -71,7 +78,7 @@ private:
     std::optional<TChannelRoute> FRoute;
     std::string FToneOption;      // the last option that shaped the tone, for messages
     int FRate = 0;                // as given; 0 for the component's
-    std::string FBits;            // as given
+    std::optional<TBits> FBits;   // as given
     std::int64_t FDurationMs = 0; // as given; 0 for the component's
     bool FStereo = false;
     bool FClassic = false;

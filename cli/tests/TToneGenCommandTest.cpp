@@ -164,6 +164,60 @@ TEST_F(CommandTest, BadCommandLinesNameTheOptionAndWriteNothing)
     EXPECT_EQ(Tonegen({"--loop", "-i"}).Code, TToneGenCommand::ExitUsage);
 }
 
+// The GNU spellings of a command line mean what its plain spelling means: attached values,
+// bundled flags, --opt=value, shortened long options, --, rates in kilohertz.
+TEST_F(CommandTest, GnuSpellingsMeanWhatThePlainOnesDo)
+{
+    const std::pair<std::vector<std::string>, std::vector<std::string>> Cases[] = {
+        {{"-f1000", "-d1s", "-i"}, {"-f", "1000", "-d", "1s", "-i"}},
+        {{"-si", "-f", "500"}, {"-s", "-i", "-f", "500"}},
+        {{"-sib24", "-r48000"}, {"-s", "-i", "-b", "24", "-r", "48000"}},
+        {{"--frequency=1000.5", "--note=>A", "--waveform=square", "-i"},
+         {"--frequency", "1000.5", "--note", ">A", "--waveform", "square", "-i"}},
+        {{"--freq", "700", "--dur=2s", "--ste", "-i"}, {"-f", "700", "-d", "2s", "-s", "-i"}},
+        {{"-r", "48k", "-b", "24", "-i"}, {"-r", "48000", "-b", "24", "-i"}},
+        {{"-r", "44.1k", "-i"}, {"-r", "44100", "-i"}},
+        {{"--rate=192k", "--sweep=20:20000", "-i", "--"}, {"-r", "192000", "--sweep", "20:20000", "-i"}},
+        {{"--level", "-20dBFS", "-w", "pink", "-i"}, {"--level=-20dBFS", "-wpink", "-i"}},
+    };
+    for (const auto& [Gnu, Plain] : Cases) {
+        const TResult R = Tonegen(Gnu), Expected = Tonegen(Plain);
+        EXPECT_EQ(R.Code, 0) << Gnu[0] << ": " << R.Err;
+        EXPECT_EQ(R.Out, Expected.Out) << Gnu[0];
+        EXPECT_FALSE(R.Out.empty()) << Gnu[0];
+    }
+    const TBadCase Refused[] = {
+        {{"--", "-i"}, "unexpected argument '-i'; tonegen takes options only"},
+        {{"-i", "tone.wav"}, "unexpected argument 'tone.wav'"},
+        {{"-sx"}, "unknown option '-x'"},
+        {{"--s"}, "unknown option '--s'"}, // stereo, sweep, seed...
+        {{"--loop=1", "-p"}, "--loop: takes no value"},
+        {{"--sweep"}, "--sweep: a value is missing"},
+        {{"-sb"}, "-b: a value is missing"},
+        {{"-r", "48kk"}, "-r: '48kk' is not accepted; expects 8000..192000 (or 8k..192k)"},
+        {{"-r", "7.9k"}, "-r: '7.9k' is not accepted"},
+        {{"-r", "44.1005k"}, "-r: '44.1005k' is not accepted"},
+    };
+    for (const TBadCase& C : Refused)
+        ExpectRefused(C, File("never.wav"));
+}
+
+// The manual pages say the sound server's latencies that the programs ask for.
+TEST_F(CommandTest, ManualPagesSayTheLatenciesInUse)
+{
+    const std::pair<const char*, const TSoundService::TBuffering&> Pages[] = {
+        {"tonegen.1", TSoundService::Steady}, {"soundgen.1", TSoundService::Responsive}};
+    for (const auto& [Page, Buffering] : Pages) {
+        std::ifstream In(fs::path(MANUAL_DIR) / Page);
+        const std::string Text{std::istreambuf_iterator<char>(In), {}};
+        const std::size_t At = Text.find(".It Ev PULSE_LATENCY_MSEC\n");
+        ASSERT_NE(At, std::string::npos) << Page;
+        const std::string Said = Text.substr(At, Text.find("\n.", At + 1) - At);
+        EXPECT_NE(Said.find(std::string("; ") + Buffering.PulseLatencyMs + " unless it is set"), std::string::npos)
+            << Page << ": " << Said;
+    }
+}
+
 // The measurement signals' spellings, as -i describes what they make.
 TEST_F(CommandTest, MeasurementSignalsTakeTheirSpellings)
 {
