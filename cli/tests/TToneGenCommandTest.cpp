@@ -336,6 +336,11 @@ TEST_F(CommandTest, FailedExportExitsWithOne)
     const TResult Full = Tonegen({"-o", "/dev/full"});
     EXPECT_EQ(Full.Code, TToneGenCommand::ExitFailed);
     EXPECT_NE(Full.Err.find("No space left on device"), std::string::npos) << Full.Err;
+    // A file that exists where no file can be made beside it to replace it with.
+    const TResult Proc = Tonegen({"-o", "/proc/version"});
+    EXPECT_EQ(Proc.Code, TToneGenCommand::ExitFailed);
+    EXPECT_EQ(Proc.Err, "tonegen: cannot write '/proc/version': no temporary file can be made beside it (No such "
+                        "file or directory)\n");
 }
 
 TEST_F(CommandTest, NoiseThatWouldClipInItsFileIsRefusedBeforeItIsWritten)

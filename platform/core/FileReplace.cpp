@@ -16,6 +16,27 @@ namespace {
 
 std::error_code LastError() { return {errno, std::system_category()}; }
 
+// The reason a temporary file could not be made beside the target: the system's, with where
+// it happened, for a target that may well exist (a file of /proc, say).
+class TTemporaryFileCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "temporary file"; }
+    std::string message(int Code) const override
+    {
+        return "no temporary file can be made beside it (" + std::system_category().message(Code) + ")";
+    }
+    std::error_condition default_error_condition(int Code) const noexcept override
+    {
+        return std::system_category().default_error_condition(Code);
+    }
+};
+
+const std::error_category& TemporaryFileCategory()
+{
+    static const TTemporaryFileCategory Category;
+    return Category;
+}
+
 // Closes Fd; a failure counts only when nothing failed before it.
 bool Close(int Fd, bool Ok, std::error_code& Error)
 {
@@ -144,7 +165,10 @@ bool WriteFileReplacing(const fs::path& File, const TWriteContents& Write, std::
     fs::path Temporary;
     const int Fd = CreateTemporary(Folder, Target, Temporary);
     if (Fd < 0) {
-        Error = LastError();
+        // A folder that is there but takes no new file is the news; a missing one is not.
+        const std::error_code Why = LastError();
+        std::error_code Ignored;
+        Error = fs::is_directory(Folder, Ignored) ? std::error_code(Why.value(), TemporaryFileCategory()) : Why;
         return false;
     }
     bool Ok = (!Exists || ::fchmod(Fd, Old.st_mode & 07777) == 0) && Write(Fd) && ::fsync(Fd) == 0;
