@@ -276,25 +276,27 @@ double Hertz(const std::string& Option, const std::string& Text)
     return *Value;
 }
 
-// What a note name must come to, for the messages: the component's frequencies.
-std::string NotesAccepted()
-{
-    return "a note name from " + Number(ToneSettings::Frequency.Min) + " to " + Number(ToneSettings::Frequency.Max) +
-           " Hz";
-}
-
 // The note numbers whose notes are in the component's range: N0..N114.
 std::string NoteNumbersAccepted()
 {
     int Lo = -1, Hi = -1;
     for (int N = 0; N <= MaxNoteNumber; ++N) {
         std::int32_t Octave = 0;
-        if (NoteToFrequency("N" + std::to_string(N), Octave) != 0) {
+        if (NoteToFrequency(std::string("N").append(std::to_string(N)), Octave) != 0) {
             Lo = Lo < 0 ? N : Lo;
             Hi = N;
         }
     }
-    return "N" + std::to_string(Lo) + "..N" + std::to_string(Hi);
+    return std::string("N").append(std::to_string(Lo)).append("..N").append(std::to_string(Hi));
+}
+
+// What a note name must be, for the messages: one of the notations, within the
+// component's frequencies; Others for the names of other tools too.
+std::string NotesAccepted(bool Others)
+{
+    return "a note name within " + Range(ToneSettings::Frequency) + " Hz; expects A..G with # or -, after O0..O9 or " +
+           "< and > (O4A is 440 Hz), or " + NoteNumbersAccepted() + " (semitones above 27.5 Hz)" +
+           (Others ? "; or scientific pitch C-1..G9 (A4 is 440 Hz, C#4, Bb3) or midi:0..127 (midi:69 is 440 Hz)" : "");
 }
 
 // The envelope's parts in the order --envelope takes them. They share one range, which the
@@ -378,15 +380,21 @@ const std::vector<TToneGenCommand::TOption>& TToneGenCommand::Options()
              });
          }},
         {"note", 'n', "NAME",
-         "base frequency from a note name (A, c#, O3C#, >G, D-, N60);\nrepeatable, the octave carries over", "",
-         nullptr,
+         "base frequency from a note name (A, c#, O3C#, >G, D-, N60, or\nC#4, midi:61: below); repeatable, the "
+         "octave carries over",
+         "", nullptr,
          [](C& Cmd, const S& Option, const S& Note) {
              Cmd.FToneOption = Option;
              Cmd.FActions.emplace_back([&Cmd, Note, Option](TToneGen& G) {
                  Cmd.FFraction.clear(); // the classic synthesis plays a note's nearest hertz, as it always has
-                 if (G.SetNote(Note) == 0)
-                     throw EUsage{Option + ": '" + Note + "' is not " + NotesAccepted() +
-                                  "; expects A..G with # or -, after O0..O9 or < and >, or " + NoteNumbersAccepted()};
+                 if (G.SetNote(Note) != 0)
+                     return;
+                 // The names other tools use, where the component's own do not read it.
+                 const double Hz = OtherNotationFrequency(Note);
+                 if (Hz <= 0)
+                     throw EUsage{Option + ": '" + Note + "' is not " + NotesAccepted(true)};
+                 G.SetFrequency(std::int16_t(Hz + 0.5));
+                 G.SetExactFrequency(Hz);
              });
          }},
         {"duration", 'd', "TIME",
@@ -482,7 +490,7 @@ const std::vector<TToneGenCommand::TOption>& TToneGenCommand::Options()
              Cmd.FToneOption = Option;
              Cmd.FActions.emplace_back([=](TToneGen& G) {
                  if (G.SetAMNote(Level, Note) == 0)
-                     throw EUsage{Option + ": '" + Note + "' is not " + NotesAccepted()};
+                     throw EUsage{Option + ": '" + Note + "' is not " + NotesAccepted(false)};
              });
          }},
         {"classic", 0, nullptr,
@@ -620,6 +628,7 @@ std::string TToneGenCommand::Usage()
         {"{Volumes}", Range(S::LeftVolume)},
         {"{Volume}", Number(S::LeftVolume.Default)},
         {"{Sweeps}", SweepRange()},
+        {"{Numbers}", NoteNumbersAccepted()},
     };
     // Each option: its names in a column of 28, its help beside them, or below them when
     // they are longer.
@@ -645,6 +654,15 @@ attached to it (-f1000, --frequency=1000); flags go together (-sp); -- ends the 
 
 )" + Listed.substr(0, Listed.size()) +
                        R"(
+Note names (--am-note takes the first two):
+  the component's   A c# D- O3C# >G    octaves begin at A: O4A is 440 Hz, O3C is 261.626
+  note numbers      {Numbers}           semitones above 27.5 Hz: N48 is 440 Hz, N60 880 Hz
+  scientific pitch  C-1..G9 C#4 Bb3    octaves begin at C: A4 is 440 Hz, C4 is 261.626
+  MIDI              midi:0..127        note numbers of MIDI: midi:69 is 440 Hz, midi:60 C4
+A name is read as the component's where it can be: N60 is 880 Hz; MIDI note 60 is midi:60.
+All within {Frequencies} Hz; the precise synthesis plays them equal-tempered, the classic one
+at the nearest hertz.
+
 A sweep, a noise colour, --level, --route, -b 24 or 32f, a rate other than 44100 and
 96000, more than {Longest} ms or a FLAC, AIFF or W64 file make a measurement signal of the
 precise synthesis: written as it is made, in constant memory (RF64 past 4 GiB), and with

@@ -142,7 +142,7 @@ TEST_F(CommandTest, BadCommandLinesNameTheOptionAndWriteNothing)
         {{"-n", "N-$FFFFFFFF"}, "-n: 'N-$FFFFFFFF' is not a note name"},
         {{"--am-note", "2:H"}, "--am-note: 'H' is not a note name"},
         {{"-n", "B#"}, "-n: 'B#' is not a note name"},
-        {{"-n", "O9G#"}, "'O9G#' is not a note name from 20 to 20000 Hz"},
+        {{"-n", "O9G#"}, "'O9G#' is not a note name within 20..20000 Hz"},
         {{"--envelope", "1,2,3"}, "expects A,H,D,S,R"},
         {{"--volume", "50,101"}, "--volume"},
         {{"--volume", "3dB"}, "--volume: '3dB' is not accepted; expects L or L,R, each 0..100 or -NdB up to 0dB"},
@@ -162,6 +162,43 @@ TEST_F(CommandTest, BadCommandLinesNameTheOptionAndWriteNothing)
         ExpectRefused(C, Out);
     EXPECT_EQ(Tonegen({"-f", "440"}).Code, TToneGenCommand::ExitUsage); // nothing to do
     EXPECT_EQ(Tonegen({"--loop", "-i"}).Code, TToneGenCommand::ExitUsage);
+}
+
+// Note names in every notation against the equal temperament (A4 = MIDI 69 = 440 Hz): the
+// precise synthesis plays the exact frequency, the classic one its nearest hertz, halves
+// upward. The component's names keep their meaning where a name could be read both ways.
+TEST_F(CommandTest, NoteNamesOfEveryNotationAreEqualTempered)
+{
+    struct TCase {
+        const char* Name;
+        int Midi; // the note, as MIDI numbers it
+    };
+    const TCase Cases[] = {
+        {"A4", 69},      {"C4", 60},        {"C#4", 61},  {"Db4", 61},   {"Bb3", 58},     {"b3", 59},
+        {"Cb4", 59},     {"E#4", 65},       {"E0", 16},   {"G9", 127},   {"midi:60", 60}, {"MIDI:69", 69},
+        {"midi:16", 16}, {"midi:127", 127}, {"O3C#", 61}, {"O4A", 69},   {"N60", 81},     {"N0", 21},
+        {"A", 69},       {"<C", 60},        {"D-", 73},   {"N114", 135},
+    };
+    for (const auto& [Name, Midi] : Cases) {
+        const double Hz = 440 * std::pow(2.0, (Midi - 69) / 12.0);
+        char Exact[64], Classic[64];
+        std::snprintf(Exact, sizeof Exact, "frequency=%.6f", Hz);
+        std::snprintf(Classic, sizeof Classic, "frequency=%d\n", int(Hz + 0.5));
+        std::string Precise = Exact;
+        Precise.erase(Precise.find_last_not_of('0') + 1);
+        if (Precise.back() == '.')
+            Precise.pop_back();
+        const TResult R = Tonegen({"-n", Name, "-i"}), Whole = Tonegen({"--classic", "-n", Name, "-i"});
+        EXPECT_EQ(R.Out.substr(0, R.Out.find('\n')), Precise) << Name << R.Err;
+        EXPECT_EQ(Whole.Out.substr(0, Whole.Out.find('\n') + 1), Classic) << Name << Whole.Err;
+    }
+    // A name outside the range, or of no notation, is refused with the notations there are.
+    for (const char* Name : {"C-1", "E-1", "midi:15", "midi:128", "C10", "H4", "A4#", "midi:", "midi:-1", "Bb"}) {
+        const TResult R = Tonegen({"-n", Name, "-i"});
+        EXPECT_EQ(R.Code, TToneGenCommand::ExitUsage) << Name;
+        for (const char* Notation : {"O0..O9", "N0..N114", "scientific pitch C-1..G9", "midi:0..127"})
+            EXPECT_NE(R.Err.find(Notation), std::string::npos) << Name << ": " << R.Err;
+    }
 }
 
 // The GNU spellings of a command line mean what its plain spelling means: attached values,
