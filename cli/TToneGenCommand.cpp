@@ -790,6 +790,7 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
 {
     const std::vector<TOption>& Table = Options();
     std::vector<option> Longs;
+    Longs.reserve(Table.size() + 1);
     // Options only, no operands: the first word that is no option ends them, and is refused.
     // A missing value is told apart from an unknown option.
     std::string Shorts = "+:";
@@ -801,10 +802,8 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
     Longs.push_back({});
     std::vector<std::string> Words = {"tonegen"};
     Words.insert(Words.end(), Args.begin(), Args.end());
-    std::vector<char*> Argv;
-    for (std::string& Word : Words)
-        Argv.push_back(Word.data());
-    Argv.push_back(nullptr);
+    std::vector<char*> Argv(Words.size() + 1, nullptr);
+    std::transform(Words.begin(), Words.end(), Argv.begin(), [](std::string& Word) { return Word.data(); });
     const int Argc = int(Words.size());
 
     // getopt_long keeps its place in globals: from the start for each command line.
