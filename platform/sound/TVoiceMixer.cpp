@@ -81,17 +81,20 @@ void TVoiceMixer::Start(const TVoice& Voice, bool Fading)
     Stop(Fading);
     if (!Audible())
         FGainLeft = FGainRight = -1; // nothing sounds that a jump of gain could be heard in
+    // What the cut-off sound leaves still to be heard: not the new voice, which counts as
+    // audible from here on. A tail already over (or silenced) is nothing to crossfade from.
+    const bool TailHeard = FTailPosition < FTailEnd;
     FVoice = Voice;
     FVoiceFade = FadeFramesOf(Voice);
     FFadeInFrames = FVoiceFade;
-    const bool Held = Audible() && FTailPosition <= FTailEnd - FTailFade; // not yet fading
+    const bool Held = TailHeard && FTailPosition <= FTailEnd - FTailFade; // not yet fading
     // What follows a sound still heard may go on from it: a stream takes up the phases of
     // the stream before, and the same looped image again goes on from where it was. When
     // nothing but frequencies changed, it simply takes the old one's place.
     TSoundStream* const Before = std::exchange(FTailStream, nullptr);
     const std::uint64_t SameImage = std::exchange(FTailIdentity, 0);
     bool GoesOn = false;
-    if (Voice.Stream() != nullptr && Before != nullptr && Audible()) {
+    if (Voice.Stream() != nullptr && Before != nullptr && TailHeard) {
         GoesOn = Voice.Stream()->Continue(*Before, std::int64_t(FTailPosition) - std::int64_t(FTailRendered)) && Held;
     } else if (SameImage != 0 && SameImage == Voice.Identity() && Held) {
         FVoice.Seek(std::uint64_t(FTailStart) + FTailPosition);
