@@ -184,6 +184,9 @@ bool TMeasurementSignal::MeasureNoise(const TStopAsked& Stop)
     }
     TSource Source = Fixed.MakeSource(Format.Rate, false);
     std::vector<float> Buffer(2 * Block);
+    auto Kept = std::make_shared<std::vector<float>>();
+    if (Frames() <= KeptFrames)
+        Kept->reserve(std::size_t(Frames()));
     double Sum = 0;
     float Peak = 0;
     for (std::int64_t Left = Frames(); Left > 0; Left -= Block) {
@@ -196,10 +199,35 @@ bool TMeasurementSignal::MeasureNoise(const TStopAsked& Stop)
             Sum += double(V) * double(V);
             Peak = std::max(Peak, std::abs(V));
         }
+        if (Frames() <= KeptFrames)
+            for (std::uint32_t I = 0; I < Count; ++I)
+                Kept->push_back(Buffer[2 * I]);
     }
-    Measured = TNoiseMeasure{*Fixed.Seed, Sum > 0 ? std::sqrt(Sum / double(Frames())) : 1.0, Peak > 0 ? Peak : 1.0};
+    Measured = TNoiseMeasure{*Fixed.Seed, Sum > 0 ? std::sqrt(Sum / double(Frames())) : 1.0, Peak > 0 ? Peak : 1.0,
+                             Frames() <= KeptFrames ? std::move(Kept) : nullptr};
     return true;
 }
+
+// Noise kept from its measuring, played back once: on both channels, silence after it.
+class TMeasurementSignal::TKept final : public TSoundStream {
+public:
+    TKept(std::shared_ptr<const std::vector<float>> Samples, int Rate) : FSamples(std::move(Samples)), FRate(Rate) {}
+
+    int Rate() const override { return FRate; }
+    void Read(float* Out, std::uint32_t Frames) override
+    {
+        for (std::uint32_t I = 0; I < Frames; ++I, ++FAt)
+            Out[2 * I] = Out[2 * I + 1] = FAt < FSamples->size() ? (*FSamples)[FAt] : 0.0f;
+    }
+    bool Continue(const TSoundStream&, std::int64_t) override { return false; }
+    float Peak() const override { return 5.0f; }
+    float Steepest() const override { return 10.0f; }
+
+private:
+    std::shared_ptr<const std::vector<float>> FSamples;
+    int FRate;
+    std::size_t FAt = 0;
+};
 
 std::unique_ptr<TSoundStream> TMeasurementSignal::MakeStream(int Rate, bool Repeat) const
 {
@@ -210,12 +238,13 @@ std::unique_ptr<TSoundStream> TMeasurementSignal::FileStream(const TStopAsked& S
 {
     if (Kind != TSignalKind::Noise)
         return MakeStream(Format.Rate, false);
-    // The same noise twice: once to measure, once to write.
+    // The noise measured, kept or made again from its seed.
     TMeasurementSignal Fixed = *this;
     if (!Fixed.Measured && !Fixed.MeasureNoise(Stop))
         return nullptr;
     Fixed.Seed = Fixed.Measured->Seed;
-    TSource Source = Fixed.MakeSource(Format.Rate, false);
+    TSource Source = Fixed.Measured->Kept ? TSource{std::make_unique<TKept>(Fixed.Measured->Kept, Format.Rate), 1, 1}
+                                          : Fixed.MakeSource(Format.Rate, false);
     Source.Rms = Fixed.Measured->Rms;
     Source.Peak = Fixed.Measured->Peak;
     return Fixed.Levelled(std::move(Source));

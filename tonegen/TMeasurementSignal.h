@@ -53,10 +53,13 @@ struct TMeasurementSignal {
     TFileType Type = TFileType::Wav;
 
     // The noise of a file over its whole length, at the stream's own scale: its seed fixes
-    // it, so that the file holds the noise measured.
+    // it, so that the file holds the noise measured. A file of up to KeptFrames frames keeps
+    // the measured samples too, and is written from them instead of making them again.
+    static constexpr std::int64_t KeptFrames = std::int64_t(1) << 25; // 128 MiB, 11 min at 48 kHz
     struct TNoiseMeasure {
         std::uint64_t Seed;
         double Rms, Peak;
+        std::shared_ptr<const std::vector<float>> Kept; // one channel; none for a longer file
     };
     std::optional<TNoiseMeasure> Measured;
 
@@ -82,6 +85,7 @@ struct TMeasurementSignal {
 
 private:
     class TWriter;
+    class TKept;
     struct TSource {
         std::unique_ptr<TSoundStream> Stream;
         double Rms, Peak; // at the stream's own scale

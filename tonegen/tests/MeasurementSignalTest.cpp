@@ -413,3 +413,23 @@ TEST(MeasurementSignal, NoiseWhoseExactPeakWouldClipIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// A noise file short enough is written from the samples its measuring kept, a longer one
+// from the same noise made again: both are the same file.
+TEST(MeasurementSignal, KeptNoiseIsTheNoiseMadeAgain)
+{
+    TMeasurementSignal S = Noise(TNoiseColour::Brown, 48000, 0.5, -20);
+    S.Format.Channels = 2;
+    ASSERT_TRUE(S.MeasureNoise());
+    ASSERT_NE(S.Measured->Kept, nullptr);
+    std::ostringstream Kept, Again;
+    ASSERT_TRUE(S.Write(Kept));
+    S.Measured->Kept.reset();
+    ASSERT_TRUE(S.Write(Again));
+    EXPECT_EQ(Kept.str().size(), S.FileSize());
+    EXPECT_TRUE(Kept.str() == Again.str());
+}
+
+} // namespace
