@@ -199,9 +199,12 @@ bool TMeasurementSignal::MeasureNoise(const TStopAsked& Stop)
             Sum += double(V) * double(V);
             Peak = std::max(Peak, std::abs(V));
         }
-        if (Frames() <= KeptFrames)
+        if (Frames() <= KeptFrames) {
+            const std::size_t At = Kept->size();
+            Kept->resize(At + Count);
             for (std::uint32_t I = 0; I < Count; ++I)
-                Kept->push_back(Buffer[2 * I]);
+                (*Kept)[At + I] = Buffer[2 * I];
+        }
     }
     Measured = TNoiseMeasure{*Fixed.Seed, Sum > 0 ? std::sqrt(Sum / double(Frames())) : 1.0, Peak > 0 ? Peak : 1.0,
                              Frames() <= KeptFrames ? std::move(Kept) : nullptr};

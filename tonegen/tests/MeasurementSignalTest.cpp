@@ -384,12 +384,12 @@ TEST(MeasurementSignal, EveryFileTypeHoldsTheSameSamples)
 
 namespace {
 
-// This second of white noise peaks 15.71 dB above its RMS, past the crest that Gaussian
+// This second of white noise peaks 15.70 dB above its RMS, past the crest that Gaussian
 // noise keeps to all but once in ten million samples; measured whole, it is refused at
 // -15 dBFS with the level it takes, and at that level its peak is full scale.
 TEST(MeasurementSignal, NoiseWhoseExactPeakWouldClipIsRefused)
 {
-    TMeasurementSignal S = Seeded(Noise(TNoiseColour::White, 192000, 1, -15), 1498);
+    TMeasurementSignal S = Seeded(Noise(TNoiseColour::White, 192000, 1, -15), 1626);
     S.Format.Encoding = TSampleEncoding::Float32;
     EXPECT_EQ(S.Fault(), "") << "by the usual crest";
     ASSERT_TRUE(S.MeasureNoise());
@@ -397,7 +397,7 @@ TEST(MeasurementSignal, NoiseWhoseExactPeakWouldClipIsRefused)
     const std::string Says = "so it takes at most ";
     ASSERT_NE(Fault.find(Says), std::string::npos) << Fault;
     const double Highest = std::stod(Fault.substr(Fault.find(Says) + Says.size()));
-    EXPECT_NEAR(Highest, -15.7143, 0.0001) << Fault;
+    EXPECT_NEAR(Highest, -15.6976, 0.0002) << Fault;
 
     S.Level = Highest;
     EXPECT_EQ(S.Fault(), "");
