@@ -78,7 +78,33 @@ constexpr std::uint32_t Block = 4096;
 // what lies beyond full scale is held at it.
 std::int32_t Whole(float Value, double Scale)
 {
-    return std::int32_t(std::clamp(std::nearbyint(double(Value) * Scale), -Scale - 1, Scale));
+    // Held first, then rounded to even by the carry of 1.5 * 2^52, which leaves no fraction:
+    // nearbyint's result without its call.
+    const double Held = std::clamp(double(Value) * Scale, -Scale - 1, Scale);
+    return std::int32_t((Held + 0x1.8p52) - 0x1.8p52);
+}
+
+// Whole samples of Width bytes, little-endian.
+template <int Width>
+std::uint8_t* PackWhole(std::span<const float> Samples, double Scale, std::uint8_t* Out)
+{
+    for (const float V : Samples) {
+        const auto Word = std::uint32_t(Whole(V, Scale));
+        for (int B = 0; B < Width; ++B)
+            *Out++ = std::uint8_t(Word >> (8 * B));
+    }
+    return Out;
+}
+
+// Floats held at full scale.
+std::uint8_t* PackFloat(std::span<const float> Samples, std::uint8_t* Out)
+{
+    for (const float V : Samples) {
+        const float Held = std::clamp(V, -1.0f, 1.0f);
+        std::memcpy(Out, &Held, 4);
+        Out += 4;
+    }
+    return Out;
 }
 
 double FullScale(TSampleEncoding Encoding) { return Encoding == TSampleEncoding::Pcm16 ? 32767.0 : 8388607.0; }
@@ -357,18 +383,10 @@ bool TMeasurementSignal::WavPieces(const std::function<bool(std::span<const std:
     const double Scale = FullScale(Format.Encoding);
     std::vector<std::uint8_t> Bytes(std::size_t(Block) * 2 * std::size_t(Width));
     for (std::span<const float> Samples = Writer.Next(); !Samples.empty(); Samples = Writer.Next()) {
-        std::uint8_t* Out = Bytes.data();
-        for (const float V : Samples) {
-            std::uint32_t Word = 0;
-            if (Format.Encoding == TSampleEncoding::Float32) {
-                const float Held = std::clamp(V, -1.0f, 1.0f);
-                std::memcpy(&Word, &Held, 4);
-            } else {
-                Word = std::uint32_t(Whole(V, Scale));
-            }
-            for (int B = 0; B < Width; ++B)
-                *Out++ = std::uint8_t(Word >> (8 * B));
-        }
+        std::uint8_t* const Out = Format.Encoding == TSampleEncoding::Float32 ? PackFloat(Samples, Bytes.data())
+                                  : Format.Encoding == TSampleEncoding::Pcm24
+                                      ? PackWhole<3>(Samples, Scale, Bytes.data())
+                                      : PackWhole<2>(Samples, Scale, Bytes.data());
         if (!Put({Bytes.data(), std::size_t(Out - Bytes.data())}))
             return false;
     }
