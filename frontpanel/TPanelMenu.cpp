@@ -38,12 +38,14 @@ QString StoredFileName()
 std::unique_ptr<QSettings> TPanelMenu::Stored()
 {
     const QFileInfo File(StoredFileName());
-    if (File.exists() && (!File.isFile() || File.size() > MaxStoredBytes)) {
+    if (File.exists() && (!File.isFile() || File.size() > MaxStoredBytes || !File.isReadable())) {
         static bool Warned = false;
         if (!std::exchange(Warned, true))
             std::fprintf(stderr, "soundgen: %s is %s; it is left alone, and choices last for this session only\n",
                          qPrintable(File.filePath()),
-                         File.isFile() ? "larger than a settings file can be" : "not a regular file");
+                         !File.isFile()                 ? "not a regular file"
+                         : File.size() > MaxStoredBytes ? "larger than a settings file can be"
+                                                        : "not readable");
         // Nothing to read, and nowhere it could write.
         return std::make_unique<QSettings>(QString("/dev/null/soundgen.conf"), QSettings::IniFormat);
     }

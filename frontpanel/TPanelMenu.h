@@ -54,9 +54,9 @@ public:
     QString ChosenOutput() const { return FOutputNote.isEmpty() ? QString::fromStdString(FChosenOutput) : QString(); }
 
     // The program's settings file of the user, whichever host the panel runs in. One that
-    // is no regular file (a pipe would hold the start for ever) or is over MaxStoredBytes
-    // is left alone, with a warning on the standard error: the panel then keeps its choices
-    // for the session only.
+    // is no regular file (a pipe would hold the start for ever), is over MaxStoredBytes or
+    // cannot be read is left alone, with a warning on the standard error: the panel then
+    // keeps its choices for the session only.
     static std::unique_ptr<QSettings> Stored();
     static constexpr qint64 MaxStoredBytes = 1 << 20;
     // Keeps Value under Key in the settings file; when it cannot, a note beside the

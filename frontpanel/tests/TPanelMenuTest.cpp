@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include <QtTest>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "TBitBtn.h"
 #include "TCheckBox.h"
@@ -80,6 +82,9 @@ const TOneOfItem OneOfItems[] = {
     {"Каналы стерео", "Оба", "Signal/Route", "both", false, true, std::nullopt,
      [](const TPanelMenu& M) { return M.Route() == TChannelRoute::Both; }},
 };
+
+// The settings files the panel cannot use.
+enum TUnusable { Pipe, Large, Unreadable };
 
 } // namespace
 
@@ -150,25 +155,32 @@ private slots:
     // absurdly large is left alone: the panel starts on its defaults.
     void AnUnusableSettingsFileIsLeftAlone_data()
     {
-        QTest::addColumn<bool>("Pipe");
-        QTest::newRow("a pipe") << true;
-        QTest::newRow("over a mebibyte") << false;
+        QTest::addColumn<int>("Kind");
+        QTest::newRow("a pipe") << int(Pipe);
+        QTest::newRow("over a mebibyte") << int(Large);
+        QTest::newRow("unreadable") << int(Unreadable);
     }
 
     void AnUnusableSettingsFileIsLeftAlone()
     {
-        QFETCH(bool, Pipe);
+        QFETCH(int, Kind);
+        if (Kind == Unreadable && ::geteuid() == 0)
+            QSKIP("the superuser reads every file");
         FForm.reset();
         const QString File = FSettingsDir.filePath("soundgen/soundgen.conf");
         QVERIFY(QDir().mkpath(FSettingsDir.filePath("soundgen")));
         QFile::remove(File);
-        if (Pipe) {
+        if (Kind == Pipe) {
             QCOMPARE(::mkfifo(QFile::encodeName(File).constData(), 0600), 0);
         } else {
-            QFile Big(File);
-            QVERIFY(Big.open(QIODevice::WriteOnly));
-            Big.write("[Synthesis]\nPrecise=false\n");
-            Big.write(QByteArray(TPanelMenu::MaxStoredBytes, '\n'));
+            QFile Stored(File);
+            QVERIFY(Stored.open(QIODevice::WriteOnly));
+            Stored.write("[Synthesis]\nPrecise=false\n");
+            if (Kind == Large)
+                Stored.write(QByteArray(TPanelMenu::MaxStoredBytes, '\n'));
+            Stored.close();
+            if (Kind == Unreadable)
+                QVERIFY(Stored.setPermissions(QFileDevice::WriteOwner));
         }
         StartPanel();
         QCOMPARE(Items[0].Driven(*FForm), Items[0].Default);
@@ -366,6 +378,22 @@ private slots:
         QVERIFY(FForm->ToneGen1->Stereo());
         QCOMPARE(FForm->ToneGen1->Duration(), 250);
         QVERIFY(!FForm->ToneGen1->Loop());
+    }
+
+    // A remembered position at the integer's limit, as a hand-edited file may hold it, is
+    // bounded before the window is placed with it: the panel starts where its layout puts it.
+    void AFarRememberedPositionIsBounded()
+    {
+        FForm.reset();
+        {
+            QSettings Stored(FSettingsDir.filePath("soundgen/soundgen.conf"), QSettings::IniFormat);
+            Stored.setValue("Panel/Remember", true);
+            Stored.setValue("Remembered/Frequency", 1000.0);
+            Stored.setValue("Remembered/Position", QPoint(2147483647, -2147483647 - 1));
+        }
+        StartPanel();
+        QCOMPARE(FForm->CurrentFrequency(), 1000);
+        QVERIFY(QGuiApplication::screenAt(FForm->pos() + QPoint(20, 20)) != nullptr);
     }
 
     // The next start of the tone uses the choice; the tone that plays is left to play.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,9 +22,12 @@
 #include <utility>
 #include <vector>
 
+#include <sndfile.h>
+
 #include "SignalMeasures.h"
 #include "TMeasurementSignal.h"
 #include "TWaveFields.h"
+#include "TWaveFile.h"
 
 namespace fs = std::filesystem;
 
@@ -43,7 +47,7 @@ std::string ExportedBytes(const TMeasurementSignal& Signal)
 }
 
 // The file a signal exports, read back.
-Measure::TWave Exported(const TMeasurementSignal& Signal) { return Measure::ReadWave(ExportedBytes(Signal)); }
+TWaveFile Exported(const TMeasurementSignal& Signal) { return TWaveFile::FromBytes(ExportedBytes(Signal)); }
 
 TMeasurementSignal Sweep(double From, double To, TSweepLaw Law, int Rate, TSampleEncoding Encoding, double Seconds,
                          std::optional<double> Level = {})
@@ -101,46 +105,46 @@ std::function<double(double)> LawOf(const TMeasurementSignal& S)
 struct TRow {
     const char* Name;
     TMeasurementSignal Signal;
-    std::function<double(const TMeasurementSignal&, const Measure::TWave&)> Measured;
+    std::function<double(const TMeasurementSignal&, const TWaveFile&)> Measured;
     double Bound; // the measure stays at or below it
 };
 
-double SweepFrequencyError(const TMeasurementSignal& S, const Measure::TWave& W)
+double SweepFrequencyError(const TMeasurementSignal& S, const TWaveFile& W)
 {
     return Measure::CheckSweep(W.Channels[0], W.Rate, LawOf(S)).FrequencyError;
 }
 
-double SweepLevelSpread(const TMeasurementSignal& S, const Measure::TWave& W)
+double SweepLevelSpread(const TMeasurementSignal& S, const TWaveFile& W)
 {
     return Measure::CheckSweep(W.Channels[0], W.Rate, LawOf(S)).LevelSpreadDb;
 }
 
-double FirstSample(const TMeasurementSignal&, const Measure::TWave& W) { return std::abs(W.Channels[0][0]); }
+double FirstSample(const TMeasurementSignal&, const TWaveFile& W) { return std::abs(W.Channels[0][0]); }
 
 // The octave bands: how far the fitted slope is from the colour's, and the largest
 // distance of a band from the line of the colour's slope.
 int PowerOf(TNoiseColour Colour) { return Colour == TNoiseColour::White ? 0 : Colour == TNoiseColour::Pink ? 1 : 2; }
 
-Measure::TBandCheck Bands(const TMeasurementSignal& S, const Measure::TWave& W)
+Measure::TBandCheck Bands(const TMeasurementSignal& S, const TWaveFile& W)
 {
     const int Power = PowerOf(S.Colour);
     return Measure::OctaveBands(W.Channels[0], W.Rate, TColouredNoise::LowEdge(), TColouredNoise::HighEdge(W.Rate),
                                 Power, 3.0 - 3.0 * Power);
 }
 
-double SlopeError(const TMeasurementSignal& S, const Measure::TWave& W)
+double SlopeError(const TMeasurementSignal& S, const TWaveFile& W)
 {
     return std::abs(Bands(S, W).Slope - (3.0 - 3.0 * PowerOf(S.Colour)));
 }
 
-double LargestBandOff(const TMeasurementSignal& S, const Measure::TWave& W) { return Bands(S, W).LargestOff; }
+double LargestBandOff(const TMeasurementSignal& S, const TWaveFile& W) { return Bands(S, W).LargestOff; }
 
-double LevelError(const TMeasurementSignal& S, const Measure::TWave& W)
+double LevelError(const TMeasurementSignal& S, const TWaveFile& W)
 {
     return std::abs(Measure::RmsDb(W.Channels[0]) - *S.Level);
 }
 
-double ThdPlusNoise(const TMeasurementSignal& S, const Measure::TWave& W)
+double ThdPlusNoise(const TMeasurementSignal& S, const TWaveFile& W)
 {
     return Measure::ThdPlusNoiseDb(W.Channels[0], S.Parts[0].Frequency, W.Rate);
 }
@@ -184,7 +188,7 @@ TEST(MeasurementSignal, KeepsItsBounds)
     };
     for (const TRow& Row : Rows) {
         ASSERT_EQ(Row.Signal.Fault(), "") << Row.Name;
-        const Measure::TWave Wave = Exported(Row.Signal);
+        const TWaveFile Wave = Exported(Row.Signal);
         ASSERT_EQ(Wave.Rate, Row.Signal.Format.Rate) << Row.Name;
         ASSERT_EQ(std::int64_t(Wave.Channels.at(0).size()), Row.Signal.Frames()) << Row.Name;
         const double Value = Row.Measured(Row.Signal, Wave);
@@ -217,7 +221,7 @@ TEST(MeasurementSignal, RoutesTheChannels)
         TMeasurementSignal S = Sine(1000, 48000, TSampleEncoding::Pcm24, -10);
         S.Format.Channels = 2;
         S.Format.Route = C.Route;
-        const Measure::TWave W = Exported(S);
+        const TWaveFile W = Exported(S);
         const TMeasurementSignal Mono = Sine(1000, 48000, TSampleEncoding::Pcm24, -10);
         const std::vector<double> Reference = Exported(Mono).Channels[0];
         ASSERT_EQ(W.Channels.size(), 2u);
@@ -232,8 +236,9 @@ TEST(MeasurementSignal, RefusesWhatItCannotMake)
 {
     const std::pair<TMeasurementSignal, const char*> Cases[] = {
         {Sine(1000, 48000, TSampleEncoding::Pcm24, -3), "would clip"},
-        {Sine(1000, 48000, TSampleEncoding::Pcm24, 0), "at most -3.01 dBFS"},
-        {Noise(TNoiseColour::Pink, 48000, 1, -12), "at most -15.00 dBFS"},
+        {Sine(1000, 48000, TSampleEncoding::Pcm24, 0), "at most -3.0103 dBFS"},
+        {Sine(1000, 48000, TSampleEncoding::Pcm24, -3.004), "at most -3.0103 dBFS"},
+        {Noise(TNoiseColour::Pink, 48000, 1, -12), "at most -15 dBFS"},
         {Sweep(20, 20000, TSweepLaw::Exponential, 32000, TSampleEncoding::Pcm16, 1), "needs a rate above twice"},
         {Sweep(0.5, 20000, TSweepLaw::Exponential, 48000, TSampleEncoding::Pcm16, 1), "1 to 20000 Hz"},
         {Sine(15000, 8000, TSampleEncoding::Pcm16), "nothing below half the rate"},
@@ -295,22 +300,20 @@ TEST(MeasurementSignal, FilesTellTheirFormatAndSizes)
     }
 }
 
-// Noise at its loudest, -15 dBFS, passes full scale about once in ten million samples; the
-// 9.4 s of this seed do so once, by 0.9 %. The integer files hold the float file's samples
-// rounded, and such a peak at full scale: never wrapped round to the other sign.
+// The loudest sine peaks at full scale exactly. The integer files hold the float file's
+// samples rounded, and its peaks at full scale: never wrapped round to the other sign.
 TEST(MeasurementSignal, IntegerSamplesStopAtFullScale)
 {
-    TMeasurementSignal S = Seeded(Noise(TNoiseColour::White, 48000, 9.4, -15), 65);
-    S.Format.Encoding = TSampleEncoding::Float32;
+    TMeasurementSignal S = Sine(1000, 48000, TSampleEncoding::Float32, -3.0103);
     const std::vector<double> Float = Exported(S).Channels.at(0);
     double Loudest = 0;
     for (const double V : Float)
         Loudest = std::max(Loudest, std::abs(V));
-    ASSERT_GT(Loudest, 1.0);
+    ASSERT_GE(Loudest, 1.0 - 1e-6);
     for (const TSampleEncoding Encoding : {TSampleEncoding::Pcm16, TSampleEncoding::Pcm24}) {
         S.Format.Encoding = Encoding;
         SCOPED_TRACE(S.Format.Bits());
-        const Measure::TWave Wave = Exported(S);
+        const TWaveFile Wave = Exported(S);
         ASSERT_EQ(Wave.Channels.at(0).size(), Float.size());
         const double Step = std::ldexp(1.0, 1 - Wave.Bits);
         for (std::size_t I = 0; I < Float.size(); ++I)
@@ -388,6 +391,13 @@ TEST(MeasurementSignal, AFilePastFourGibibytesTellsItsSizesInDs64)
     EXPECT_EQ(W.Channels, 2);
     EXPECT_EQ(std::int64_t(W.Frames()), S.Frames());
     EXPECT_EQ(W.DataSize, S.DataSize());
+    // The highest level, exact or as two decimals round it, is a sine at full scale.
+    for (const double Level : {-3.0103, -3.01}) {
+        const TMeasurementSignal Loudest = Sine(1000, 48000, TSampleEncoding::Pcm24, Level);
+        EXPECT_EQ(Loudest.Fault(), "") << Level;
+        const std::vector<double> Samples = Exported(Loudest).Channels[0];
+        EXPECT_EQ(*std::max_element(Samples.begin(), Samples.end()), 8388607.0 / 8388608) << Level;
+    }
 }
 
 // A day at 48 kHz in 24-bit stereo is past RIFF's 4 GiB: the file is RF64, with the sizes
@@ -397,13 +407,183 @@ TEST(MeasurementSignal, LongFilesAreRf64)
     TMeasurementSignal Day = Sweep(20, 20000, TSweepLaw::Exponential, 48000, TSampleEncoding::Pcm24, 86400);
     Day.Format.Channels = 2;
     EXPECT_EQ(Day.DataSize(), 86400ull * 48000 * 6);
-    EXPECT_EQ(Day.FileSize(), Day.DataSize() + 80);
+    EXPECT_EQ(Day.FileSize(), Day.DataSize() + 116);
     Day.Seconds = 3600;
-    EXPECT_EQ(Day.FileSize(), Day.DataSize() + 44);
+    EXPECT_EQ(Day.FileSize(), Day.DataSize() + 80);
     std::ostringstream Out;
     TMeasurementSignal Short = Sweep(20, 200, TSweepLaw::Linear, 8000, TSampleEncoding::Pcm24, 0.01);
     ASSERT_TRUE(Short.Write(Out));
-    EXPECT_EQ(Out.str().size(), 44u + 80 * 3);
+    EXPECT_EQ(Out.str().size(), 80u + 80 * 3);
+}
+
+} // namespace
+
+namespace {
+
+// The first Size bytes of a file.
+std::string Head(const fs::path& File, std::size_t Size)
+{
+    std::ifstream In(File, std::ios::binary);
+    std::string Bytes(Size, '\0');
+    In.read(Bytes.data(), std::streamsize(Size));
+    Bytes.resize(std::size_t(In.gcount()));
+    return Bytes;
+}
+
+// The header that the reference writer of its format gives a file of Frames frames:
+// libsndfile for PCM, sox for float (libsndfile's float header makes sox warn).
+std::string ReferenceHeader(const TSignalFormat& Format, std::int64_t Frames, std::size_t Size)
+{
+    const fs::path File = fs::temp_directory_path() / ("reference-" + std::to_string(::getpid()) + ".wav");
+    if (Format.Encoding == TSampleEncoding::Float32) {
+        const std::string Command = "sox -r " + std::to_string(Format.Rate) + " -c " + std::to_string(Format.Channels) +
+                                    " -n -b 32 -e float " + File.string() + " synth " + std::to_string(Frames) +
+                                    "s sine 100";
+        EXPECT_EQ(std::system(Command.c_str()), 0) << Command;
+    } else {
+        SF_INFO Info{};
+        Info.samplerate = Format.Rate;
+        Info.channels = Format.Channels;
+        Info.format = Format.Encoding == TSampleEncoding::Pcm16 ? SF_FORMAT_WAV | SF_FORMAT_PCM_16
+                                                                : SF_FORMAT_WAVEX | SF_FORMAT_PCM_24;
+        SNDFILE* Out = sf_open(File.c_str(), SFM_WRITE, &Info);
+        EXPECT_NE(Out, nullptr) << sf_strerror(nullptr);
+        const std::vector<int> Silence(std::size_t(Frames * Format.Channels));
+        sf_writef_int(Out, Silence.data(), Frames);
+        sf_close(Out);
+    }
+    std::string Bytes = Head(File, Size);
+    fs::remove(File);
+    return Bytes;
+}
+
+// Every sample format, both channel counts, odd and even data: the header byte for byte as
+// the reference writers make it (the format tag, the speakers of an extensible one, the
+// frame count of a fact chunk), the file a whole number of words long with the pad byte
+// after odd data, and the same bytes on a stream as in a file.
+TEST(MeasurementSignal, WavHeadersAreTheReferenceWritersOwn)
+{
+    struct TCase {
+        TSampleEncoding Encoding;
+        int Channels, Rate;
+        double Seconds;
+    };
+    const TCase Cases[] = {
+        {TSampleEncoding::Pcm16, 1, 44100, 0.05},   {TSampleEncoding::Pcm16, 2, 8000, 0.0101},
+        {TSampleEncoding::Pcm24, 1, 48000, 0.0201}, {TSampleEncoding::Pcm24, 2, 192000, 0.01},
+        {TSampleEncoding::Float32, 1, 96000, 0.02}, {TSampleEncoding::Float32, 2, 22050, 0.0111},
+    };
+    for (const TCase& C : Cases) {
+        TMeasurementSignal S = Sweep(20, 2000, TSweepLaw::Linear, C.Rate, C.Encoding, C.Seconds);
+        S.Format.Channels = C.Channels;
+        SCOPED_TRACE(std::to_string(S.Format.Bits()) + " bits, " + std::to_string(C.Channels) + " channels, " +
+                     std::to_string(S.Frames()) + " frames");
+        std::ostringstream Stream;
+        ASSERT_TRUE(S.Write(Stream));
+        const std::string Streamed = Stream.str();
+        ASSERT_EQ(Streamed.size(), S.FileSize());
+        EXPECT_EQ(Streamed.size() % 2, 0u);
+        const std::size_t HeaderSize = S.FileSize() - S.DataSize() - S.DataSize() % 2;
+        EXPECT_EQ(Streamed.substr(0, HeaderSize), ReferenceHeader(S.Format, S.Frames(), HeaderSize));
+        if (S.DataSize() % 2 != 0) {
+            EXPECT_EQ(Streamed.back(), '\0');
+        }
+
+        const fs::path File = fs::temp_directory_path() / ("stream-" + std::to_string(::getpid()) + ".wav");
+        std::error_code Error;
+        ASSERT_TRUE(S.Export(File, Error)) << Error.message();
+        EXPECT_EQ(Head(File, Streamed.size() + 1), Streamed);
+        fs::remove(File);
+    }
+}
+
+// Each file type holds the WAV file's very samples, read back through libsndfile; FLAC
+// takes no float.
+TEST(MeasurementSignal, EveryFileTypeHoldsTheSameSamples)
+{
+    const std::pair<TFileType, int> Types[] = {{TFileType::Wav, SF_FORMAT_WAV},
+                                               {TFileType::Flac, SF_FORMAT_FLAC},
+                                               {TFileType::Aiff, SF_FORMAT_AIFF},
+                                               {TFileType::W64, SF_FORMAT_W64}};
+    const std::pair<TSampleEncoding, int> Encodings[] = {{TSampleEncoding::Pcm16, SF_FORMAT_PCM_16},
+                                                         {TSampleEncoding::Pcm24, SF_FORMAT_PCM_24},
+                                                         {TSampleEncoding::Float32, SF_FORMAT_FLOAT}};
+    const fs::path File = fs::temp_directory_path() / ("type-" + std::to_string(::getpid()));
+    for (const auto& [Encoding, Minor] : Encodings) {
+        TMeasurementSignal S = Noise(TNoiseColour::White, 44100, 0.05, -16);
+        S.Format.Encoding = Encoding;
+        S.Format.Channels = 2;
+        S.Format.Route = TChannelRoute::Inverted;
+        const TWaveFile Wav = Exported(S);
+        for (const auto& [Type, Major] : Types) {
+            SCOPED_TRACE(std::to_string(Major) + " " + std::to_string(Minor));
+            S.Type = Type;
+            if (Type == TFileType::Flac && Encoding == TSampleEncoding::Float32) {
+                EXPECT_NE(S.Fault().find("FLAC"), std::string::npos) << S.Fault();
+                continue;
+            }
+            std::error_code Error;
+            ASSERT_TRUE(S.Export(File, Error)) << Error.message();
+            const TWaveFile Read = TWaveFile::Read(File.string());
+            const int Expected = Type == TFileType::Wav && Encoding == TSampleEncoding::Pcm24 ? SF_FORMAT_WAVEX : Major;
+            EXPECT_EQ(Read.Format, Expected | Minor);
+            EXPECT_EQ(Read.Rate, 44100);
+            EXPECT_EQ(Read.Channels, Wav.Channels);
+        }
+    }
+    fs::remove(File);
+}
+
+} // namespace
+
+namespace {
+
+// This second of white noise peaks 15.70 dB above its RMS, past the crest that Gaussian
+// noise keeps to all but once in ten million samples; measured whole, it is refused at
+// -15 dBFS with the level it takes, and at that level its peak is full scale.
+TEST(MeasurementSignal, NoiseWhoseExactPeakWouldClipIsRefused)
+{
+    TMeasurementSignal S = Seeded(Noise(TNoiseColour::White, 192000, 1, -15), 1626);
+    S.Format.Encoding = TSampleEncoding::Float32;
+    EXPECT_EQ(S.Fault(), "") << "by the usual crest";
+    ASSERT_TRUE(S.MeasureNoise());
+    const std::string Fault = S.Fault();
+    const std::string Says = "so it takes at most ";
+    ASSERT_NE(Fault.find(Says), std::string::npos) << Fault;
+    const double Highest = std::stod(Fault.substr(Fault.find(Says) + Says.size()));
+    EXPECT_NEAR(Highest, -15.6976, 0.0002) << Fault;
+
+    S.Level = Highest;
+    EXPECT_EQ(S.Fault(), "");
+    const TWaveFile W = Exported(S);
+    double Peak = 0, Sum = 0;
+    for (const double V : W.Channels[0]) {
+        Peak = std::max(Peak, std::abs(V));
+        Sum += V * V;
+    }
+    EXPECT_LE(Peak, 1.0);
+    EXPECT_GT(Peak, 0.9999);
+    EXPECT_NEAR(10 * std::log10(Sum / double(W.Channels[0].size())), Highest, 0.0001);
+}
+
+} // namespace
+
+namespace {
+
+// A noise file short enough is written from the samples its measuring kept, a longer one
+// from the same noise made again: both are the same file.
+TEST(MeasurementSignal, KeptNoiseIsTheNoiseMadeAgain)
+{
+    TMeasurementSignal S = Noise(TNoiseColour::Brown, 48000, 0.5, -20);
+    S.Format.Channels = 2;
+    ASSERT_TRUE(S.MeasureNoise());
+    ASSERT_NE(S.Measured->Kept, nullptr);
+    std::ostringstream Kept, Again;
+    ASSERT_TRUE(S.Write(Kept));
+    S.Measured->Kept.reset();
+    ASSERT_TRUE(S.Write(Again));
+    EXPECT_EQ(Kept.str().size(), S.FileSize());
+    EXPECT_TRUE(Kept.str() == Again.str());
 }
 
 // The stream of a sweep as the sound output reads it, Frames frames from its start, in

@@ -417,6 +417,33 @@ TEST(TVoiceMixerTest, WithoutFadingEveryTransitionIsImmediate)
     EXPECT_FALSE(T.FMixer.Audible());
 }
 
+// A sound that follows one whose fade is over, with or without fading, is itself alone:
+// what is left of the fade's copy in the mixer is never heard again.
+TEST(TVoiceMixerTest, AFadeThatIsOverIsNotHeardAgain)
+{
+    for (const bool Fading : {false, true}) {
+        SCOPED_TRACE(Fading ? "fading" : "not fading");
+        TScene T;
+        T.Play(1500);
+        T.Pull(1000);
+        T.Stop();
+        T.Pull(2000); // the fade and silence after it
+        ASSERT_FALSE(T.FMixer.Audible());
+        T.FFading = Fading;
+        T.Play(1000, 1.0);
+        T.Pull(500);
+        for (std::size_t I = 0; I < 500; ++I) {
+            // A fade-in rises to the tone; the tone is never exceeded or displaced.
+            const float Tone = ToneSample(1000, 1.0, I);
+            const float Heard = T.FHeard[3000 + I];
+            if (Fading)
+                ASSERT_LE(std::abs(Heard), std::abs(Tone) + 1e-6f) << "frame " << I;
+            else
+                ASSERT_EQ(Heard, Tone) << "frame " << I;
+        }
+    }
+}
+
 } // namespace
 
 // The same looped image started again while it is heard, as after a change of level or a
