@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -229,46 +230,60 @@ TEST_F(TLiveToneTest, EndlessNoiseNeverRepeats)
     EXPECT_LT(std::abs(Correlation(Sound, 0, Rate, Rate)), 0.05);
 }
 
+// An endless tone as the component hands it to an output, kept there while a mixer reads it.
+struct TEndless {
+    TRecordingOutput Output;
+    TToneGen Gen{nullptr, Output};
+
+    TSoundStream* Play(double Hz, TTGWave Wave)
+    {
+        Gen.SetPrecise(true);
+        Gen.SetLoop(true);
+        Gen.SetExactFrequency(Hz);
+        Gen.SetWaveform(Wave);
+        Gen.Play();
+        return Output.PlayingStream();
+    }
+};
+
 // A new tone that takes a while to make: the old one was stopped to make way for it, and
-// held on at full level meanwhile, read ahead of the device. The new one takes over from
-// where the held one has got to, in the device's mixer: the same tone going on at the new
-// pitch or in the new shape, its level never dipping and no step steeper than its own.
+// held on at full level meanwhile. The new one takes over from where the held one has got
+// to, in the device's mixer: the same tone going on at the new pitch or in the new shape,
+// its level never dipping and no step steeper than its own. The held tone may itself have
+// come in just before, its crossfade not yet over when it was stopped.
 TEST(LiveTone, ANewToneTakesOverFromAHeldOneWhereItHasGot)
 {
+    struct TTone {
+        double Hz;
+        TTGWave Wave;
+    };
     struct TCase {
         const char* Name;
-        double From, To;
-        TTGWave Before, After;
+        std::vector<TTone> Before; // each played in turn, the next 1 ms after the one before
+        TTone After;
         double Making; // seconds
     };
     const TCase Cases[] = {
-        {"1000 to 1001 Hz, made in 30 ms", 1000, 1001, tgSine, tgSine, 0.030},
-        {"1000 to 1000.3 Hz, made at once", 1000, 1000.3, tgSine, tgSine, 0},
-        {"440 to 466.2 Hz, made in 0.2 s", 440, 466.2, tgSine, tgSine, 0.2},
-        {"sine to triangle, made in 30 ms", 1000, 1000, tgSine, tgTriangle, 0.030},
-        {"square to triangle, 300 to 301 Hz, made in 50 ms", 300, 301, tgSquare, tgTriangle, 0.050},
+        {"1000 to 1001 Hz, made in 30 ms", {{1000, tgSine}}, {1001, tgSine}, 0.030},
+        {"1000 to 1000.3 Hz, made at once", {{1000, tgSine}}, {1000.3, tgSine}, 0},
+        {"440 to 466.2 Hz, made in 0.2 s", {{440, tgSine}}, {466.2, tgSine}, 0.2},
+        {"sine to triangle, made in 30 ms", {{1000, tgSine}}, {1000, tgTriangle}, 0.030},
+        {"square to triangle, 300 to 301 Hz, made in 50 ms", {{300, tgSquare}}, {301, tgTriangle}, 0.050},
+        {"a triangle stopped as it came in over a sine, then 1 Hz up, made in 30 ms",
+         {{1000, tgSine}, {1000, tgTriangle}},
+         {1001, tgTriangle},
+         0.030},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
-        // Each tone's stream as the component hands it to an output, kept there.
-        TRecordingOutput OldOutput, NewOutput;
-        TToneGen OldGen(nullptr, OldOutput), NewGen(nullptr, NewOutput);
-        auto Endless = [](TToneGen& Gen, TRecordingOutput& Output, double Hz, TTGWave Wave) {
-            Gen.SetPrecise(true);
-            Gen.SetLoop(true);
-            Gen.SetExactFrequency(Hz);
-            Gen.SetWaveform(Wave);
-            Gen.Play();
-            return Output.PlayingStream();
+        std::vector<std::unique_ptr<TEndless>> Tones;
+        auto Stream = [&Tones](const TTone& Tone) {
+            Tones.push_back(std::make_unique<TEndless>());
+            return Tones.back()->Play(Tone.Hz, Tone.Wave);
         };
-        TSoundStream* const Old = Endless(OldGen, OldOutput, C.From, C.Before);
-        TSoundStream* const New = Endless(NewGen, NewOutput, C.To, C.After);
-        ASSERT_TRUE(Old && New);
-        const int ToneRate = Old->Rate();
-
         TVoiceMixer Mixer;
-        Mixer.SetRate(ToneRate);
         std::vector<float> Sound;
+        int ToneRate = 0;
         auto Pull = [&](double Seconds) {
             std::vector<float> Block(2 * 480);
             for (auto Left = std::size_t(Seconds * ToneRate); Left > 0;) {
@@ -279,19 +294,28 @@ TEST(LiveTone, ANewToneTakesOverFromAHeldOneWhereItHasGot)
                 Left -= Count;
             }
         };
-        TVoice Voice;
-        Voice.Load(*Old);
-        Mixer.Start(Voice, true);
-        Pull(0.2);
+        auto Start = [&](TSoundStream* Playing) {
+            ASSERT_NE(Playing, nullptr);
+            if (ToneRate == 0) {
+                ToneRate = Playing->Rate();
+                Mixer.SetRate(ToneRate);
+            }
+            TVoice Voice;
+            Voice.Load(*Playing);
+            Mixer.Start(Voice, true);
+        };
+        for (std::size_t K = 0; K < C.Before.size(); ++K) {
+            Start(Stream(C.Before[K]));
+            Pull(K == 0 ? 0.2 : 0.001);
+        }
         Mixer.Stop(true, true);
         Pull(C.Making);
-        Voice.Load(*New);
-        Mixer.Start(Voice, true);
+        Start(Stream(C.After));
         Pull(0.3);
 
         const std::size_t Settled = std::size_t(ToneRate / 20); // after the fade-in
         const std::vector<float> Levels =
-            Envelope(Sound, Settled, Sound.size(), std::size_t(ToneRate / std::min(C.From, C.To)) + 1);
+            Envelope(Sound, Settled, Sound.size(), std::size_t(ToneRate / std::min(C.Before[0].Hz, C.After.Hz)) + 1);
         EXPECT_GT(DeepestDipDb(Levels), -1.0);
         const float Own = std::max(Steepest(Sound, Settled, Settled + std::size_t(ToneRate / 10)),
                                    Steepest(Sound, Sound.size() - std::size_t(ToneRate / 10), Sound.size()));
