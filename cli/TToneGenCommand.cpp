@@ -846,7 +846,7 @@ bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
         }
     }
     if (optind < Argc)
-        throw EUsage{"unexpected argument '" + Words[std::size_t(optind)] + "'; tonegen takes options only"};
+        throw EUsage{"unknown option '" + Words[std::size_t(optind)] + "'"}; // as before: there are no operands
     if (FLoop && !FPlay)
         throw EUsage{"--loop: goes with --play"};
     if (!FFade && !FPlay)

@@ -226,8 +226,8 @@ TEST_F(CommandTest, GnuSpellingsMeanWhatThePlainOnesDo)
         EXPECT_FALSE(R.Out.empty()) << Gnu[0];
     }
     const TBadCase Refused[] = {
-        {{"--", "-i"}, "unexpected argument '-i'; tonegen takes options only"},
-        {{"-i", "tone.wav"}, "unexpected argument 'tone.wav'"},
+        {{"--", "-i"}, "unknown option '-i'"}, // after --, no option: and tonegen takes nothing else
+        {{"-i", "tone.wav"}, "unknown option 'tone.wav'"},
         {{"-sx"}, "unknown option '-x'"},
         {{"--s"}, "unknown option '--s'"}, // stereo, sweep, seed...
         {{"--loop=1", "-p"}, "--loop: takes no value"},
