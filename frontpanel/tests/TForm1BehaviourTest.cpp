@@ -41,6 +41,14 @@ class TForm1BehaviourTest : public QObject, TPanelFixture {
         for (int I = 0; I < Times; ++I)
             QTest::keyClick(W, K);
     }
+    // Triggers an item of the panel's menu or of one of its submenus, without opening it.
+    void Trigger(const QString& Caption)
+    {
+        for (QMenu* Menu : FForm->findChildren<QMenu*>())
+            for (QAction* Action : Menu->actions())
+                if (Action->text() == Caption)
+                    Action->trigger();
+    }
     // Types into an entry box and leaves it by clicking Target, as a person would.
     void Type(TEdit* Edit, const QString& Text)
     {
@@ -531,12 +539,6 @@ private slots:
                                                            {FForm->RadioButton5, tgNoise}};
         const char* const Colours[] = {"Белый", "Розовый", "Коричневый"};
         const char* const Routes[] = {"Оба", "Только левый", "Только правый", "Правый в противофазе"};
-        const auto Pick = [this](const char* Caption) {
-            for (QMenu* Menu : FForm->findChildren<QMenu*>())
-                for (QAction* Action : Menu->actions())
-                    if (Action->text() == Caption)
-                        Action->trigger();
-        };
         const Qt::Key Keys[] = {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Left};
         for (int Step = 0; Step < 300; ++Step) {
             switch (Random() % 11) {
@@ -546,8 +548,8 @@ private slots:
             case 3: Click(Waves[Random() % 5].first); break;
             case 4: Click(Random() % 2 ? FForm->RadioButton6 : FForm->RadioButton7); break;
             case 5: Click(Random() % 2 ? FForm->RadioButton8 : FForm->RadioButton9); break;
-            case 6: Pick(Colours[Random() % 3]); break;
-            case 7: Pick(Routes[Random() % 4]); break;
+            case 6: Trigger(Colours[Random() % 3]); break;
+            case 7: Trigger(Routes[Random() % 4]); break;
             case 8:
                 if (FForm->LbButton1->isEnabled())
                     Click(FForm->LbButton1);
@@ -588,8 +590,8 @@ private slots:
             if (Coloured)
                 QCOMPARE(FForm->PlayingSignal()->Colour, Choices.Colour);
         }
-        Pick("Белый");
-        Pick("Оба");
+        Trigger("Белый");
+        Trigger("Оба");
     }
 
     // What plays where it is not the plain tone is said on the run strip and to assistive
@@ -636,18 +638,12 @@ private slots:
         QFETCH(QString, Route);
         QFETCH(QString, Typed);
         QFETCH(QString, Says);
-        const auto Pick = [this](const QString& Caption) {
-            for (QMenu* Menu : FForm->findChildren<QMenu*>())
-                for (QAction* Action : Menu->actions())
-                    if (Action->text() == Caption)
-                        Action->trigger();
-        };
         FForm->ToneGen1->SetPrecise(Precise);
         Click(FForm->SpeedButton5);
         Click(Noise ? FForm->RadioButton5 : FForm->RadioButton1);
         Click(FForm->RadioButton9);
-        Pick(Colour);
-        Pick(Route);
+        Trigger(Colour);
+        Trigger(Route);
         QVERIFY(!FForm->PlayingNote()->isVisible()); // nothing plays yet
         Click(FForm->LbButton1);
         Click(FForm->SpeedButton6);
@@ -658,8 +654,8 @@ private slots:
         QCOMPARE(FForm->iLedBar3->accessibleDescription(), Says);
         Click(FForm->LbButton2);
         QVERIFY(!FForm->PlayingNote()->isVisible());
-        Pick("Белый");
-        Pick("Оба");
+        Trigger("Белый");
+        Trigger("Оба");
     }
 
     void StartWithANonNumberGoesToTheErrorReport()
