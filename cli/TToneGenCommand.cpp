@@ -16,8 +16,9 @@
 #include <utility>
 
 #include "NoteNames.h"
+#include "ProcessOutput.h"
+#include "TDeviceOutput.h"
 #include "TSoundOutput.h"
-#include "TSoundService.h"
 #include "TToneGen.h"
 #include "TToneSetting.h"
 #include "Version.h"
@@ -644,7 +645,7 @@ void TToneGenCommand::CheckCombinations() const
 
 int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
 {
-    TSoundService& Sound = TSoundService::Instance();
+    TDeviceOutput& Sound = ProcessOutput();
     if (FListDevices) {
         for (const std::string& Name : Sound.Outputs())
             FOut << Name << '\n';
@@ -652,8 +653,7 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
             return ExitOk;
     }
     if (FDevice) {
-        const std::vector<std::string> Names = Sound.Outputs();
-        if (std::find(Names.begin(), Names.end(), *FDevice) == Names.end())
+        if (!Sound.Knows(*FDevice))
             return Fail(ExitFailed, "--device: there is no sound output named '" + *FDevice +
                                         "'; tonegen --list-devices lists them");
         Sound.UseOutput(*FDevice);

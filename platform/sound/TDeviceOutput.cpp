@@ -1,5 +1,7 @@
 #include "TDeviceOutput.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <thread>
 
@@ -19,6 +21,11 @@ void TDeviceOutput::UseBuffering(const TBuffering& Buffering)
 }
 
 const TDeviceOutput::TBuffering& TDeviceOutput::Buffering() { return Chosen; }
+
+std::uint32_t TDeviceOutput::BufferFrames(int Rate)
+{
+    return std::clamp(std::bit_floor(unsigned(Rate * Chosen.BufferSeconds * 1.5)), 64u, 4096u);
+}
 
 // The audio thread: copy, scale and mix, count the buffer, wake a blocking play.
 void TDeviceOutput::Feed(float* Out, std::uint32_t Frames)
@@ -224,6 +231,12 @@ void TDeviceOutput::Rest(std::chrono::milliseconds Limit)
 {
     std::unique_lock<std::mutex> Hold(FInterruptLock);
     FInterruptedUp.wait_for(Hold, Limit, [this] { return FInterrupted.load(); });
+}
+
+bool TDeviceOutput::Knows(const std::string& Name)
+{
+    const std::vector<std::string> Names = Outputs();
+    return std::find(Names.begin(), Names.end(), Name) != Names.end();
 }
 
 bool TDeviceOutput::IsPlaying() const { return FPlaying.load(); }

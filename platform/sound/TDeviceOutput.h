@@ -38,6 +38,8 @@ public:
     // Chooses the buffering of the devices opened from now on; before the first sound.
     static void UseBuffering(const TBuffering& Chosen);
     static const TBuffering& Buffering();
+    // A device buffer at Rate: the power of two of frames nearest the buffering's length.
+    static std::uint32_t BufferFrames(int Rate);
     static constexpr std::chrono::milliseconds RetryInterval{1000};
     // A blocking play ends with a fault when the device has taken no samples for this long.
     static constexpr std::chrono::seconds StallTimeout{4};
@@ -58,6 +60,8 @@ public:
     virtual std::vector<std::string> Outputs() = 0;
     // Plays on the output of this name from the next sound on; empty: the default one.
     virtual void UseOutput(std::string Name) = 0;
+    // An output of this name is there to be used.
+    virtual bool Knows(const std::string& Name);
     // Makes sure a device runs at Rate, opening, replacing or reopening one as needed.
     // False when there is no output; Fault() says why.
     virtual bool Open(int Rate) = 0;

@@ -30,7 +30,8 @@ Uint16 DeviceFrames(int Rate)
 }
 
 // SDL's drivers to try in turn: the ones SDL_AUDIODRIVER names, in its order, or else
-// every driver SDL offers except the two that play nowhere, which must be asked for. (SDL
+// every driver SDL offers except the two that play nowhere and its PipeWire driver (which
+// fills a fixed buffer whatever the graph's quantum), which must be asked for. (SDL
 // itself goes on to the next driver only when one cannot start at all, not when it starts
 // but has no device to open.)
 std::vector<std::string> Drivers()
@@ -45,7 +46,7 @@ std::vector<std::string> Drivers()
     }
     for (int I = 0; I < SDL_GetNumAudioDrivers(); ++I) {
         const std::string_view Name = SDL_GetAudioDriver(I);
-        if (Name != "dummy" && Name != "disk")
+        if (Name != "dummy" && Name != "disk" && Name != "pipewire")
             Names.emplace_back(Name);
     }
     return Names;
