@@ -77,9 +77,7 @@ void UseUtf8Characters()
         std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     // Our own options; the others are left to Qt (-platform, -style, ...), which takes out
     // of the list those that it knows.
@@ -184,3 +182,7 @@ int main(int argc, char** argv)
         return 1;
     }
 }
+
+} // namespace
+
+int main(int argc, char** argv) { TDeviceOutput::Leave(Run(argc, argv)); }

@@ -33,5 +33,5 @@ int main(int argc, char** argv)
     } catch (const std::exception& Error) {
         std::cerr << "tonegen: " << Error.what() << '\n';
     }
-    return Code;
+    TDeviceOutput::Leave(Code);
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <thread>
 
 namespace {
@@ -224,6 +226,14 @@ void TDeviceOutput::Interrupt()
     FInterrupted.store(true);
     Wake();
     FInterruptedUp.notify_all();
+}
+
+void TDeviceOutput::Leave(int Code)
+{
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(Code);
 }
 
 // Woken by an interrupt alone, not by every buffer as a blocking play is.

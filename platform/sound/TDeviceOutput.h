@@ -76,6 +76,10 @@ public:
     // Safe from any thread (a signal watcher): the program is ending, so a blocking play
     // or a rest that waits now, or would wait later, returns at once.
     void Interrupt();
+    // Ends the process with Code, its output flushed, without closing the device: a sound
+    // server that stopped answering would hold the close, and the program with it, for as
+    // long as it stays stopped; the system closes the connection as the process ends.
+    [[noreturn]] static void Leave(int Code);
     bool Interrupted() const { return FInterrupted.load(); }
 
     bool IsPlaying() const;                   // a sound is being played (not yet ended)
