@@ -345,6 +345,11 @@ struct TPipeWireOutput::TImpl {
         pw_properties* Props = pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
                                                  PW_KEY_MEDIA_ROLE, "Production", nullptr);
         pw_properties_set(Props, PW_KEY_NODE_LATENCY, NodeLatency(Rate).c_str());
+        // Who plays, as mixers and the PulseAudio layer show each stream.
+        const pw_properties* Client = pw_context_get_properties(FContext);
+        for (const char* Key : {PW_KEY_APP_NAME, PW_KEY_APP_PROCESS_ID, PW_KEY_APP_PROCESS_BINARY})
+            if (const char* Value = pw_properties_get(Client, Key))
+                pw_properties_set(Props, Key, Value);
         if (const std::string Node = Target(); !Node.empty())
             pw_properties_set(Props, PW_KEY_TARGET_OBJECT, Node.c_str());
         FStream = pw_stream_new(FCore, "soundgen", Props);
