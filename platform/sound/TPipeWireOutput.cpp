@@ -32,7 +32,7 @@ struct TSink {
 std::string NameIn(const char* Json)
 {
     const std::string_view Text = Json ? Json : "";
-    const std::string_view Key = "\"name\":\"";
+    const std::string_view Key = R"("name":")";
     const std::size_t From = Text.find(Key);
     if (From == Text.npos)
         return {};
