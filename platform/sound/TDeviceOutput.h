@@ -68,6 +68,7 @@ public:
     virtual bool IsOpen() const = 0;            // a device is open and has not been lost
     virtual int DeviceRate() const = 0;         // sample rate the device is open at, 0 if not open
     virtual const char* DriverName() const = 0; // the library's driver that plays, or null
+    virtual int DeviceOpenings() const = 0;     // how often a device was opened in this process
 
     // Returns once what was last sent to the device has been heard, a fading stop
     // included, or after half a second at most: a program that ends closes the device and

@@ -77,6 +77,7 @@ struct TPipeWireOutput::TImpl {
     // The calling thread's.
     bool FDetachedOpen = false;
     int FDeviceRate = 0;
+    int FDeviceOpenings = 0;
     std::string FOutputName;
     TClock::time_point FNextAttempt{};
 
@@ -385,6 +386,7 @@ struct TPipeWireOutput::TImpl {
             Disconnect();
             return Failed("pipewire: " + (Why.empty() ? std::string("the server does not answer") : Why));
         }
+        ++FDeviceOpenings;
         return true;
     }
 };
@@ -491,6 +493,8 @@ bool TPipeWireOutput::Open(int Rate)
 bool TPipeWireOutput::IsOpen() const { return HasDevice() && !Lost(); }
 
 int TPipeWireOutput::DeviceRate() const { return FImpl->FDeviceRate; }
+
+int TPipeWireOutput::DeviceOpenings() const { return FImpl->FDeviceOpenings; }
 
 const char* TPipeWireOutput::DriverName() const { return FImpl->FCore ? "pipewire" : nullptr; }
 

@@ -43,6 +43,7 @@ public:
     bool IsOpen() const override;
     int DeviceRate() const override;
     const char* DriverName() const override;
+    int DeviceOpenings() const override;
     // The node latency asked of the graph for a stream of Rate, "frames/rate": the
     // buffering's buffer length.
     static std::string NodeLatency(int Rate);

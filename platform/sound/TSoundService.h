@@ -32,8 +32,8 @@ public:
     bool IsOpen() const override;
     int DeviceRate() const override;
     const char* DriverName() const override; // the SDL driver of the open device, or null
-    int DeviceOpenings() const;              // how often a device was opened in this process
-    bool AudioThreadRealTime() const;        // the audio thread has run, under real-time scheduling
+    int DeviceOpenings() const override;
+    bool AudioThreadRealTime() const; // the audio thread has run, under real-time scheduling
 
     ~TSoundService() override;
 
