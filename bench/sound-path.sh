@@ -208,7 +208,7 @@ for ((run = 1; run <= rounds; run++)); do
   measure_cost sox
   kill -INT "$player" 2>/dev/null; wait "$player" || true; player=
   if [ "$kind" = pipewire ]; then
-    [ -f "$dir/pw-play.wav" ] || sox -q -n -r 48000 -c 2 -b 16 "$dir/pw-play.wav" synth $((seconds + 4)) sine 1000
+    [ -f "$dir/pw-play.wav" ] || sox -q -n -r 48000 -c 2 -b 16 "$dir/pw-play.wav" synth $((seconds + 4)) sine 1000 vol 0.5
     pw-play "$dir/pw-play.wav" &
     player=$!
     measure_cost pw-play

@@ -125,6 +125,8 @@ TEST_F(TPipeWireOutputTest, ABlockingPlayReturnsOnceItsEndHasBeenThroughTheGraph
     // Cycles of a 1024-frame quantum from a thread of their own: the 4800-frame sound ends
     // in the fifth, and is heard two cycles later.
     const TWaveImage Image = TWaveImage::Sine(Rate, 2, 1000, 0.1, 0.5);
+    // As on a server: no cycle before the stream is open at the sound's rate.
+    ASSERT_TRUE(FOutput->Open(Rate));
     std::atomic<bool> Done{false};
     std::atomic<int> Cycles{0};
     std::thread Graph([&] {
