@@ -131,9 +131,10 @@ TEST_F(TPipeWireOutputTest, ABlockingPlayReturnsOnceItsEndHasBeenThroughTheGraph
     std::atomic<int> Cycles{0};
     std::thread Graph([&] {
         while (!Done.load()) {
+            // Counted as it begins: the cycle that completes the play wakes it at once.
+            ++Cycles;
             TFakeBuffer Fake(8192, 1024);
             FOutput->Render(Fake.Buffer());
-            ++Cycles;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
