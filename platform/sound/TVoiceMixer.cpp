@@ -84,7 +84,9 @@ void TVoiceMixer::Start(const TVoice& Voice, bool Fading)
     FVoice = Voice;
     FVoiceFade = FadeFramesOf(Voice);
     FFadeInFrames = FVoiceFade;
-    const bool Held = Audible() && FTailPosition <= FTailEnd - FTailFade; // not yet fading
+    // A cut-off sound still heard that has not begun to fade. (The voice, new here, is no
+    // sign of one: after a reset the copy holds an old sound that must not come back.)
+    const bool Held = FTailPosition < FTailEnd && FTailPosition <= FTailEnd - FTailFade;
     // What follows a sound still heard may go on from it: a stream takes up the phases of
     // the stream before, and the same looped image again goes on from where it was. When
     // nothing but frequencies changed, it simply takes the old one's place.
