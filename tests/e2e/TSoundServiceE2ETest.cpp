@@ -67,11 +67,6 @@ TEST_F(TLoopedToneTest, SoundServiceComesBackAfterTheServerRestarts)
         [&] { ASSERT_TRUE(Sound.PlaySound(Image.Data(), TSoundOutput::Looped)) << Sound.Fault(); },
         [&] { Sound.Stop(); });
     EXPECT_EQ(Sound.Fault(), "");
-    // On PipeWire this sound reaches the sink (recorded at the sink itself as well) without
-    // its first quantum, its fade-in: not yet understood, so its start is not held to the
-    // tone's course there.
-    if (dynamic_cast<TSoundService*>(&Sound) == nullptr)
-        GTEST_SKIP() << "PipeWire: the start of a sound after a start that found no server";
     ExpectLoopedTone({.Frequency = 1000, .RightPeak = 0.5f, .LeftToRight = 1.0});
 }
 
