@@ -23,18 +23,22 @@ public:
     // How much sound waits between the mixer and the speaker: the device's buffers and the
     // PulseAudio queue (PULSE_LATENCY_MSEC, unless the user has chosen one; SDL alone would
     // ask PulseAudio to queue a single buffer, which drops out whenever the audio thread is
-    // late).
+    // late). PipeWire has no queue behind its graph: the graph's cycle (node.latency) is
+    // the whole margin, so it asks for longer cycles than SDL's buffers.
     struct TBuffering {
         double BufferSeconds;
         const char* PulseLatencyMs;
+        double GraphSeconds;
     };
     // For a panel whose user waits for every change: about 6 ms buffers and a 30 ms queue
     // bring a knob turn to the speaker in about 24 ms (bench/play-latency.sh), with half as
     // much again to spare as a 20 ms queue for a server that is late.
-    static constexpr TBuffering Responsive{0.006, "30"};
+    // On PipeWire, cycles of about 11 ms: a knob turn reaches the sink in about 7 ms, and
+    // the graph wakes half as often as at 5 ms.
+    static constexpr TBuffering Responsive{0.006, "30", 0.011};
     // For a player nobody waits on: about 40 ms buffers and a 200 ms queue ride out a
     // starved process and wake the audio thread and the server far less often.
-    static constexpr TBuffering Steady{0.04, "200"};
+    static constexpr TBuffering Steady{0.04, "200", 0.04};
     // Chooses the buffering of the devices opened from now on; before the first sound.
     static void UseBuffering(const TBuffering& Chosen);
     static const TBuffering& Buffering();

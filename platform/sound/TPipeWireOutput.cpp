@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -500,7 +501,10 @@ const char* TPipeWireOutput::DriverName() const { return FImpl->FCore ? "pipewir
 
 std::string TPipeWireOutput::NodeLatency(int Rate)
 {
-    return std::to_string(BufferFrames(Rate)) + "/" + std::to_string(Rate);
+    // The power of two of frames nearest the buffering's cycle, as for SDL's buffers.
+    const unsigned Frames =
+        std::clamp(std::bit_floor(unsigned(Rate * TDeviceOutput::Buffering().GraphSeconds * 1.5)), 64u, 8192u);
+    return std::to_string(Frames) + "/" + std::to_string(Rate);
 }
 
 void TPipeWireOutput::Render(pw_buffer& Buffer)

@@ -45,7 +45,7 @@ public:
     const char* DriverName() const override;
     int DeviceOpenings() const override;
     // The node latency asked of the graph for a stream of Rate, "frames/rate": the
-    // buffering's buffer length.
+    // buffering's cycle.
     static std::string NodeLatency(int Rate);
 
     // One cycle: fills Buffer's first data block with as many frames as it asks for

@@ -169,8 +169,8 @@ TEST(TPipeWireOutputLatencyTest, ThePanelAsksForSmallBuffersAndThePlayerForLarge
         int Rate;
         const char* Expected;
     };
-    const TCase Cases[] = {{TDeviceOutput::Responsive, 48000, "256/48000"},
-                           {TDeviceOutput::Responsive, 96000, "512/96000"},
+    const TCase Cases[] = {{TDeviceOutput::Responsive, 48000, "512/48000"},
+                           {TDeviceOutput::Responsive, 96000, "1024/96000"},
                            {TDeviceOutput::Steady, 48000, "2048/48000"},
                            {TDeviceOutput::Steady, 44100, "2048/44100"}};
     for (const TCase& Case : Cases) {
