@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "Conversions.h"
+#include "ProcessOutput.h"
 #include "TApplication.h"
 #include "TArtwork.h"
+#include "TDeviceOutput.h"
 #include "TEndingSignals.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TScreenFit.h"
 #include "TScreenshots.h"
-#include "TSoundService.h"
 #include "Version.h"
 
 namespace {
@@ -78,9 +79,7 @@ void UseUtf8Characters()
         std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     // Our own options; the others are left to Qt (-platform, -style, ...), which takes out
     // of the list those that it knows.
@@ -113,7 +112,7 @@ int main(int argc, char** argv)
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    TSoundService::UseBuffering(TSoundService::Responsive);
+    TDeviceOutput::UseBuffering(TDeviceOutput::Responsive);
     // Before Qt's and the sound output's threads start, which inherit the blocked signals.
     TEndingSignals Signals;
 
@@ -182,10 +181,14 @@ int main(int argc, char** argv)
         Form1.show();
         const int Code = Application.exec();
         // The tone stopped on closing fades out before the device closes.
-        TSoundService::Instance().WaitHeard();
+        ProcessOutput().WaitHeard();
         return Code;
     } catch (const std::exception& Error) {
         std::fprintf(stderr, "soundgen: %s\n", Error.what());
         return 1;
     }
 }
+
+} // namespace
+
+int main(int argc, char** argv) { TDeviceOutput::Leave(Run(argc, argv)); }

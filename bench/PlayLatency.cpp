@@ -1,7 +1,9 @@
 // Knob to speaker: how long after a turn of the panel's level knob from 0 to 100 (and after
-// a click on the start button) the tone is heard at the sink of a PulseAudio server, and
-// whether a steady tone drops out while the frequency knob turns. The sink's monitor is
-// read in one-millisecond blocks, each stamped on arrival.
+// a click on the start button) the tone is heard at the sink of a PulseAudio server (or of
+// PipeWire, through its PulseAudio layer), and whether a steady tone drops out while the
+// frequency knob turns. The sink's monitor is read in one-millisecond blocks, each stamped
+// on arrival; PLAY_LATENCY_FRAGMENT_MS asks the server for larger fragments (a recorder
+// that asks for 1 ms pulls PipeWire's whole graph down to its smallest quantum).
 // Run by bench/play-latency.sh.
 
 #include <QApplication>
@@ -19,10 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include "TDeviceOutput.h"
 #include "TEdit.h"
 #include "TForm1.h"
 #include "TLbButton.h"
-#include "TSoundService.h"
 #include "TiKnob.h"
 
 namespace {
@@ -43,7 +45,8 @@ public:
         const pa_sample_spec Spec{PA_SAMPLE_FLOAT32LE, Rate, 2};
         pa_buffer_attr Attr{};
         Attr.maxlength = std::uint32_t(-1);
-        Attr.fragsize = Block * 2 * sizeof(float);
+        const char* Fragment = std::getenv("PLAY_LATENCY_FRAGMENT_MS");
+        Attr.fragsize = std::uint32_t(Block * 2 * sizeof(float)) * std::uint32_t(Fragment ? std::atoi(Fragment) : 1);
         int Error = 0;
         FStream = pa_simple_new(nullptr, "play-latency", PA_STREAM_RECORD, "test_sink.monitor", "monitor", &Spec,
                                 nullptr, &Attr, &Error);
@@ -149,8 +152,10 @@ void Report(const char* What, std::vector<double> Ms, int Missed)
         std::printf("%-16s nothing heard\n", What);
         return;
     }
-    std::printf("%-16s median %5.1f ms, range %5.1f to %5.1f ms, 90%% under %5.1f ms (%zu trials, %d unheard)\n", What,
-                Ms[Ms.size() / 2], Ms.front(), Ms.back(), Ms[Ms.size() * 9 / 10], Ms.size(), Missed);
+    std::printf("%-16s median %5.1f ms, range %5.1f to %5.1f ms, 90%% under %5.1f ms, 95%% under %5.1f ms (%zu "
+                "trials, %d unheard)\n",
+                What, Ms[Ms.size() / 2], Ms.front(), Ms.back(), Ms[Ms.size() * 9 / 10], Ms[Ms.size() * 95 / 100],
+                Ms.size(), Missed);
 }
 
 void Wait(std::chrono::milliseconds Time) { QTest::qWait(int(Time.count())); }
@@ -160,7 +165,7 @@ void Wait(std::chrono::milliseconds Time) { QTest::qWait(int(Time.count())); }
 int main(int argc, char** argv)
 {
     // As the panel's program does.
-    TSoundService::UseBuffering(TSoundService::Responsive);
+    TDeviceOutput::UseBuffering(TDeviceOutput::Responsive);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication Application(argc, argv);
     const int Trials = argc > 1 ? std::atoi(argv[1]) : 40;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# tonegen's sound path through a real PulseAudio server of its own, beside sox through the
-# same server in the same run:
+# tonegen's sound path through a real sound server of its own (PulseAudio, or PipeWire,
+# which tonegen plays to natively), beside sox through the same server in the same run, and
+# on PipeWire beside pw-play too:
 #  - load: a 6 s play of 1000 Hz under stress-ng (4 busy loops, 2 memory thrashers, 1 disk
 #    writer), ROUNDS rounds each; the sound lost in gaps at the sink, summed, and the exit
 #    codes;
@@ -12,13 +13,16 @@
 #    as a share of one core, and the scheduler's nanoseconds) and voluntary context
 #    switches a second, of the player and of the server; the panel too when soundgen is
 #    built (on a private Openbox desktop, its start button pressed).
+# On PipeWire the graph runs at 48000 Hz, so purity is measured at that sink only, and the
+# server's cost is that of pipewire, wireplumber and pipewire-pulse together.
 # Each program keeps its own buffering: PULSE_LATENCY_MSEC is unset.
-# Usage: bench/sound-path.sh [BUILD_DIR] [ROUNDS] [SECONDS]
+# Usage: bench/sound-path.sh [BUILD_DIR] [ROUNDS] [SECONDS] [pulse|pipewire]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
 rounds=${2:-3}
 seconds=${3:-20}
+kind=${4:-pulse}
 tonegen=$build/bin/tonegen
 soundgen=$build/bin/soundgen
 measure=$build/bench/sound_path_measure
@@ -29,9 +33,8 @@ for tool in stress-ng sox parecord pactl; do
   command -v "$tool" >/dev/null || { echo "sound-path: no $tool (scripts/install-deps)" >&2; exit 1; }
 done
 
+. "$here/bench/sound-server.sh"
 dir=$(mktemp -d)
-pulse=$dir/pulse
-export PULSE_SERVER=unix:$pulse/run/native PULSE_CLIENTCONFIG=$pulse/client.conf SDL_AUDIODRIVER=pulseaudio
 unset PULSE_LATENCY_MSEC
 load= rec= player= desktop_up=
 cleanup() {
@@ -39,14 +42,15 @@ cleanup() {
   [ -z "$rec" ] || kill -INT "$rec" 2>/dev/null || true
   [ -z "$load" ] || { kill -INT -- "-$load" 2>/dev/null; sleep 1; kill -KILL -- "-$load" 2>/dev/null; } || true
   [ -z "$desktop_up" ] || "$here/scripts/desktop-test-server" stop "$dir/desktop" >/dev/null 2>&1 || true
-  "$here/scripts/pulse-test-server" stop "$pulse" >/dev/null 2>&1 || true
+  sound_server_stop
   rm -rf "$dir"
 }
 trap cleanup EXIT
 
-"$here/scripts/pulse-test-server" start "$pulse" >/dev/null
-server=$(cat "$pulse/run/pid")
+sound_server_start "$kind" "$dir/server"
+mapfile -t servers < <(sound_server_pids)
 rates=(44100 48000 96000)
+[ "$kind" = pulse ] || rates=(48000)
 for r in "${rates[@]}"; do
   # A description of its own: SDL knows the default sink by it.
   pactl load-module module-null-sink sink_name=path_$r rate=$r format=float32le channels=2 \
@@ -168,7 +172,9 @@ tick=$(getconf CLK_TCK)
 ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 nanos() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 wakes() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'; }
-snapshot() { echo "$(ticks "$1") $(nanos "$1") $(wakes "$1") $(ticks "$server") $(nanos "$server") $(wakes "$server") $(date +%s%N)"; }
+# The server's figures: the sum over its processes.
+server_sum() { local f=$1 p s=0; for p in "${servers[@]}"; do s=$((s + $("$f" "$p"))); done; echo "$s"; }
+snapshot() { echo "$(ticks "$1") $(nanos "$1") $(wakes "$1") $(server_sum ticks) $(server_sum nanos) $(server_sum wakes) $(date +%s%N)"; }
 # "program % (stat), program % (ns), program wakes/s, server % (stat), server % (ns), server wakes/s"
 cost_of() {
   awk -v tick="$tick" -v a="$1" -v b="$2" 'BEGIN {
@@ -201,6 +207,13 @@ for ((run = 1; run <= rounds; run++)); do
   player=$!
   measure_cost sox
   kill -INT "$player" 2>/dev/null; wait "$player" || true; player=
+  if [ "$kind" = pipewire ]; then
+    [ -f "$dir/pw-play.wav" ] || sox -q -n -r 48000 -c 2 -b 16 "$dir/pw-play.wav" synth $((seconds + 4)) sine 1000 vol 0.5
+    pw-play "$dir/pw-play.wav" &
+    player=$!
+    measure_cost pw-play
+    kill -INT "$player" 2>/dev/null; wait "$player" || true; player=
+  fi
   if [ -n "$panel" ]; then
     "$here/scripts/desktop-test-server" run "$dir/desktop" env XDG_CONFIG_HOME="$dir/config" "$soundgen" >/dev/null 2>&1 &
     player=$!
@@ -226,7 +239,7 @@ for row in "${purity_rows[@]}"; do echo "  $row"; done
 echo
 echo "cost (medians of $rounds runs)  program %  (ns %)  wakes/s | server %  (ns %)  wakes/s | program+server %"
 declare -A total
-for who in tonegen sox panel; do
+for who in tonegen sox pw-play panel; do
   grep -q "^$who " "$costs" || continue
   col() { awk -v w="$who" -v c="$1" '$1 == w { print $c }' "$costs" | median; }
   total[$who]=$(awk -v w="$who" '$1 == w { print $2 + $5 }' "$costs" | median)
@@ -235,5 +248,9 @@ for who in tonegen sox panel; do
 done
 for who in tonegen panel; do
   [ -n "${total[$who]:-}" ] || continue
-  awk -v w="$who" -v a="${total[$who]}" -v b="${total[sox]}" 'BEGIN { printf "  %s / sox, program+server: %.2fx\n", w, (b > 0 ? a / b : 0) }'
+  for beside in sox pw-play; do
+    [ -n "${total[$beside]:-}" ] || continue
+    awk -v w="$who" -v o="$beside" -v a="${total[$who]}" -v b="${total[$beside]}" \
+      'BEGIN { printf "  %s / %s, program+server: %.2fx\n", w, o, (b > 0 ? a / b : 0) }'
+  done
 done

@@ -23,8 +23,9 @@
 
 #include "NoteNames.h"
 #include "TLiveSource.h"
+#include "ProcessOutput.h"
+#include "TDeviceOutput.h"
 #include "TSoundOutput.h"
-#include "TSoundService.h"
 #include "TToneGen.h"
 #include "TToneSetting.h"
 #include "Version.h"
@@ -920,7 +921,7 @@ void TToneGenCommand::CheckCombinations() const
 
 int TToneGenCommand::Execute(const std::atomic<int>& Interrupt)
 {
-    TSoundService& Sound = TSoundService::Instance();
+    TDeviceOutput& Sound = ProcessOutput();
     if (FListDevices) {
         for (const std::string& Name : Sound.Outputs())
             FOut << Name << '\n';
@@ -928,8 +929,7 @@ int TToneGenCommand::Execute(const std::atomic<int>& Interrupt)
             return ExitOk;
     }
     if (FDevice) {
-        const std::vector<std::string> Names = Sound.Outputs();
-        if (std::find(Names.begin(), Names.end(), *FDevice) == Names.end())
+        if (!Sound.Knows(*FDevice))
             return Fail(ExitFailed, "--device: there is no sound output named '" + *FDevice +
                                         "'; tonegen --list-devices lists them");
         Sound.UseOutput(*FDevice);
@@ -1099,9 +1099,9 @@ int TToneGenCommand::ExecuteMeasurement(TToneGen& Gen, const std::atomic<int>& I
         if (const std::int64_t Now = Played->Made(); Now != Made) {
             Made = Now;
             Progressed = std::chrono::steady_clock::now();
-        } else if (std::chrono::steady_clock::now() - Progressed >= TSoundService::StallTimeout) {
+        } else if (std::chrono::steady_clock::now() - Progressed >= TDeviceOutput::StallTimeout) {
             Fault = "sound output stalled: the device took no samples for " +
-                    std::to_string(TSoundService::StallTimeout.count()) + " s";
+                    std::to_string(TDeviceOutput::StallTimeout.count()) + " s";
             break;
         }
         const auto Left = std::chrono::milliseconds(1000 * std::max<std::int64_t>(Frames - Made, 0) / Rate + 5);

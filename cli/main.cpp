@@ -5,15 +5,16 @@
 #include <exception>
 #include <iostream>
 
+#include "ProcessOutput.h"
+#include "TDeviceOutput.h"
 #include "TEndingSignals.h"
-#include "TSoundService.h"
 #include "TToneGenCommand.h"
 
 int main(int argc, char** argv)
 {
     // Nobody waits on a change here: sound queued well ahead keeps playing through a
     // busy moment of the machine.
-    TSoundService::UseBuffering(TSoundService::Steady);
+    TDeviceOutput::UseBuffering(TDeviceOutput::Steady);
 
     // A reader of standard output that stops reading ends an export there, with a word on
     // standard error, not silently.
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
     TEndingSignals Signals;
     Signals.OnEnding([&Interrupted, &Signals] {
         Interrupted = Signals.Signal();
-        TSoundService::Instance().Interrupt();
+        ProcessOutput().Interrupt();
     });
 
     int Code = TToneGenCommand::ExitFailed;
@@ -33,9 +34,9 @@ int main(int argc, char** argv)
         TToneGenCommand Command(std::cout, std::cerr);
         Code = Command.Run(std::vector<std::string>(argv + 1, argv + argc), Interrupted);
         // A sound cut short fades out; the end of a sound is still in the server's queue.
-        TSoundService::Instance().WaitHeard();
+        ProcessOutput().WaitHeard();
     } catch (const std::exception& Error) {
         std::cerr << "tonegen: " << Error.what() << '\n';
     }
-    return Code;
+    TDeviceOutput::Leave(Code);
 }

@@ -15,7 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "TSoundService.h"
+#include "ProcessOutput.h"
+#include "TDeviceOutput.h"
 #include "TToneGen.h"
 
 namespace {
@@ -201,9 +202,9 @@ void TPanelMenu::AddOneOf(const TOneOf& Group)
 }
 
 // The panel plays through the process's sound service; another output has no list.
-TSoundService* TPanelMenu::Service() const
+TDeviceOutput* TPanelMenu::Service() const
 {
-    return &FToneGen.Output() == &TSoundService::Instance() ? &TSoundService::Instance() : nullptr;
+    return &FToneGen.Output() == &ProcessOutput() ? &ProcessOutput() : nullptr;
 }
 
 // The outputs as the sound service lists them, the default first; checked, the one that
@@ -245,7 +246,7 @@ void TPanelMenu::ChooseOutput(const std::string& Name)
 
 void TPanelMenu::UseChosenOutput()
 {
-    TSoundService* Sound = Service();
+    TDeviceOutput* Sound = Service();
     if (FOutputChecked || !Sound)
         return;
     const std::vector<std::string> Names = Sound->Outputs();

@@ -19,7 +19,7 @@
 class QMenu;
 class QSettings;
 class QWidget;
-class TSoundService;
+class TDeviceOutput;
 class TToneGen;
 
 class TPanelMenu : public QObject {
@@ -80,7 +80,7 @@ private:
     void AddOneOf(const TOneOf& Group);
     void ShowOutputs(QMenu* Menu);
     void ChooseOutput(const std::string& Name);
-    TSoundService* Service() const;
+    TDeviceOutput* Service() const;
 
     TToneGen& FToneGen;
     QMenu* FMenu;

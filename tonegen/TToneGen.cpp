@@ -10,7 +10,8 @@
 #include "ImageMemory.h"
 #include "NoteNames.h"
 #include "PreciseSynthesis.h"
-#include "TSoundService.h"
+#include "ProcessOutput.h"
+#include "TDeviceOutput.h"
 #include "TToneStream.h"
 
 namespace {
@@ -26,7 +27,7 @@ double LimitedFrequency(double Hz)
 // ---------------------------------------------------------------------------------------
 // Creation and destruction
 
-TToneGen::TToneGen(TComponent* AOwner) : TToneGen(AOwner, TSoundService::Instance()) {}
+TToneGen::TToneGen(TComponent* AOwner) : TToneGen(AOwner, ProcessOutput()) {}
 
 TToneGen::TToneGen(TComponent* AOwner, TSoundOutput& Output) : TComponent(AOwner), FOutput(Output)
 {

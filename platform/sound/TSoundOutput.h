@@ -1,7 +1,7 @@
 #pragma once
 // What a tone generator needs from a sound output: play a WAV image that lives in memory,
 // once or looped, blocking or in the background; stop it; and a per-channel output volume.
-// The process's output is TSoundService; tests put a recording stand-in in its place.
+// The process's output is a TDeviceOutput; tests put a recording stand-in in its place.
 
 #include <chrono>
 #include <cstdint>

@@ -12,30 +12,26 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// The buffering of the devices opened from now on (see TSoundService::TBuffering).
-TSoundService::TBuffering Buffering = TSoundService::Responsive;
-
 // The device always runs float32 stereo; SDL converts to whatever the output really is.
 // Its buffer is the power of two of frames nearest the buffering's length: SDL holds one
 // back before the server's queue, so it adds to the delay of every change.
 Uint16 DeviceFrames(int Rate)
 {
-    return Uint16(std::clamp(std::bit_floor(unsigned(Rate * Buffering.BufferSeconds * 1.5)), 64u, 4096u));
+    return Uint16(
+        std::clamp(std::bit_floor(unsigned(Rate * TDeviceOutput::Buffering().BufferSeconds * 1.5)), 64u, 4096u));
 }
 
 // SDL's drivers to try in turn: the ones SDL_AUDIODRIVER names, in its order, or else
-// every driver SDL offers except the two that play nowhere, which must be asked for. (SDL
+// every driver SDL offers except the two that play nowhere and its PipeWire driver (which
+// fills a fixed buffer whatever the graph's quantum), which must be asked for. (SDL
 // itself goes on to the next driver only when one cannot start at all, not when it starts
 // but has no device to open.)
 std::vector<std::string> Drivers()
@@ -50,7 +46,7 @@ std::vector<std::string> Drivers()
     }
     for (int I = 0; I < SDL_GetNumAudioDrivers(); ++I) {
         const std::string_view Name = SDL_GetAudioDriver(I);
-        if (Name != "dummy" && Name != "disk")
+        if (Name != "dummy" && Name != "disk" && Name != "pipewire")
             Names.emplace_back(Name);
     }
     return Names;
@@ -59,70 +55,17 @@ std::vector<std::string> Drivers()
 } // namespace
 
 struct TSoundService::TImpl {
-    // Owned by the calling thread.
+    TSoundService& FOwner;
     bool FDriverUp = false; // SDL's audio runs on a driver
     SDL_AudioDeviceID FDevice = 0;
     int FDeviceRate = 0;
     int FDeviceOpenings = 0;
     int FNativeRate = -1;    // not yet asked
     std::string FOutputName; // the output chosen by name, or empty for the default
-    bool FLooping = false;
-    int FReplacing = 0; // above 0, a stop makes way for the next sound
-    std::string FFault;
     TClock::time_point FNextAttempt{};
-
-    // The sound being read and the fading end of the one before. Changed by the calling
-    // thread only with the device locked, so the callback (which runs with the device lock
-    // held) sees it whole.
-    TVoiceMixer FMixer;
-    // The stream the mixer reads, and the ones it was given before, which it may read on
-    // while they fade out; let go on the calling thread only, once the mixer reads them no
-    // more (seen under the lock, freed after it).
-    std::unique_ptr<TSoundStream> FStream;
-    struct TRetired {
-        std::unique_ptr<TSoundStream> Stream;
-        bool Read = true;
-    };
-    std::vector<TRetired> FRetired;
-
-    void Retire(std::unique_ptr<TSoundStream> Stream)
-    {
-        if (Stream)
-            FRetired.push_back({std::move(Stream)});
-    }
-    // With the device locked: which of the retired streams the mixer still reads.
-    void SeeRetired()
-    {
-        for (TRetired& Old : FRetired)
-            Old.Read = FMixer.Reads(Old.Stream.get());
-    }
-    // After the lock: the streams no longer read go.
-    void FreeRetired()
-    {
-        std::erase_if(FRetired, [](const TRetired& Old) { return !Old.Read; });
-    }
-
-    // Shared with the audio thread, without locks.
-    std::atomic<std::uint32_t> FVolume{0xFFFFFFFFu};
-    std::atomic<bool> FFading{true};
-    std::atomic<const std::uint8_t*> FImage{nullptr};
-    std::atomic<bool> FPlaying{false};
-    std::atomic<std::uint64_t> FBuffers{0};           // buffers filled so far
-    std::atomic<std::uint64_t> FEndBuffer{0};         // the buffer that took the last samples
-    std::atomic<std::uint64_t> FLastAudibleBuffer{0}; // the last buffer with anything in it
-    std::atomic<bool> FInterrupted{false};
     std::atomic<pthread_t> FAudioThread{}; // the thread that fills the buffers, once it has
-    // A blocking play sleeps on this; every filled buffer and an interrupt wake it. The
-    // audio thread notifies without the lock, so a wake-up can be missed: the sleeper
-    // looks again after WakeCheck at the latest.
-    std::atomic<std::uint32_t> FWake{0};
-    std::mutex FWakeLock;
-    std::condition_variable FWakeUp;
-    static constexpr std::chrono::milliseconds WakeCheck{100};
-    std::mutex FInterruptLock;
-    std::condition_variable FInterruptedUp;
 
-    TImpl()
+    explicit TImpl(TSoundService& Owner) : FOwner(Owner)
     {
         // Ending signals belong to the program, not to the sound library.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -142,24 +85,12 @@ struct TSoundService::TImpl {
                                         static_cast<std::uint32_t>(Length) / FrameBytes);
     }
 
-    // The audio thread: copy, scale and mix, count the buffer, wake a blocking play.
+    // The audio thread, real-time from its first buffer on.
     void Fill(float* Out, std::uint32_t Frames)
     {
         if (FAudioThread.load(std::memory_order_relaxed) == pthread_t{})
             BecomeRealTime();
-        const std::uint32_t Volume = FVolume.load(std::memory_order_relaxed);
-        const bool WasSounding = FMixer.Voice().Sounding();
-        const bool WasAudible = FMixer.Audible();
-        FMixer.Read(Out, Frames, float(Volume & 0xFFFF) / 65535.0f, float(Volume >> 16) / 65535.0f);
-        const std::uint64_t Buffer = FBuffers.fetch_add(1) + 1;
-        if (WasAudible)
-            FLastAudibleBuffer.store(Buffer);
-        if (WasSounding && !FMixer.Voice().Sounding()) {
-            FImage.store(nullptr);
-            FEndBuffer.store(Buffer);
-            FPlaying.store(false);
-        }
-        Wake();
+        FOwner.Feed(Out, Frames);
     }
 
     // Once, on the audio thread's first buffer: real-time round-robin scheduling, where the
@@ -174,12 +105,6 @@ struct TSoundService::TImpl {
             pthread_setschedparam(Self, SCHED_RR | SCHED_RESET_ON_FORK, &Param);
         }
         FAudioThread.store(Self, std::memory_order_relaxed);
-    }
-
-    void Wake()
-    {
-        FWake.fetch_add(1);
-        FWakeUp.notify_all();
     }
 
     // A device that SDL has given up on: its server or hardware went away. (The device is
@@ -202,7 +127,7 @@ struct TSoundService::TImpl {
             return false;
         FDeviceRate = Rate;
         ++FDeviceOpenings;
-        FMixer.SetRate(Rate); // the callback does not run before the device is unpaused
+        FOwner.SetFeedRate(Rate); // the callback does not run before the device is unpaused
         SDL_PauseAudioDevice(FDevice, 0);
         return true;
     }
@@ -214,12 +139,7 @@ struct TSoundService::TImpl {
         FDevice = 0;
         FDeviceRate = 0;
         FAudioThread.store(pthread_t{}); // a new device has a thread of its own
-        FMixer.Reset();
-        FStream.reset();
-        FRetired.clear();
-        FSounding = FStopPending = FHolding = false;
-        FImage.store(nullptr);
-        FPlaying.store(false);
+        FOwner.ResetFeed();
     }
 
     void CloseDriver()
@@ -305,14 +225,14 @@ struct TSoundService::TImpl {
             if (SDL_AudioInit(Driver.c_str()) == 0) {
                 FDriverUp = true;
                 if (OpenDevice(Rate)) {
-                    FFault.clear();
+                    FOwner.FFault.clear();
                     return true;
                 }
             }
             Reasons += (Reasons.empty() ? "" : "; ") + Driver + ": " + SDL_GetError();
             CloseDriver();
         }
-        FFault = "sound output unavailable (" + (Reasons.empty() ? "no driver" : Reasons) + ")";
+        FOwner.FFault = "sound output unavailable (" + (Reasons.empty() ? "no driver" : Reasons) + ")";
         FNextAttempt = TClock::now() + RetryInterval;
         return false;
     }
@@ -321,109 +241,7 @@ struct TSoundService::TImpl {
     {
         if (Lost())
             return std::string("sound output lost (") + SDL_GetCurrentAudioDriver() + ": the device went away)";
-        return FFault;
-    }
-
-    // The device lock, held while the mixer is changed or asked; the callback runs with it.
-    // Counted, so that a test can see how often a change asks for it.
-    class TDeviceLock {
-    public:
-        explicit TDeviceLock(TImpl& S) : FDevice(S.FDevice)
-        {
-            ++S.FDeviceLocks;
-            SDL_LockAudioDevice(FDevice);
-        }
-        ~TDeviceLock() { SDL_UnlockAudioDevice(FDevice); }
-        TDeviceLock(const TDeviceLock&) = delete;
-        TDeviceLock& operator=(const TDeviceLock&) = delete;
-
-    private:
-        SDL_AudioDeviceID FDevice;
-    };
-    int FDeviceLocks = 0;
-
-    // What the mixer was told, as this thread knows it: a voice plays (it may have ended by
-    // itself since); a stop of a playing stream that only makes way for the next sound is
-    // owed to it, to be given together with that sound; it holds a stopped sound for one.
-    bool FSounding = false;
-    bool FStopPending = false;
-    bool FHolding = false;
-
-    // A stop that makes way for the next sound is given to the mixer together with it,
-    // when the voice is a stream (which nobody else frees): a knob step then takes the
-    // device lock once. An image must be let go of now.
-    void Stop()
-    {
-        FLooping = false;
-        FImage.store(nullptr);
-        FPlaying.store(false);
-        if (FDevice == 0)
-            return;
-        const bool Hold = FReplacing > 0;
-        if (Hold && (FStopPending || !FSounding))
-            return;
-        if (Hold && FStream) {
-            FStopPending = true;
-            FSounding = false;
-            return;
-        }
-        if (!Hold && !FSounding && !FStopPending && !FHolding)
-            return;
-        // The lock is held to cut the sound and to hand its continuation over, not while
-        // the continuation is made.
-        Retire(std::move(FStream));
-        TVoiceMixer::TCut Cut;
-        bool Copying = false;
-        {
-            const TDeviceLock Locked(*this);
-            Copying = FMixer.Cut(FFading.load(), Hold, Cut);
-            SeeRetired();
-        }
-        if (Copying) {
-            FMixer.Copy(Cut);
-            const TDeviceLock Locked(*this);
-            FMixer.Hand(Cut);
-        }
-        FreeRetired();
-        FHolding = Hold;
-        FSounding = FStopPending = false;
-    }
-
-    // Hands Voice (of Image, or of Stream) to the mixer in place of what plays, which may
-    // be a stream whose stop is owed; the stream before is no longer needed once the mixer
-    // has taken up from it.
-    void Start(const TVoice& Voice, const std::uint8_t* Image, std::unique_ptr<TSoundStream> Stream = nullptr)
-    {
-        Retire(std::move(FStream));
-        FStream = std::move(Stream);
-        {
-            const TDeviceLock Locked(*this);
-            FMixer.Start(Voice, FFading.load());
-            FImage.store(Image);
-            FPlaying.store(true);
-            SeeRetired();
-        }
-        FreeRetired();
-        FSounding = true;
-        FStopPending = FHolding = false;
-    }
-
-    // A replacement ended: a stop still owed fades now, a held sound fades from here.
-    void EndReplacement()
-    {
-        if (FDevice == 0 || !(FStopPending || FHolding))
-            return;
-        Retire(std::move(FStream));
-        {
-            const TDeviceLock Locked(*this);
-            if (FStopPending)
-                FMixer.Stop(FFading.load());
-            else
-                FMixer.Release();
-            SeeRetired();
-        }
-        FreeRetired();
-        FStopPending = FHolding = false;
+        return FOwner.FFault;
     }
 
     // Buffers that follow a sample before it is heard: two, and the server's queue. SDL
@@ -431,37 +249,8 @@ struct TSoundService::TImpl {
     std::uint64_t HeardAfterBuffers() const
     {
         const char* Chosen = std::getenv("PULSE_LATENCY_MSEC");
-        const double Queue = std::atoi(Chosen && *Chosen ? Chosen : Buffering.PulseLatencyMs) / 1000.0;
+        const double Queue = std::atoi(Chosen && *Chosen ? Chosen : TDeviceOutput::Buffering().PulseLatencyMs) / 1000.0;
         return 2 + std::uint64_t(std::ceil(Queue * FDeviceRate / DeviceFrames(FDeviceRate)));
-    }
-
-    // Waits until the last samples went to the device and were heard, however late that
-    // is, or until the device stops taking samples: no buffer for StallTimeout, which no
-    // scheduling delay of a busy machine explains. Cut short by an interrupt. False when the
-    // sound did not reach its end.
-    bool WaitPlayedOut()
-    {
-        std::uint64_t Taken = FBuffers.load();
-        auto LastTaken = TClock::now();
-        std::unique_lock<std::mutex> Hold(FWakeLock);
-        for (;;) {
-            const std::uint32_t Seen = FWake.load();
-            if (!FPlaying.load() && FBuffers.load() >= FEndBuffer.load() + HeardAfterBuffers())
-                return true;
-            if (FInterrupted.load())
-                return true;
-            if (Lost())
-                return false;
-            if (const std::uint64_t Now = FBuffers.load(); Now != Taken) {
-                Taken = Now;
-                LastTaken = TClock::now();
-            } else if (TClock::now() - LastTaken >= StallTimeout) {
-                FFault = "sound output stalled: the device took no samples for " +
-                         std::to_string(StallTimeout.count()) + " s";
-                return false;
-            }
-            FWakeUp.wait_for(Hold, WakeCheck, [&] { return FWake.load() != Seen; });
-        }
     }
 };
 
@@ -471,66 +260,9 @@ TSoundService& TSoundService::Instance()
     return Service;
 }
 
-TSoundService::TSoundService() : FImpl(std::make_unique<TImpl>()) {}
-
-void TSoundService::UseBuffering(const TBuffering& Chosen)
-{
-    Buffering = Chosen;
-    setenv("PULSE_LATENCY_MSEC", Chosen.PulseLatencyMs, 0);
-}
+TSoundService::TSoundService() : FImpl(std::make_unique<TImpl>(*this)) {}
 
 TSoundService::~TSoundService() = default;
-
-bool TSoundService::PlaySound(const std::uint8_t* Image, std::uint32_t Flags)
-{
-    TImpl& S = *FImpl;
-    S.Stop();
-    // A loop never ends by itself, so it always plays in the background.
-    const bool Loops = (Flags & Loop) != 0;
-    TVoice Voice;
-    if ((Flags & Memory) == 0 || !Voice.Load(Image, Loops))
-        return false;
-    if (!S.Open(Voice.Rate()))
-        return false;
-    S.FFault.clear();
-    S.Start(Voice, Image);
-    S.FLooping = Loops;
-    if ((Flags & Async) == 0 && !Loops)
-        return S.WaitPlayedOut();
-    return true;
-}
-
-bool TSoundService::PlayStream(std::unique_ptr<TSoundStream> Stream)
-{
-    TImpl& S = *FImpl;
-    S.Stop();
-    if (!Stream || !S.Open(Stream->Rate()))
-        return false;
-    S.FFault.clear();
-    TVoice Voice;
-    Voice.Load(*Stream);
-    S.Start(Voice, nullptr, std::move(Stream));
-    S.FLooping = true;
-    return true;
-}
-
-void TSoundService::Stop() { FImpl->Stop(); }
-
-void TSoundService::SetVolume(std::uint32_t Word) { FImpl->FVolume.store(Word); }
-
-std::uint32_t TSoundService::Volume() const { return FImpl->FVolume.load(); }
-
-void TSoundService::SetFading(bool On) { FImpl->FFading.store(On); }
-
-bool TSoundService::Fading() const { return FImpl->FFading.load(); }
-
-void TSoundService::BeginReplacement() { ++FImpl->FReplacing; }
-
-void TSoundService::EndReplacement()
-{
-    if (--FImpl->FReplacing == 0)
-        FImpl->EndReplacement();
-}
 
 std::string TSoundService::Fault() const { return FImpl->Fault(); }
 
@@ -550,48 +282,21 @@ void TSoundService::UseOutput(std::string Name)
     S.FNativeRate = -1;
 }
 
-void TSoundService::WaitHeard()
-{
-    TImpl& S = *FImpl;
-    const auto Limit = TClock::now() + std::chrono::milliseconds(500);
-    auto Audible = [&S] {
-        const bool Sounding = [&S] {
-            const TImpl::TDeviceLock Locked(S);
-            return S.FMixer.Audible();
-        }();
-        return Sounding || S.FBuffers.load() < S.FLastAudibleBuffer.load() + S.HeardAfterBuffers();
-    };
-    while (S.FDevice != 0 && !S.Lost() && TClock::now() < Limit && Audible())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+bool TSoundService::HasDevice() const { return FImpl->FDevice != 0; }
 
-void TSoundService::Interrupt()
-{
-    FImpl->FInterrupted.store(true);
-    FImpl->Wake();
-    FImpl->FInterruptedUp.notify_all();
-}
+bool TSoundService::Lost() const { return FImpl->Lost(); }
 
-// Woken by an interrupt alone, not by every buffer as a blocking play is.
-void TSoundService::Rest(std::chrono::milliseconds Limit)
-{
-    std::unique_lock<std::mutex> Hold(FImpl->FInterruptLock);
-    FImpl->FInterruptedUp.wait_for(Hold, Limit, [this] { return FImpl->FInterrupted.load(); });
-}
+void TSoundService::LockDevice() { SDL_LockAudioDevice(FImpl->FDevice); }
+
+void TSoundService::UnlockDevice() { SDL_UnlockAudioDevice(FImpl->FDevice); }
+
+std::uint64_t TSoundService::HeardAfterBuffers() const { return FImpl->HeardAfterBuffers(); }
 
 bool TSoundService::IsOpen() const { return FImpl->FDevice != 0 && !FImpl->Lost(); }
-
-bool TSoundService::IsPlaying() const { return FImpl->FPlaying.load(); }
-
-bool TSoundService::IsLooping() const { return FImpl->FLooping && FImpl->FPlaying.load(); }
-
-const std::uint8_t* TSoundService::CurrentImage() const { return FImpl->FImage.load(); }
 
 int TSoundService::DeviceRate() const { return FImpl->FDeviceRate; }
 
 int TSoundService::DeviceOpenings() const { return FImpl->FDeviceOpenings; }
-
-int TSoundService::DeviceLocks() const { return FImpl->FDeviceLocks; }
 
 bool TSoundService::AudioThreadRealTime() const
 {

@@ -21,6 +21,19 @@ void TPulseServer::Stop() { RunScript("stop"); }
 
 void TPulseServer::Start() { RunScript("start"); }
 
+void TPulseServer::Freeze() { RunScript("freeze"); }
+
+void TPulseServer::Thaw() { RunScript("thaw"); }
+
+TPulseServer::TThawAtEnd::~TThawAtEnd()
+{
+    try {
+        Thaw();
+    } catch (const std::exception&) {
+        // The tests after this one will say that the server does not answer.
+    }
+}
+
 TPulseServer::TRestartAtEnd::~TRestartAtEnd()
 {
     try {
@@ -30,7 +43,7 @@ TPulseServer::TRestartAtEnd::~TRestartAtEnd()
     }
 }
 
-const char* TPulseServer::Socket() { return PULSE_DIR "/run/native"; }
+const char* TPulseServer::Socket() { return PULSE_SOCKET; }
 
 bool TPulseServer::HasStreamOf(pid_t Pid)
 {

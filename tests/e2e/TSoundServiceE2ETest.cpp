@@ -1,5 +1,8 @@
-// The service through a real PulseAudio server, also when that server goes away.
+// The process's sound output through the test server (SDL's on PulseAudio, PipeWire's own
+// on PipeWire), also when that server goes away.
 
+#include "ProcessOutput.h"
+#include "TDeviceOutput.h"
 #include "TLoopedToneTest.h"
 #include "TPulseServer.h"
 #include "TSoundService.h"
@@ -16,7 +19,7 @@ TEST_F(TLoopedToneTest, SoundServiceLoopsAToneWithSeparateChannelVolumes)
 {
     // One second of 1000 Hz: the seam falls where a cycle ends.
     const TWaveImage Image = TWaveImage::Sine(TRecorder::Rate, 2, 1000, 1.0, 0.5);
-    TSoundService& Sound = TSoundService::Instance();
+    TDeviceOutput& Sound = ProcessOutput();
     Record(
         "sound_service_loop",
         [&] {
@@ -31,7 +34,7 @@ TEST_F(TLoopedToneTest, SoundServiceComesBackAfterTheServerRestarts)
 {
     TPulseServer::TRestartAtEnd RestartAtEnd;
     const TWaveImage Image = TWaveImage::Sine(TRecorder::Rate, 2, 1000, 1.0, 0.5);
-    TSoundService& Sound = TSoundService::Instance();
+    TDeviceOutput& Sound = ProcessOutput();
     Sound.SetVolume(0xFFFFFFFF);
     ASSERT_TRUE(Sound.Open(Image.Rate())) << Sound.Fault();
     const int Openings = Sound.DeviceOpenings();
@@ -58,7 +61,7 @@ TEST_F(TLoopedToneTest, SoundServiceComesBackAfterTheServerRestarts)
     EXPECT_NE(Sound.Fault().find("unavailable"), std::string::npos) << Sound.Fault();
     const auto Failed = std::chrono::steady_clock::now();
     TPulseServer::Start();
-    std::this_thread::sleep_until(Failed + TSoundService::RetryInterval);
+    std::this_thread::sleep_until(Failed + TDeviceOutput::RetryInterval);
     Record(
         "sound_service_back",
         [&] { ASSERT_TRUE(Sound.PlaySound(Image.Data(), TSoundOutput::Looped)) << Sound.Fault(); },

@@ -69,6 +69,21 @@ protected:
         EXPECT_EQ(Client.Wait(10s), 0) << Client.ErrorText();
         return Client.OutputText();
     }
+
+    // Presses the start button at full level, so that the tone is heard, and returns once
+    // it reaches the server: the panel's default 20 Hz, whose slow wave shows a fade that
+    // is too short.
+    static void StartTone(TChildProcess& Soundgen)
+    {
+        const std::string Window =
+            X({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(Soundgen.Pid())});
+        ASSERT_FALSE(Window.empty()) << Soundgen.ErrorText();
+        const std::string Id = Window.substr(0, Window.find('\n'));
+        X({"xdotool", "mousemove", "--window", Id, LevelX, LevelY, "click", "1", "key", "End"});
+        X({"xdotool", "mousemove", "--window", Id, StartX, StartY, "click", "1"});
+        ASSERT_TRUE(WaitFor([&] { return TPulseServer::HasStreamOf(Soundgen.Pid()); }, 10s))
+            << "no tone from soundgen: " << Soundgen.ErrorText();
+    }
 };
 
 TEST_F(SoundgenProgram, EndingSignalsWhileATonePlaysCloseItWithZero)
@@ -79,16 +94,7 @@ TEST_F(SoundgenProgram, EndingSignalsWhileATonePlaysCloseItWithZero)
         TRecorder Recorder(std::string(E2E_OUTPUT_DIR) + "/soundgen_end.wav");
         Recorder.Start();
         TChildProcess Soundgen({SOUNDGEN_BINARY}, {"DISPLAY=" + Display(), "QT_QPA_PLATFORM=xcb"});
-        const std::string Window =
-            X({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(Soundgen.Pid())});
-        ASSERT_FALSE(Window.empty()) << Soundgen.ErrorText();
-        const std::string Id = Window.substr(0, Window.find('\n'));
-        // Full level, so that the tone is heard; the panel's default 20 Hz, whose slow
-        // wave shows a fade that is too short.
-        X({"xdotool", "mousemove", "--window", Id, LevelX, LevelY, "click", "1", "key", "End"});
-        X({"xdotool", "mousemove", "--window", Id, StartX, StartY, "click", "1"});
-        ASSERT_TRUE(WaitFor([&] { return TPulseServer::HasStreamOf(Soundgen.Pid()); }, 10s))
-            << "no tone from soundgen: " << Soundgen.ErrorText();
+        ASSERT_NO_FATAL_FAILURE(StartTone(Soundgen));
 
         std::this_thread::sleep_for(400ms);
         Soundgen.Signal(Signal);
@@ -105,6 +111,22 @@ TEST_F(SoundgenProgram, EndingSignalsWhileATonePlaysCloseItWithZero)
         const float Own = Rec.LargestStep(0, End - Rec.Frame(0.3), End - Rec.Frame(0.05));
         EXPECT_LE(Rec.LargestStep(0, End - Rec.Frame(0.05), Rec.Frames()), 2 * Own);
     }
+}
+
+// A server that stops answering (SIGSTOP) while the tone plays does not hold the program:
+// SIGTERM still closes it with 0. (Hung, it took until the server went on.)
+TEST_F(SoundgenProgram, AFrozenServerHoldsNothingUp)
+{
+    const TPulseServer::TThawAtEnd ThawAtEnd;
+    TChildProcess Soundgen({SOUNDGEN_BINARY}, {"DISPLAY=" + Display(), "QT_QPA_PLATFORM=xcb"});
+    ASSERT_NO_FATAL_FAILURE(StartTone(Soundgen));
+    TPulseServer::Freeze();
+    std::this_thread::sleep_for(200ms);
+    Soundgen.Signal(SIGTERM);
+    const std::optional<int> Code = Soundgen.Wait(3s);
+    TPulseServer::Thaw();
+    ASSERT_TRUE(Code.has_value()) << "soundgen did not end";
+    EXPECT_EQ(*Code, 0) << Soundgen.ErrorText();
 }
 
 } // namespace

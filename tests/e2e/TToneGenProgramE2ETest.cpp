@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -147,6 +148,34 @@ TEST(ToneGenProgram, ALostServerEndsThePlayWithOneAndSaysSo)
     }
 }
 
+// A server that stops answering (SIGSTOP) holds nothing up: an ending signal still ends a
+// loop with 0, and a blocking play that stalls says so and exits with 1. (Hung, they took
+// until the server went on.)
+TEST(ToneGenProgram, AFrozenServerHoldsNothingUp)
+{
+    const TPulseServer::TThawAtEnd ThawAtEnd;
+    for (const auto& [Signal, SignalName] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}}) {
+        SCOPED_TRACE(std::string(SignalName) + " during a loop");
+        auto Tonegen = StartPlaying(Modes[1]);
+        TPulseServer::Freeze();
+        std::this_thread::sleep_for(200ms);
+        Tonegen->Signal(Signal);
+        const std::optional<int> Code = Tonegen->Wait(3s);
+        TPulseServer::Thaw();
+        ASSERT_TRUE(Code.has_value()) << "tonegen did not end";
+        EXPECT_EQ(*Code, 0) << Tonegen->ErrorText();
+    }
+    SCOPED_TRACE("a blocking play");
+    auto Tonegen = StartPlaying(Modes[0]);
+    TPulseServer::Freeze();
+    const std::optional<int> Code = Tonegen->Wait(4s + 3s);
+    TPulseServer::Thaw();
+    ASSERT_TRUE(Code.has_value()) << "tonegen did not end";
+    EXPECT_EQ(*Code, 1);
+    const std::string Said = Tonegen->ErrorText();
+    EXPECT_EQ(Said, "tonegen: sound output stalled: the device took no samples for 4 s\n");
+}
+
 // A sound that ends where its wave happens to be (1100 Hz for 301 ms) or is cut short by
 // Ctrl-C: by default it fades out, and is heard to its end before tonegen exits; a fade's
 // steps are smaller than the tone's own. Without fading the end is the image's own step.
@@ -164,7 +193,12 @@ TEST(ToneGenProgram, APlayedSoundEndsWithoutAClick)
         {"loop ended by Ctrl-C", {"-d", "1000", "-p", "--loop"}, true, true},
     };
     const double Steepest = 2 * std::numbers::pi * 1100 / TRecorder::Rate;
+    // A 48 kHz sink's monitor reaches the recorder converted to its rate, which rounds an
+    // abrupt end off: the contrast is heard where nothing converts it.
+    const bool Converted = std::getenv("E2E_MONITOR_CONVERTED") != nullptr;
     for (const TCase& Case : Cases) {
+        if (!Case.Fading && Converted)
+            continue;
         SCOPED_TRACE(Case.Name);
         TRecorder Recorder(std::string(E2E_OUTPUT_DIR) + "/tonegen_end.wav");
         Recorder.Start();

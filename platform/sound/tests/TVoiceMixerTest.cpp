@@ -395,6 +395,35 @@ TEST(TVoiceMixerTest, FadesAreShortAndLeaveTheToneItself)
     EXPECT_FALSE(T.FMixer.Audible());
 }
 
+// A device closed and opened again (a lost server, a new rate) silences the mixer: the next
+// tone fades in from nothing, with nothing of the sound that was cut off before, however
+// that stop was made. (It used to crossfade from the old sound's copy, at full level.)
+TEST(TVoiceMixerTest, ASoundAfterTheDeviceReopensFadesInFromSilence)
+{
+    for (const bool Hold : {false, true}) {
+        for (const bool NewRate : {false, true}) {
+            SCOPED_TRACE(std::string(Hold ? "a held stop" : "a fading stop") + ", then " +
+                         (NewRate ? "the rate set again" : "a reset"));
+            TScene T;
+            T.Play(1000, 1.0);
+            T.Pull(1000);
+            T.Stop(Hold);
+            if (NewRate)
+                T.FMixer.SetRate(Rate);
+            else
+                T.FMixer.Reset();
+            EXPECT_FALSE(T.FMixer.Audible());
+            T.FHeard.clear();
+            T.Play(440, 0.0);
+            const std::size_t Fade = T.FMixer.FadeFrames();
+            T.Pull(2 * Fade);
+            EXPECT_EQ(T.FHeard[0], 0.0f);
+            for (std::size_t I = 0; I < 2 * Fade; ++I)
+                ASSERT_LE(std::abs(T.FHeard[I]), std::abs(ToneSample(440, 0.0, I)) + 1e-6f) << "frame " << I;
+        }
+    }
+}
+
 TEST(TVoiceMixerTest, WithoutFadingEveryTransitionIsImmediate)
 {
     TScene T;
