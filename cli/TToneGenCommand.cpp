@@ -22,9 +22,9 @@
 #include <utility>
 
 #include "NoteNames.h"
-#include "TLiveSource.h"
 #include "ProcessOutput.h"
 #include "TDeviceOutput.h"
+#include "TLiveSource.h"
 #include "TSoundOutput.h"
 #include "TToneGen.h"
 #include "TToneSetting.h"
