@@ -164,7 +164,7 @@ private:
     };
     std::vector<TRetired> FRetired;
     void Retire(std::unique_ptr<TSoundStream> Stream);
-    void SeeRetired(); // with the device locked: which of them the mixer still reads
+    void SeeRetired();  // with the device locked: which of them the mixer still reads
     void FreeRetired(); // after the lock: the streams no longer read go
 
     // Shared with the audio thread, without locks.
