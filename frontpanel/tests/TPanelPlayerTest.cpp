@@ -181,7 +181,7 @@ TEST_F(TPanelPlayerTest, PreciseChoicesAreHeardAtOnce)
     ASSERT_TRUE(Player.Signal());
     EXPECT_EQ(Player.Signal()->Colour, TNoiseColour::Pink);
     const std::size_t Noise = FLeft.size();
-    HearSeconds(0.5);
+    HearSeconds(4); // long enough for the lowest octaves to hold their level
     // Pink noise at its -15 dBFS, on the left alone.
     EXPECT_NEAR(Measure::RmsDb(Left(Noise + 2400, FLeft.size())), -15, 0.5);
     Right = 0;
