@@ -28,12 +28,12 @@ struct TEdges {
 
 // The audible band: a raised-cosine edge below 20 Hz and above the top keeps the filter
 // short without touching the band. A band asked for keeps its edges inside it, so that
-// nothing lies outside; the edges are 2 % wide, smooth enough that the filter's taper
-// lets no more than -100 dB through.
+// nothing lies outside; the edges are 2 % and 5 Hz wide, gentle enough that the filter's
+// taper lets no more than -120 dB through (2 % alone, at 100 Hz: -94 dB).
 TEdges EdgesOf(int Rate, double From, double To)
 {
     if (From > 0 && To > From)
-        return {From, std::min(From * 1.02, (From + To) / 2), std::max(To / 1.02, (From + To) / 2), To};
+        return {From, std::min(From * 1.02 + 5, (From + To) / 2), std::max(To / 1.02 - 5, (From + To) / 2), To};
     const double High = TColouredNoise::HighEdge(Rate);
     return {16.0, TColouredNoise::LowEdge(), High, std::min(High * 1.05, 0.49 * Rate)};
 }

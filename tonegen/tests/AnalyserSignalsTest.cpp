@@ -16,7 +16,6 @@
 
 #include "SignalMeasures.h"
 #include "TMeasurementSignal.h"
-#include "TMultitone.h"
 
 namespace fs = std::filesystem;
 
@@ -147,7 +146,7 @@ double BinSpread(const std::vector<double>& X, std::size_t L, int Slope)
 double OutsideBandDb(const std::vector<double>& X, double Rate, double Low, double High)
 {
     constexpr std::size_t N = 65536;
-    constexpr double Beta = 20, Guard = 12;
+    constexpr double Beta = 20, Guard = 5; // the main lobe is 6.4 bins (4.7 Hz) each side
     std::vector<double> Window(N), Sum(N / 2 + 1);
     for (std::size_t I = 0; I < N; ++I) {
         const double R = 2.0 * double(I) / double(N - 1) - 1;
@@ -231,10 +230,14 @@ double ImdOther(const TMeasurementSignal& S, const TWave& W)
     return Measure::Db(Other / Total);
 }
 
+// The bins nearest Count tones spaced logarithmically from From to To.
 std::vector<std::size_t> ToneBins(const TMeasurementSignal& S)
 {
-    return TMultitone::Bins(TMultitone::Frequencies(S.MultitoneFrom, S.MultitoneTo, S.MultitoneCount), S.Format.Rate,
-                            std::size_t(*S.Fft));
+    std::vector<std::size_t> Bins;
+    const double Step = std::log(S.MultitoneTo / S.MultitoneFrom) / (S.MultitoneCount - 1);
+    for (int I = 0; I < S.MultitoneCount; ++I)
+        Bins.push_back(std::size_t(std::llround(S.MultitoneFrom * std::exp(Step * I) * *S.Fft / S.Format.Rate)));
+    return Bins;
 }
 
 double MultitoneLeakage(const TMeasurementSignal& S, const TWave& W)
