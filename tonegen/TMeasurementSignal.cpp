@@ -186,6 +186,7 @@ TMeasurementSignal::TSource TMeasurementSignal::MakeSource(int Rate, bool Repeat
         }
         const std::vector<double> Phases = TMultitone::Phases(Tones.size());
         std::vector<TSine> Sines;
+        Sines.reserve(Tones.size());
         for (std::size_t I = 0; I < Tones.size(); ++I)
             Sines.push_back({Tones[I], 1, Phases[I]});
         return {std::make_unique<TSineSum>(Sines, std::vector<TSine>{}, Rate), TSineSum::Rms(Sines),

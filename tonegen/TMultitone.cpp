@@ -17,6 +17,7 @@ using std::numbers::pi;
 std::vector<double> TMultitone::Frequencies(double From, double To, int Count)
 {
     std::vector<double> Result;
+    Result.reserve(std::size_t(std::max(Count, 0)));
     for (int I = 0; I < Count; ++I)
         Result.push_back(From * std::pow(To / From, double(I) / double(Count - 1)));
     return Result;
@@ -25,6 +26,7 @@ std::vector<double> TMultitone::Frequencies(double From, double To, int Count)
 std::vector<std::size_t> TMultitone::Bins(const std::vector<double>& Frequencies, int Rate, std::size_t Length)
 {
     std::vector<std::size_t> Result;
+    Result.reserve(Frequencies.size());
     for (const double Hz : Frequencies)
         Result.push_back(std::size_t(std::llround(Hz * double(Length) / Rate)));
     return Result;
@@ -33,6 +35,7 @@ std::vector<std::size_t> TMultitone::Bins(const std::vector<double>& Frequencies
 std::vector<double> TMultitone::Phases(std::size_t Count)
 {
     std::vector<double> Result;
+    Result.reserve(Count);
     for (std::size_t I = 0; I < Count; ++I)
         Result.push_back(-pi * double(I) * double(I + 1) / double(Count));
     return Result;

@@ -47,6 +47,7 @@ double TSineSum::Bound(const std::vector<TSine>& Sines)
 std::vector<TSineSum::TOscillator> TSineSum::Oscillators(const std::vector<TSine>& Sines, int Rate)
 {
     std::vector<TOscillator> Result;
+    Result.reserve(Sines.size());
     for (const TSine& S : Sines) {
         const std::uint64_t Increment = TWaveTable::Increment(S.Frequency, Rate);
         const double Turn = Radians(Increment);

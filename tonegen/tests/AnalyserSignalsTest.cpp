@@ -134,7 +134,7 @@ double BinSpread(const std::vector<double>& X, std::size_t L, int Slope)
     double Sum = 0;
     for (std::size_t K = 1; K < L / 2; ++K)
         Sum += P[K] * std::pow(double(K), Slope);
-    const double Mean = Sum / double(L / 2 - 1);
+    const double Mean = Sum / (double(L) / 2 - 1);
     double Off = 0;
     for (std::size_t K = 1; K < L / 2; ++K)
         Off = std::max(Off, std::abs(Measure::Db(P[K] * std::pow(double(K), Slope) / Mean)));
@@ -234,6 +234,7 @@ double ImdOther(const TMeasurementSignal& S, const TWave& W)
 std::vector<std::size_t> ToneBins(const TMeasurementSignal& S)
 {
     std::vector<std::size_t> Bins;
+    Bins.reserve(std::size_t(S.MultitoneCount));
     const double Step = std::log(S.MultitoneTo / S.MultitoneFrom) / (S.MultitoneCount - 1);
     for (int I = 0; I < S.MultitoneCount; ++I)
         Bins.push_back(std::size_t(std::llround(S.MultitoneFrom * std::exp(Step * I) * *S.Fft / S.Format.Rate)));
