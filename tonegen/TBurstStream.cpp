@@ -41,11 +41,23 @@ double TBurstStream::Energy(double Length, TBurstWindow Window)
 
 double TBurstStream::Peak(double Length, TBurstWindow Window)
 {
-    double Peak = 0;
-    const int Steps = int(std::ceil(Length * 65536));
-    for (int I = 0; I <= Steps; ++I)
-        Peak = std::max(Peak, std::abs(Value(Length * I / Steps, Length, Window)));
-    return Peak;
+    // A coarse pass finds the highest crest, a fine one its top.
+    auto Highest = [&](double From, double To, int Steps, double& At) {
+        double Peak = 0;
+        for (int I = 0; I <= Steps; ++I) {
+            const double X = From + (To - From) * I / Steps;
+            if (const double V = std::abs(Value(X, Length, Window)); V > Peak) {
+                Peak = V;
+                At = X;
+            }
+        }
+        return Peak;
+    };
+    const int Steps = int(std::ceil(Length * 1024));
+    double At = 0;
+    Highest(0, Length, Steps, At);
+    const double Step = Length / Steps;
+    return Highest(std::max(0.0, At - Step), std::min(Length, At + Step), 65536, At);
 }
 
 void TBurstStream::Read(float* Out, std::uint32_t Frames)
