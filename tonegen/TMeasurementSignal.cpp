@@ -140,6 +140,20 @@ std::optional<double> TMeasurementSignal::RmsDbfs() const
     return 20 * std::log10(Volts / Calibration.value_or(1)) - SineCrestDb;
 }
 
+std::string TMeasurementSignal::InUnit(double Rms) const
+{
+    const double Volts = Calibration.value_or(1) * std::pow(10.0, (Rms + SineCrestDb) / 20);
+    char Text[48];
+    switch (LevelUnit) {
+    case TLevelUnit::Dbu: return Decibels(20 * std::log10(Volts / std::sqrt(0.6))) + " dBu";
+    case TLevelUnit::Dbv: return Decibels(20 * std::log10(Volts)) + " dBV";
+    case TLevelUnit::Vrms: std::snprintf(Text, sizeof Text, "%.4g V", Volts); return Text;
+    case TLevelUnit::MVrms: std::snprintf(Text, sizeof Text, "%.4g mV", Volts * 1000); return Text;
+    default:
+        return Convention == TDbfs::Aes17 ? Decibels(Rms + SineCrestDb) + " dBFS (AES17)" : Decibels(Rms) + " dBFS";
+    }
+}
+
 TMeasurementSignal::TSource TMeasurementSignal::MakeSource(int Rate, bool Repeat) const
 {
     const double Hz = Parts.empty() ? 1000 : Parts.front().Frequency;
@@ -398,8 +412,8 @@ std::string TMeasurementSignal::Fault() const
     if (const std::optional<double> Asked = RmsDbfs()) {
         const double Crest = 20 * std::log10(Peak / Rms);
         if (*Asked + Crest > 1e-9)
-            return "a level of " + Decibels(*Asked) + " dBFS RMS would clip: this signal's peaks lie " +
-                   Decibels(Crest) + " dB above its RMS, so it takes at most " + Decibels(-Crest) + " dBFS";
+            return "a level of " + InUnit(*Asked) + " RMS would clip: this signal's peaks lie " + Decibels(Crest) +
+                   " dB above its RMS, so it takes at most " + InUnit(-Crest);
     }
     return {};
 }

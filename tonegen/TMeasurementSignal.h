@@ -123,6 +123,8 @@ private:
         std::optional<double> Unlevelled{}; // its gain without a level; else it peaks at full scale
     };
     std::string SourceFault() const;
+    // A level in dBFS RMS as it was given: in its unit and convention.
+    std::string InUnit(double Rms) const;
     std::string LevelFault() const;
     TSource MakeSource(int Rate, bool Repeat) const;
     std::unique_ptr<TSoundStream> Levelled(TSource Source) const;
