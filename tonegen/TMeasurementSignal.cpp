@@ -404,7 +404,7 @@ std::string TMeasurementSignal::Fault() const
         Peak = Tone->Peak();
         if (Rms <= 0)
             return "the tone has nothing below half the rate (" + std::to_string(Rate / 2) + " Hz)";
-    } else if (Kind != TSignalKind::Sweep) {
+    } else {
         const TSource Source = MakeSource(Rate, false);
         Rms = Source.Rms;
         Peak = Source.Peak;

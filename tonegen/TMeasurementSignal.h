@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "Synthesis.h"
@@ -63,7 +64,10 @@ struct TMeasurementSignal {
     TSweepLaw Law = TSweepLaw::Exponential;
     TNoiseColour Colour = TNoiseColour::Pink;
     std::optional<std::uint64_t> Seed; // without one, every noise differs
-    // dBFS RMS. Without one a tone and a sweep peak at full scale, noise is at -20 dBFS.
+    // The whole signal's RMS, in LevelUnit. Without one noise is at -20 dBFS, the J-test at
+    // its own level, a tone of the component's parts at their shares of full scale, and
+    // any other signal reaches full scale at its peaks (a sum of tones with incommensurate
+    // frequencies, at the sum of their amplitudes, which it never quite reaches).
     std::optional<double> Level;
     TLevelUnit LevelUnit = TLevelUnit::Dbfs;
     std::optional<double> Calibration; // the RMS volts of a full-scale sine at the output

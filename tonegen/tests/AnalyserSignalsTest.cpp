@@ -470,6 +470,7 @@ TEST(AnalyserSignals, RefuseWhatCannotBeMade)
     using enum TSignalKind;
     const std::pair<TMeasurementSignal, const char*> Cases[] = {
         {With(Signal(Intermod), [](auto& S) { S.Level = -3; }), "would clip"},
+        {With(Signal(Sweep), [](auto& S) { S.Level = -3; }), "at most -3.01 dBFS"},
         {With(Signal(Intermod),
               [](auto& S) {
                   S.Intermod = TIntermod::Ccif();
