@@ -3,6 +3,7 @@
 #include <QTextEdit>
 
 #include "TArtwork.h"
+#include "TDialogFrame.h"
 #include "TFonts.h"
 #include "TSpeedButton.h"
 #include "TiGradient.h"
@@ -41,8 +42,6 @@ TForm2::TForm2(QWidget* Parent) : TCentredWindow(Parent)
     setObjectName("Form2");
     setWindowTitle("О программе !");
     setWindowIcon(TArtwork::SpeakerIcon());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
     setFixedSize(ClientWidth, ClientHeight);
     QPalette Background = palette();
     Background.setColor(QPalette::Window, WindowColor);
@@ -79,6 +78,8 @@ TForm2::TForm2(QWidget* Parent) : TCentredWindow(Parent)
     SpeedButton1->setToolTip("Закрыть окно");
     SpeedButton1->setCursor(Qt::PointingHandCursor);
     connect(SpeedButton1, &TSpeedButton::Click, this, &TForm2::SpeedButton1Click);
+    // Borderless as the panel, moved by the gradient around the text; ОК closes it.
+    new TDialogFrame(*this, {iGradient1});
 }
 
 void TForm2::SpeedButton1Click() { close(); }

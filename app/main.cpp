@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <langinfo.h>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "TEndingSignals.h"
 #include "TForm1.h"
 #include "TForm2.h"
+#include "TScreenFit.h"
 #include "TScreenshots.h"
 #include "TSoundService.h"
 #include "Version.h"
@@ -129,7 +131,11 @@ int main(int argc, char** argv)
     // What escapes start-up (a stored form that cannot be read, for example) ends the
     // program with one line rather than a trace.
     try {
-        TApplication Application(QtArgc, QtArgs.data());
+        // Pictures show the panel as laid out; on a screen it fits the screen.
+        const std::unique_ptr<TApplication> Made = ScreenshotDir.isEmpty()
+                                                       ? TScreenFit::Make(QtArgs, QtArgc)
+                                                       : std::make_unique<TApplication>(QtArgc, QtArgs.data());
+        TApplication& Application = *Made;
         if (QtArgc > 1)
             return UnknownArgument(QtArgs[1]);
         UseUtf8Characters();

@@ -12,14 +12,11 @@
 #include <string>
 
 #include "SignalMeasures.h"
+#include "TWaveFile.h"
 
 namespace {
 
-Measure::TWave Load(const char* Path)
-{
-    std::ifstream In(Path, std::ios::binary);
-    return Measure::ReadWave({std::istreambuf_iterator<char>(In), {}});
-}
+TWaveFile Load(const char* Path) { return TWaveFile::Read(Path); }
 
 } // namespace
 
@@ -27,7 +24,7 @@ int main(int argc, char** argv)
 {
     const std::string What = argc > 1 ? argv[1] : "";
     if (What == "sweep" && argc == 6) {
-        const Measure::TWave W = Load(argv[5]);
+        const TWaveFile W = Load(argv[5]);
         const double F1 = std::stod(argv[2]), F2 = std::stod(argv[3]);
         const double T = double(W.Channels.at(0).size()) / W.Rate;
         const bool Linear = std::string(argv[4]) == "linear";
@@ -39,7 +36,7 @@ int main(int argc, char** argv)
         std::printf("first_sample=%.6f frequency_error_percent=%.3g level_spread_db=%.3g\n", W.Channels[0][0],
                     100 * C.FrequencyError, C.LevelSpreadDb);
     } else if (What == "noise" && argc == 4) {
-        const Measure::TWave W = Load(argv[3]);
+        const TWaveFile W = Load(argv[3]);
         const std::string Colour = argv[2];
         const int Power = Colour == "white" ? 0 : Colour == "pink" ? 1 : 2;
         const double High = std::min(20000.0, 0.45 * W.Rate);
@@ -53,7 +50,7 @@ int main(int argc, char** argv)
     } else if (What == "level" && argc == 3) {
         std::printf("rms_dbfs=%.4f\n", Measure::RmsDb(Load(argv[2]).Channels.at(0)));
     } else if (What == "thdn" && argc == 4) {
-        const Measure::TWave W = Load(argv[3]);
+        const TWaveFile W = Load(argv[3]);
         std::printf("thdn_db=%.2f\n", Measure::ThdPlusNoiseDb(W.Channels.at(0), std::stod(argv[2]), W.Rate));
     } else {
         std::fprintf(stderr, "usage: signal_measure sweep F1 F2 log|linear FILE | noise COLOUR FILE | level FILE | "

@@ -1,20 +1,17 @@
 // Measures a recording of a sine for bench/sound-path.sh, where sox's own `stat` is too
 // coarse: THD+N to -120 dB and the level to a hundredth of a decibel, and the sound lost in
-// gaps. Reads WAV files of 16-bit PCM or 32-bit float, mono or stereo, as parecord and
-// tonegen write them; the first channel is measured.
+// gaps. Reads mono or stereo sound files, as parecord and tonegen write them; the first
+// channel is measured.
 //
 //   sound_path_measure purity FILE HZ   THD+N (dB) and level (dB of full scale)
 //   sound_path_measure gaps FILE        heard (ms), lost in gaps (ms), longest gap (ms), gaps
 
 #include "SignalMeasures.h"
+#include "TWaveFile.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,62 +24,12 @@ struct TSound {
     std::vector<double> Other;   // the second, or a copy of the first
 };
 
-std::uint32_t U32(const std::uint8_t* P)
-{
-    return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 | std::uint32_t(P[3]) << 24;
-}
-
-std::uint16_t U16(const std::uint8_t* P) { return std::uint16_t(P[0] | P[1] << 8); }
-
 TSound Read(const std::string& Path)
 {
-    std::ifstream In(Path, std::ios::binary);
-    const std::vector<std::uint8_t> File{std::istreambuf_iterator<char>(In), {}};
-    if (File.size() < 12 || std::memcmp(File.data(), "RIFF", 4) != 0 || std::memcmp(File.data() + 8, "WAVE", 4) != 0)
-        throw std::runtime_error(Path + ": not a WAV file");
-    TSound Sound;
-    std::size_t Channels = 0, Bits = 0;
-    int Tag = 0;
-    for (std::size_t Pos = 12; Pos + 8 <= File.size();) {
-        const std::uint8_t* Chunk = File.data() + Pos;
-        std::size_t Size = U32(Chunk + 4);
-        if (std::memcmp(Chunk, "fmt ", 4) == 0 && Size >= 16) {
-            Tag = U16(Chunk + 8);
-            Channels = U16(Chunk + 10);
-            Sound.Rate = int(U32(Chunk + 12));
-            Bits = U16(Chunk + 22);
-            if (Tag == 0xFFFE && Size >= 40)
-                Tag = U16(Chunk + 32);
-        } else if (std::memcmp(Chunk, "data", 4) == 0) {
-            // A writer that was killed leaves the size unset: the data runs to the end.
-            const std::size_t Rest = File.size() - Pos - 8;
-            if (Size == 0 || Size > Rest)
-                Size = Rest;
-            const bool Float = Tag == 3 && Bits == 32;
-            if ((!Float && !(Tag == 1 && Bits == 16)) || Channels < 1 || Channels > 2)
-                throw std::runtime_error(Path + ": not 16-bit or float, mono or stereo");
-            const std::size_t Width = Bits / 8;
-            const std::size_t Frames = Size / (Width * Channels);
-            for (std::size_t F = 0; F < Frames; ++F)
-                for (std::size_t C = 0; C < Channels; ++C) {
-                    const std::uint8_t* P = Chunk + 8 + (F * Channels + C) * Width;
-                    double Value;
-                    if (Float) {
-                        float V;
-                        std::memcpy(&V, P, 4);
-                        Value = V;
-                    } else {
-                        Value = std::int16_t(U16(P)) / 32768.0;
-                    }
-                    (C == 0 ? Sound.Samples : Sound.Other).push_back(Value);
-                }
-            if (Channels == 1)
-                Sound.Other = Sound.Samples;
-            return Sound;
-        }
-        Pos += 8 + Size + (Size & 1);
-    }
-    throw std::runtime_error(Path + ": no data");
+    const TWaveFile File = TWaveFile::Read(Path);
+    if (File.Channels.empty() || File.Channels.size() > 2)
+        throw std::runtime_error(Path + ": not mono or stereo");
+    return {File.Rate, File.Channels[0], File.Channels.back()};
 }
 
 // The first frame louder than Threshold, and one past the last.

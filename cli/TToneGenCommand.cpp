@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <map>
+
+#include <getopt.h>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -65,13 +71,29 @@ std::string Range(double Lo, double Hi) { return Number(Lo) + ".." + Number(Hi);
 std::string Range(const TToneSetting& Setting) { return Range(Setting.Min, Setting.Max); }
 std::string SweepRange() { return Range(TMeasurementSignal::MinSweepHz, TMeasurementSignal::MaxSweepHz); }
 
+// A number that is the whole text; none for an empty text, one with more after the number,
+// or one beyond the type's range.
+template <typename T>
+std::optional<T> WholeNumber(std::string_view Text)
+{
+    T Value{};
+    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size())
+        return std::nullopt;
+    return Value;
+}
+
+EUsage NotAccepted(const std::string& Option, const std::string& Text, const std::string& Accepts)
+{
+    return EUsage{Option + ": '" + Text + "' is not accepted; expects " + Accepts};
+}
+
 int Integer(const std::string& Option, const std::string& Text, int Lo, int Hi, const std::string& Accepts)
 {
-    int Value = 0;
-    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-    if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || Value < Lo || Value > Hi)
-        throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + Accepts};
-    return Value;
+    const std::optional<int> Value = WholeNumber<int>(Text);
+    if (!Value || *Value < Lo || *Value > Hi)
+        throw NotAccepted(Option, Text, Accepts);
+    return *Value;
 }
 
 int Integer(const std::string& Option, const std::string& Text, int Lo, int Hi)
@@ -81,25 +103,36 @@ int Integer(const std::string& Option, const std::string& Text, int Lo, int Hi)
 
 float Real(const std::string& Option, const std::string& Text, const std::string& Accepts)
 {
-    float Value = 0;
-    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-    if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || !(Value >= 0) ||
-        !std::isfinite(Value))
-        throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + Accepts};
-    return Value;
+    const std::optional<float> Value = WholeNumber<float>(Text);
+    if (!Value || !(*Value >= 0) || !std::isfinite(*Value))
+        throw NotAccepted(Option, Text, Accepts);
+    return *Value;
 }
 
 // A number with an optional unit suffix, the whole text read; nullopt when it is not one.
 std::optional<double> Measure(const std::string& Text, const std::string& Unit)
 {
-    if (Text.size() < Unit.size() || Text.compare(Text.size() - Unit.size(), Unit.size(), Unit) != 0)
+    if (Text.size() <= Unit.size() || Text.compare(Text.size() - Unit.size(), Unit.size(), Unit) != 0)
         return std::nullopt;
-    const char* const End = Text.data() + Text.size() - Unit.size();
-    double Value = 0;
-    const auto [Stop, Error] = std::from_chars(Text.data(), End, Value);
-    if (Text.size() == Unit.size() || Error != std::errc() || Stop != End || !std::isfinite(Value))
+    const std::optional<double> Value =
+        WholeNumber<double>(std::string_view(Text).substr(0, Text.size() - Unit.size()));
+    if (!Value || !std::isfinite(*Value))
         return std::nullopt;
     return Value;
+}
+
+// A sample rate in hertz, or in kilohertz with a k as sox takes it: 48000, 48k, 44.1k.
+int Rate(const std::string& Option, const std::string& Text)
+{
+    std::optional<double> Hz = Measure(Text, "k");
+    if (Hz)
+        *Hz *= 1000;
+    else
+        Hz = WholeNumber<double>(Text);
+    const double Whole = Hz ? std::round(*Hz) : 0;
+    if (!Hz || std::abs(*Hz - Whole) > 1e-6 || Whole < TSignalFormat::MinRate || Whole > TSignalFormat::MaxRate)
+        throw NotAccepted(Option, Text, Range(TSignalFormat::MinRate, TSignalFormat::MaxRate) + " (or 8k..192k)");
+    return int(Whole);
 }
 
 // A duration in whole milliseconds: 250, 250ms, 2s, 1.5s, 10min or 1h; from the component's
@@ -117,8 +150,8 @@ std::int64_t Milliseconds(const std::string& Option, const std::string& Text)
     const double Whole = Ms ? std::round(*Ms) : 0;
     if (!Ms || std::abs(*Ms - Whole) > 1e-6 || Whole < ToneSettings::Duration.Min ||
         Whole > TMeasurementSignal::MaxSeconds * 1000)
-        throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + Number(ToneSettings::Duration.Min) +
-                     " ms to 24 h (250, 250ms, 2s, 1.5s, 10min, 1h)"};
+        throw NotAccepted(Option, Text,
+                          Number(ToneSettings::Duration.Min) + " ms to 24 h (250, 250ms, 2s, 1.5s, 10min, 1h)");
     return std::int64_t(Whole);
 }
 
@@ -135,7 +168,7 @@ int Volume(const std::string& Option, const std::string& Text)
     const std::string Accepts = VolumesAccepted();
     if (const std::optional<double> Decibels = Measure(Text, "dB")) {
         if (*Decibels > 0)
-            throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + Accepts + " up to 0dB"};
+            throw NotAccepted(Option, Text, Accepts + " up to 0dB");
         return int(std::lround(100 * std::pow(10.0, *Decibels / 20)));
     }
     return Integer(Option, Text, ToneSettings::LeftVolume.Min, ToneSettings::LeftVolume.Max, Accepts);
@@ -145,7 +178,7 @@ TTGWave Wave(const std::string& Option, const std::string& Text)
 {
     const auto It = WaveNames.find(Text);
     if (It == WaveNames.end())
-        throw EUsage{Option + ": '" + Text + "' is not accepted; expects sine, square, triangle, sawtooth or noise"};
+        throw NotAccepted(Option, Text, "sine, square, triangle, sawtooth or noise");
     return It->second;
 }
 
@@ -172,7 +205,46 @@ T Named(const std::string& Option, const std::string& Text, const std::vector<st
             Accepts += '|';
         Accepts += Name;
     }
-    throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + Accepts};
+    throw NotAccepted(Option, Text, Accepts);
+}
+
+const std::vector<std::pair<const char*, TToneGenCommand::TBits>> BitsNames = {
+    {"16", TToneGenCommand::TBits::Sixteen},
+    {"24", TToneGenCommand::TBits::TwentyFour},
+    {"32f", TToneGenCommand::TBits::Float},
+    {"8", TToneGenCommand::TBits::Eight}};
+
+const char* BitsName(TToneGenCommand::TBits Bits)
+{
+    for (const auto& [Name, Value] : BitsNames)
+        if (Value == Bits)
+            return Name;
+    return "16";
+}
+
+const std::vector<std::pair<const char*, TFileType>> FileTypes = {
+    {"wav", TFileType::Wav}, {"flac", TFileType::Flac}, {"aiff", TFileType::Aiff}, {"w64", TFileType::W64}};
+
+const char* FileTypeName(TFileType Type)
+{
+    for (const auto& [Name, Value] : FileTypes)
+        if (Value == Type)
+            return Name;
+    return "wav";
+}
+
+// The type a file's name asks for by its extension; WAV for any other.
+TFileType TypeOfName(const std::string& Name)
+{
+    std::string Extension = std::filesystem::path(Name).extension().string();
+    std::transform(Extension.begin(), Extension.end(), Extension.begin(),
+                   [](unsigned char C) { return char(std::tolower(C)); });
+    if (Extension == ".aif" || Extension == ".aifc")
+        return TFileType::Aiff;
+    for (const auto& [Type, Value] : FileTypes)
+        if (Extension == std::string(".") + Type)
+            return Value;
+    return TFileType::Wav;
 }
 
 // A sweep's ends: F1:F2, each from TMeasurementSignal::MinSweepHz to MaxSweepHz.
@@ -182,14 +254,15 @@ std::pair<double, double> SweepEnds(const std::string& Option, const std::string
     double Hz[2] = {};
     bool Ok = Ends.size() == 2;
     for (std::size_t I = 0; Ok && I < 2; ++I) {
-        const auto [End, Error] = std::from_chars(Ends[I].data(), Ends[I].data() + Ends[I].size(), Hz[I]);
-        Ok = !Ends[I].empty() && Error == std::errc() && End == Ends[I].data() + Ends[I].size() &&
-             Hz[I] >= TMeasurementSignal::MinSweepHz && Hz[I] <= TMeasurementSignal::MaxSweepHz;
+        const std::optional<double> End = WholeNumber<double>(Ends[I]);
+        Ok = End && *End >= TMeasurementSignal::MinSweepHz && *End <= TMeasurementSignal::MaxSweepHz;
+        Hz[I] = End.value_or(0);
     }
     if (!Ok) {
         const TMeasurementSignal Default;
-        throw EUsage{Option + ": '" + Text + "' is not accepted; expects F1:F2, each " + SweepRange() + " Hz (" +
-                     Number(Default.From) + ':' + Number(Default.To) + ")"};
+        throw NotAccepted(Option, Text,
+                          "F1:F2, each " + SweepRange() + " Hz (" + Number(Default.From) + ':' + Number(Default.To) +
+                              ")");
     }
     return {Hz[0], Hz[1]};
 }
@@ -197,21 +270,11 @@ std::pair<double, double> SweepEnds(const std::string& Option, const std::string
 // A frequency in hertz within the component's range, fractions allowed.
 double Hertz(const std::string& Option, const std::string& Text)
 {
-    double Value = 0;
-    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    const std::optional<double> Value = WholeNumber<double>(Text);
     const TToneSetting& Frequency = ToneSettings::Frequency;
-    if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() ||
-        !(Value >= Frequency.Min && Value <= Frequency.Max))
-        throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + Range(Frequency) +
-                     " (fractions too: 1000.5)"};
-    return Value;
-}
-
-// What a note name must come to, for the messages: the component's frequencies.
-std::string NotesAccepted()
-{
-    return "a note name from " + Number(ToneSettings::Frequency.Min) + " to " + Number(ToneSettings::Frequency.Max) +
-           " Hz";
+    if (!Value || !(*Value >= Frequency.Min && *Value <= Frequency.Max))
+        throw NotAccepted(Option, Text, Range(Frequency) + " (fractions too: 1000.5)");
+    return *Value;
 }
 
 // The note numbers whose notes are in the component's range: N0..N114.
@@ -220,12 +283,21 @@ std::string NoteNumbersAccepted()
     int Lo = -1, Hi = -1;
     for (int N = 0; N <= MaxNoteNumber; ++N) {
         std::int32_t Octave = 0;
-        if (NoteToFrequency("N" + std::to_string(N), Octave) != 0) {
+        if (NoteToFrequency(std::string("N").append(std::to_string(N)), Octave) != 0) {
             Lo = Lo < 0 ? N : Lo;
             Hi = N;
         }
     }
-    return "N" + std::to_string(Lo) + "..N" + std::to_string(Hi);
+    return std::string("N").append(std::to_string(Lo)).append("..N").append(std::to_string(Hi));
+}
+
+// What a note name must be, for the messages: one of the notations, within the
+// component's frequencies; Others for the names of other tools too.
+std::string NotesAccepted(bool Others)
+{
+    return "a note name within " + Range(ToneSettings::Frequency) + " Hz; expects A..G with # or -, after O0..O9 or " +
+           "< and > (O4A is 440 Hz), or " + NoteNumbersAccepted() + " (semitones above 27.5 Hz)" +
+           (Others ? "; or scientific pitch C-1..G9 (A4 is 440 Hz, C#4, Bb3) or midi:0..127 (midi:69 is 440 Hz)" : "");
 }
 
 // The envelope's parts in the order --envelope takes them. They share one range, which the
@@ -282,6 +354,259 @@ std::string TToneGenCommand::ShortUsage()
            "Try 'tonegen --help' for the options.\n";
 }
 
+// Each option once: its names, its value, its help, what the completion offers for its
+// value, and what it does. The parser, --help and the completion are made from this table.
+struct TToneGenCommand::TOption {
+    const char* Long;
+    char Short;          // 0 when it has none
+    const char* Value;   // the value's name in the help; none for a flag
+    const char* Help;    // the help's lines, with the usage's {holes}
+    const char* Offers;  // the words the completion offers for the value; FILE or DEVICE
+    const char* Section; // a heading the help gives before it, or none
+    void (*Apply)(TToneGenCommand& C, const std::string& Option, const std::string& Value);
+};
+
+const std::vector<TToneGenCommand::TOption>& TToneGenCommand::Options()
+{
+    using C = TToneGenCommand;
+    using S = std::string;
+    static const std::vector<TOption> Table = {
+        {"frequency", 'f', "HZ", "{Frequencies}, fractions too: 1000.5 (default {Frequency})", "", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             const double Hz = Hertz(Option, Text);
+             Cmd.FToneOption = Option;
+             Cmd.FActions.emplace_back([&Cmd, Hz, Option, Text](TToneGen& G) {
+                 G.SetExactFrequency(Hz);
+                 Cmd.FFraction = Hz == std::floor(Hz) ? std::string() : Option + ": '" + Text + "'";
+             });
+         }},
+        {"note", 'n', "NAME",
+         "base frequency from a note name (A, c#, O3C#, >G, D-, N60, or\nC#4, midi:61: below); repeatable, the "
+         "octave carries over",
+         "", nullptr,
+         [](C& Cmd, const S& Option, const S& Note) {
+             Cmd.FToneOption = Option;
+             Cmd.FActions.emplace_back([&Cmd, Note, Option](TToneGen& G) {
+                 Cmd.FFraction.clear(); // the classic synthesis plays a note's nearest hertz, as it always has
+                 if (G.SetNote(Note) != 0)
+                     return;
+                 // The names other tools use, where the component's own do not read it.
+                 const double Hz = OtherNotationFrequency(Note);
+                 if (Hz <= 0)
+                     throw EUsage{Option + ": '" + Note + "' is not " + NotesAccepted(true)};
+                 G.SetFrequency(std::int16_t(Hz + 0.5));
+                 G.SetExactFrequency(Hz);
+             });
+         }},
+        {"duration", 'd', "TIME",
+         "{Shortest} ms to 24 h (default {Duration} ms): 250, 250ms, 2s, 1.5s, 10min,\n1h; the component's images "
+         "last up to {Longest} ms",
+         "", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             Cmd.FDurationMs = Milliseconds(Option, Text);
+             // Longer sounds than the component's images are measurement signals.
+             if (Cmd.FDurationMs <= ToneSettings::Duration.Max)
+                 Cmd.FActions.emplace_back([Ms = Cmd.FDurationMs](TToneGen& G) { G.SetDuration(std::int16_t(Ms)); });
+         }},
+        {"waveform", 'w', "NAME",
+         "sine | square | triangle | sawtooth | noise, or the\nmeasurement noises white | pink | brown (below)",
+         "sine square triangle sawtooth noise white pink brown", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             if (const auto It = ColourNames.find(Text); It != ColourNames.end()) {
+                 Cmd.FColour = It->second;
+                 return;
+             }
+             if (WaveNames.count(Text) == 0)
+                 throw NotAccepted(Option, Text, "sine, square, triangle, sawtooth, noise, white, pink or brown");
+             const TTGWave W = WaveNames.at(Text);
+             Cmd.FActions.emplace_back([W](TToneGen& G) { G.SetWaveform(W); });
+             Cmd.FColour.reset();
+             Cmd.FToneOption = Option + " " + Text;
+         }},
+        {"bits", 'b', "8|16|24|32f",
+         "sample width (default 16); 24 and 32f (float) for the\nmeasurement signals, 8 for the component's images",
+         "16 24 32f 8", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             Cmd.FBits = Named<TBits>(Option, Text, BitsNames);
+             if (*Cmd.FBits == TBits::Sixteen || *Cmd.FBits == TBits::Eight) {
+                 const TTGResolution R = *Cmd.FBits == TBits::Sixteen ? tg16Bit : tg8Bit;
+                 Cmd.FActions.emplace_back([R](TToneGen& G) { G.SetResolution(R); });
+             }
+         }},
+        {"rate", 'r', "RATE",
+         "sample rate, 8000..192000 or 8k..192k (default 96000); the\ncomponent's images are made at 44100 or 96000",
+         "44100 48000 88200 96000 176400 192000", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             Cmd.FRate = Rate(Option, Text);
+             if (Cmd.FRate == 96000 || Cmd.FRate == 44100) {
+                 const TTGQuality Q = Cmd.FRate == 96000 ? tgHiQ : tgLoQ;
+                 Cmd.FActions.emplace_back([Q](TToneGen& G) { G.SetQuality(Q); });
+             }
+         }},
+        {"stereo", 's', nullptr, "two channels", "", nullptr,
+         [](C& Cmd, const S&, const S&) {
+             Cmd.FActions.emplace_back([](TToneGen& G) { G.SetStereo(true); });
+             Cmd.FStereo = true;
+         }},
+        {"route", 0, "both|left|right|inverted",
+         "with -s: the signal on both channels (the default), on one\nof them, or on both with the right one inverted",
+         "both left right inverted", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             Cmd.FRoute = Named<TChannelRoute>(Option, Text,
+                                               {{"both", TChannelRoute::Both},
+                                                {"left", TChannelRoute::Left},
+                                                {"right", TChannelRoute::Right},
+                                                {"inverted", TChannelRoute::Inverted}});
+         }},
+        {"am", 0, "N:SHARE:FREQ[:WAVE]",
+         "AM entry N ({Entries}): share {Shares} percent, frequency as a\nmultiplier of the base (or Hz after "
+         "--am-hz), waveform",
+         "", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             const std::vector<std::string> Parts = Split(Text, ':');
+             if (Parts.size() < 3 || Parts.size() > 4)
+                 throw NotAccepted(Option, Text, "N:SHARE:FREQ[:WAVE]");
+             const auto Level =
+                 static_cast<TTGAMLevel>(Integer(Option + " entry", Parts[0], 1, TToneGen::AMEntries) - 1);
+             const int Share =
+                 Integer(Option + " share", Parts[1], ToneSettings::AMAmplitude.Min, ToneSettings::AMAmplitude.Max);
+             const float Frequency = Real(Option + " frequency", Parts[2], "a number 0 or above");
+             const TTGWave W = Parts.size() == 4 ? Wave(Option + " waveform", Parts[3]) : tgSine;
+             Cmd.FToneOption = Option;
+             Cmd.FActions.emplace_back(
+                 [=](TToneGen& G) { G.SetAMParameter(Level, std::int16_t(Share), Frequency, W); });
+         }},
+        {"am-hz", 0, nullptr, "AM frequencies in Hz instead of multipliers", "", nullptr,
+         [](C& Cmd, const S&, const S&) {
+             Cmd.FActions.emplace_back([](TToneGen& G) { G.SetAMUseMultiplier(false); });
+         }},
+        {"am-note", 0, "N:NAME", "AM entry N's frequency from a note name", "", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             const std::size_t Colon = Text.find(':');
+             if (Colon == std::string::npos)
+                 throw NotAccepted(Option, Text, "N:NAME");
+             const auto Level =
+                 static_cast<TTGAMLevel>(Integer(Option + " entry", Text.substr(0, Colon), 1, TToneGen::AMEntries) - 1);
+             const std::string Note = Text.substr(Colon + 1);
+             Cmd.FToneOption = Option;
+             Cmd.FActions.emplace_back([=](TToneGen& G) {
+                 if (G.SetAMNote(Level, Note) == 0)
+                     throw EUsage{Option + ": '" + Note + "' is not " + NotesAccepted(false)};
+             });
+         }},
+        {"classic", 0, nullptr,
+         "the classic synthesis on period tables, whole hertz only:\nfor images that must match earlier ones byte "
+         "for byte",
+         "", nullptr,
+         [](C& Cmd, const S&, const S&) {
+             Cmd.FActions.emplace_back([](TToneGen& G) { G.SetPrecise(false); });
+             Cmd.FClassic = true;
+         }},
+        {"precise", 0, nullptr, "the precise synthesis, the default (accepted for scripts)", "", nullptr,
+         [](C& Cmd, const S&, const S&) {
+             Cmd.FActions.emplace_back([](TToneGen& G) { G.SetPrecise(true); });
+             Cmd.FClassic = false;
+         }},
+        {"envelope", 0, "A,H,D,S,R",
+         "shape with this envelope: attack, hold, decay, release in\npercent of the length, sustain in percent of "
+         "full level",
+         "", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             const std::vector<std::string> Parts = Split(Text, ',');
+             if (Parts.size() != EnvelopeParts.size())
+                 throw NotAccepted(Option, Text, EnvelopeAccepted());
+             std::array<int, EnvelopeParts.size()> P{};
+             for (std::size_t K = 0; K < EnvelopeParts.size(); ++K)
+                 P[K] = Integer(Option, Parts[K], EnvelopeParts[K]->Min, EnvelopeParts[K]->Max, EnvelopeAccepted());
+             Cmd.FActions.emplace_back([=](TToneGen& G) {
+                 G.SetAttack(std::int16_t(P[0]));
+                 G.SetHold(std::int16_t(P[1]));
+                 G.SetDecay(std::int16_t(P[2]));
+                 G.SetSustain(std::int16_t(P[3]));
+                 G.SetRelease(std::int16_t(P[4]));
+             });
+             Cmd.FEnvelope = true;
+         }},
+        {"adsr", 0, nullptr, "shape with the component's current envelope ({Envelope})", "", nullptr,
+         [](C& Cmd, const S&, const S&) { Cmd.FEnvelope = true; }},
+        {"output", 'o', "FILE", "export the image to FILE (- for standard output)", "FILE", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             if (Text.empty())
+                 throw EUsage{Option + ": expects a file name"};
+             Cmd.FOutput = Text;
+         }},
+        {"type", 't', "wav|flac|aiff|w64",
+         "the file's type (by default from FILE's extension, else\nwav); flac, aiff and w64 make a measurement "
+         "signal",
+         "wav flac aiff w64", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) { Cmd.FType = Named<TFileType>(Option, Text, FileTypes); }},
+        {"play", 'p', nullptr, "play it and wait until it ends", "", nullptr,
+         [](C& Cmd, const S&, const S&) { Cmd.FPlay = true; }},
+        {"loop", 0, nullptr, "with --play: play it looped until Ctrl-C", "", nullptr,
+         [](C& Cmd, const S&, const S&) { Cmd.FLoop = true; }},
+        {"no-fade", 0, nullptr,
+         "with --play: start and end the sound abruptly (by default\nit fades in and out over 5 ms, longer below 50 "
+         "Hz, so\nthat it does not click)",
+         "", nullptr, [](C& Cmd, const S&, const S&) { Cmd.FFade = false; }},
+        {"volume", 0, "L[,R]",
+         "output volume for --play, {Volumes} percent (default {Volume}) or\ndecibels of full scale (-6dB is 50); "
+         "not with -o",
+         "", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             const std::vector<std::string> Parts = Split(Text, ',');
+             if (Parts.empty() || Parts.size() > 2)
+                 throw NotAccepted(Option, Text, VolumesAccepted());
+             Cmd.FLeftVolume = Volume(Option, Parts[0]);
+             Cmd.FRightVolume = Parts.size() == 2 ? Volume(Option, Parts[1]) : Cmd.FLeftVolume;
+             Cmd.FVolumeGiven = true;
+         }},
+        {"list-devices", 0, nullptr, "list the sound outputs, one a line, the default first", "", nullptr,
+         [](C& Cmd, const S&, const S&) { Cmd.FListDevices = true; }},
+        {"device", 0, "NAME", "with --play: play on the output of this name", "DEVICE", nullptr,
+         [](C& Cmd, const S&, const S& Text) { Cmd.FDevice = Text; }},
+        {"info", 'i', nullptr,
+         "print frequency, duration, waveform, bits, rate, channels,\ndata_size and image_size as key=value lines (on "
+         "standard\nerror when the image goes to standard output)",
+         "", nullptr, [](C& Cmd, const S&, const S&) { Cmd.FInfo = true; }},
+        {"help", 'h', nullptr, "show this help", "", nullptr, [](C& Cmd, const S&, const S&) { Cmd.FHelp = true; }},
+        {"version", 0, nullptr, "show the version", "", nullptr,
+         [](C& Cmd, const S&, const S&) { Cmd.FVersion = true; }},
+        {"sweep", 0, "F1:F2",
+         "a sine sweep from F1 to F2 Hz (each {Sweeps}, up or down)\nover -d, starting at phase zero, at a constant "
+         "level",
+         "",
+         "Measurement signals (with -w white|pink|brown: Gaussian noise flat in its colour\nfrom 20 Hz to 20 kHz, "
+         "white, pink at -3 dB or brown at -6 dB per octave):",
+         [](C& Cmd, const S& Option, const S& Text) { Cmd.FSweep = SweepEnds(Option, Text); }},
+        {"sweep-law", 0, "log|linear",
+         "log (the default): the same time for every octave, the\nphase of an exponential sine sweep; linear: hertz "
+         "per second",
+         "log linear", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             Cmd.FSweepLaw =
+                 Named<TSweepLaw>(Option, Text, {{"log", TSweepLaw::Exponential}, {"linear", TSweepLaw::Linear}});
+         }},
+        {"seed", 0, "N", "the same noise for the same N; without it every run differs", "", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             const std::optional<std::uint64_t> Seed = WholeNumber<std::uint64_t>(Text);
+             if (!Seed)
+                 throw NotAccepted(Option, Text, "a whole number 0 or above");
+             Cmd.FSeed = Seed;
+         }},
+        {"level", 0, "LdBFS",
+         "the signal's RMS in dBFS, such as -20dBFS; a level that\nwould clip is refused (a sine's highest is "
+         "-3.0103dBFS,\n-3.01 as rounded; noise's -15dBFS, less for a file whose\nnoise peaks higher). Without it a "
+         "tone or sweep peaks at\nfull scale and noise is at -20dBFS",
+         "", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             Cmd.FLevel = Measure(Text, "dBFS");
+             if (!Cmd.FLevel)
+                 throw NotAccepted(Option, Text, "dBFS RMS, such as -20dBFS");
+         }},
+    };
+    return Table;
+}
+
 // The help's numbers are the settings' own: each "{Name}" in its text is filled in.
 std::string TToneGenCommand::Usage()
 {
@@ -304,70 +629,46 @@ std::string TToneGenCommand::Usage()
         {"{Volumes}", Range(S::LeftVolume)},
         {"{Volume}", Number(S::LeftVolume.Default)},
         {"{Sweeps}", SweepRange()},
+        {"{Numbers}", NoteNumbersAccepted()},
     };
+    // Each option: its names in a column of 28, its help beside them, or below them when
+    // they are longer.
+    std::string Listed;
+    for (const TOption& O : Options()) {
+        if (O.Section != nullptr)
+            Listed += std::string("\n") + O.Section + "\n";
+        std::string Names = O.Short != 0 ? std::string("  -") + O.Short + ", --" : std::string("      --");
+        Names += O.Long;
+        if (O.Value != nullptr)
+            Names += std::string(" ") + O.Value;
+        const std::string Indent(28, ' ');
+        Listed += Names.size() < Indent.size() ? Names + std::string(Indent.size() - Names.size(), ' ')
+                                               : Names + "\n" + Indent;
+        for (const char C : std::string_view(O.Help))
+            Listed += C == '\n' ? "\n" + Indent : std::string(1, C);
+        Listed += '\n';
+    }
     std::string Text = R"(Usage: tonegen [OPTION]... (-o FILE | -p | -i)
 Makes a tone as a WAV image: exports it, plays it, or describes it.
-Options are applied in the order given.
+Options are applied in the order given. A value may follow its option (-f 1000) or be
+attached to it (-f1000, --frequency=1000); flags go together (-sp); -- ends the options.
 
-  -f, --frequency HZ        {Frequencies}, fractions too: 1000.5 (default {Frequency})
-  -n, --note NAME           base frequency from a note name (A, c#, O3C#, >G, D-, N60);
-                            repeatable, the octave carries over
-  -d, --duration TIME       {Shortest} ms to 24 h (default {Duration} ms): 250, 250ms, 2s, 1.5s, 10min,
-                            1h; the component's images last up to {Longest} ms
-  -w, --waveform NAME       sine | square | triangle | sawtooth | noise, or the
-                            measurement noises white | pink | brown (below)
-  -b, --bits 8|16|24|32f    sample width (default 16); 24 and 32f (float) for the
-                            measurement signals, 8 for the component's images
-  -r, --rate RATE           sample rate, 8000..192000 (default 96000); the component's
-                            images are made at 44100 or 96000
-  -s, --stereo              two channels
-      --route both|left|right|inverted
-                            with -s: the signal on both channels (the default), on one
-                            of them, or on both with the right one inverted
-      --am N:SHARE:FREQ[:WAVE]
-                            AM entry N ({Entries}): share {Shares} percent, frequency as a
-                            multiplier of the base (or Hz after --am-hz), waveform
-      --am-hz               AM frequencies in Hz instead of multipliers
-      --am-note N:NAME      AM entry N's frequency from a note name
-      --classic             the classic synthesis on period tables, whole hertz only:
-                            for images that must match earlier ones byte for byte
-      --precise             the precise synthesis, the default (accepted for scripts)
-      --envelope A,H,D,S,R  shape with this envelope: attack, hold, decay, release in
-                            percent of the length, sustain in percent of full level
-      --adsr                shape with the component's current envelope ({Envelope})
-  -o, --output FILE         export the image to FILE (- for standard output)
-  -p, --play                play it and wait until it ends
-      --loop                with --play: play it looped until Ctrl-C
-      --no-fade             with --play: start and end the sound abruptly (by default
-                            it fades in and out over 5 ms, longer below 50 Hz, so
-                            that it does not click)
-      --volume L[,R]        output volume for --play, {Volumes} percent (default {Volume}) or
-                            decibels of full scale (-6dB is 50); not with -o
-      --list-devices        list the sound outputs, one a line, the default first
-      --device NAME         with --play: play on the output of this name
-  -i, --info                print frequency, duration, waveform, bits, rate, channels,
-                            data_size and image_size as key=value lines (on standard
-                            error when the image goes to standard output)
-  -h, --help                show this help
-      --version             show the version
+)" + Listed.substr(0, Listed.size()) +
+                       R"(
+Note names (--am-note takes the first two):
+  the component's   A c# D- O3C# >G    octaves begin at A: O4A is 440 Hz, O3C is 261.626
+  note numbers      {Numbers}           semitones above 27.5 Hz: N48 is 440 Hz, N60 880 Hz
+  scientific pitch  C-1..G9 C#4 Bb3    octaves begin at C: A4 is 440 Hz, C4 is 261.626
+  MIDI              midi:0..127        note numbers of MIDI: midi:69 is 440 Hz, midi:60 C4
+A name is read as the component's where it can be: N60 is 880 Hz; MIDI note 60 is midi:60.
+All within {Frequencies} Hz; the precise synthesis plays them equal-tempered, the classic one
+at the nearest hertz.
 
-Measurement signals:
-      --sweep F1:F2         a sine sweep from F1 to F2 Hz (each {Sweeps}, up or down)
-                            over -d, starting at phase zero, at a constant level
-      --sweep-law log|linear
-                            log (the default): the same time for every octave, the
-                            phase of an exponential sine sweep; linear: hertz per second
-  -w white|pink|brown       Gaussian noise flat in its colour from 20 Hz to 20 kHz:
-                            white, pink (-3 dB per octave) or brown (-6 dB per octave)
-      --seed N              the same noise for the same N; without it every run differs
-      --level LdBFS         the signal's RMS in dBFS, such as -20dBFS; a level that
-                            would clip is refused (a sine's highest is -3.01dBFS, noise's
-                            -15dBFS). Without it a tone or sweep peaks at full scale and
-                            noise is at -20dBFS
 A sweep, a noise colour, --level, --route, -b 24 or 32f, a rate other than 44100 and
-96000 or more than {Longest} ms make a measurement signal of the precise synthesis: written
-as it is made, in constant memory (RF64 past 4 GiB), and with --play --loop endless (a
-sweep starts again). It does not take --classic, -b 8, an envelope or -w noise.
+96000, more than {Longest} ms or a FLAC, AIFF or W64 file make a measurement signal of the
+precise synthesis: written as it is made, in constant memory (RF64 past 4 GiB), and with
+--play --loop endless (a sweep starts again). It does not take --classic, -b 8, an
+envelope or -w noise.
 
 The default synthesis is precise: exact frequencies, fractions of a hertz too, a true
 sine, square, triangle and sawtooth built from their harmonics below half the sample
@@ -377,12 +678,76 @@ the cost of their distortion: a 5000 Hz sine at about -20.5 dB THD+N and 440 Hz 
 -41.5 dB (at 96000 Hz), every sine above about 14700 Hz silent at 44100 Hz, and a loop
 that clicks at its seam when the image holds no whole number of periods.
 
-Exit status: 0 done, 1 the export failed or there is no sound output, 2 a bad command line.
+Exit status: 0 done, 1 the export failed or there is no sound output, 2 a bad command line,
+128 + the signal when Ctrl-C (130), kill (143) or a closed terminal (129) ends an export.
 )";
     for (const auto& [Hole, Value] : Values)
         for (std::size_t At = Text.find(Hole); At != std::string::npos; At = Text.find(Hole, At + Value.size()))
             Text.replace(At, Hole.size(), Value);
     return Text;
+}
+
+// The bash completion: the options' names, and for a value the words its option offers,
+// file names for -o and the sound outputs for --device.
+std::string TToneGenCommand::Completion()
+{
+    std::string Cases, Quiet, All;
+    for (const TOption& O : Options()) {
+        std::string Names = O.Short != 0 ? std::string{'-', O.Short, '|'} : std::string();
+        Names.append("--").append(O.Long);
+        if (!All.empty())
+            All += ' ';
+        if (O.Short != 0)
+            All.append({'-', O.Short, ' '});
+        All.append("--").append(O.Long);
+        if (O.Value == nullptr)
+            continue;
+        const std::string Offers = O.Offers;
+        if (Offers.empty())
+            Quiet.append(Quiet.empty() ? "" : "|").append(Names);
+        else if (Offers == "FILE")
+            Cases += "        " + Names +
+                     ")\n"
+                     "            # The types it writes; directories end in a slash, for the name inside them.\n"
+                     "            compopt -o filenames 2>/dev/null\n"
+                     "            COMPREPLY=($(compgen -f -- \"$cur\" | grep -iE '\\.(wav|flac|aiff?|aifc|w64)$')"
+                     " $(compgen -d -- \"$cur\"))\n"
+                     "            [ \"$cur\" = - ] && COMPREPLY+=(-)\n"
+                     "            return ;;\n";
+        else if (Offers == "DEVICE")
+            Cases += "        " + Names +
+                     ")\n"
+                     "            local IFS=$'\\n'\n"
+                     "            COMPREPLY=($(compgen -W \"$(tonegen --list-devices 2>/dev/null)\" -- \"$cur\"))\n"
+                     "            return ;;\n";
+        else
+            Cases += "        " + Names + ")\n            COMPREPLY=($(compgen -W '" + Offers +
+                     "' -- \"$cur\"))\n            return ;;\n";
+    }
+    return "# bash completion for tonegen, made from its table of options\n"
+           "\n"
+           "_tonegen()\n"
+           "{\n"
+           "    local cur prev\n"
+           "    cur=${COMP_WORDS[COMP_CWORD]}\n"
+           "    prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+           "    # --option=value: bash splits the word at \"=\", into the option, \"=\" and the value.\n"
+           "    if [ \"$cur\" = = ]; then\n"
+           "        prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+           "        cur=\n"
+           "    elif [ \"$prev\" = = ] && [ \"$COMP_CWORD\" -ge 2 ]; then\n"
+           "        prev=${COMP_WORDS[COMP_CWORD-2]}\n"
+           "    fi\n"
+           "    case $prev in\n" +
+           Cases + "        " + Quiet +
+           ")\n"
+           "            return ;;\n"
+           "    esac\n"
+           "    COMPREPLY=($(compgen -W '" +
+           All +
+           "' -- \"$cur\"))\n"
+           "}\n"
+           "complete -F _tonegen tonegen\n";
 }
 
 int TToneGenCommand::Fail(int Code, const std::string& Message)
@@ -391,7 +756,21 @@ int TToneGenCommand::Fail(int Code, const std::string& Message)
     return Code;
 }
 
-int TToneGenCommand::Run(const std::vector<std::string>& Args, const std::atomic<bool>& Interrupt)
+int TToneGenCommand::Stopped(int Signal)
+{
+    const char* Name = sigabbrev_np(Signal);
+    const std::string What =
+        FOutput == "-" ? "the signal on standard output is cut short" : "'" + FOutput + "' is left as it was";
+    return Fail(128 + Signal, "stopped by SIG" + std::string(Name != nullptr ? Name : "?") + "; " + What);
+}
+
+// A closed pipe ends the export at once: the reader wants no more.
+int TToneGenCommand::CannotWriteStandardOutput(int Errno)
+{
+    return Fail(ExitFailed, std::string("cannot write to standard output: ") + std::strerror(Errno));
+}
+
+int TToneGenCommand::Run(const std::vector<std::string>& Args, const std::atomic<int>& Interrupt)
 {
     if (Args.empty()) {
         FErr << ShortUsage();
@@ -406,202 +785,97 @@ int TToneGenCommand::Run(const std::vector<std::string>& Args, const std::atomic
     return Execute(Interrupt);
 }
 
-// Returns false when help or the version was asked for and shown.
+// Returns false when help or the version was asked for and shown. getopt_long reads the
+// command line as GNU tools do; the messages are our own.
 bool TToneGenCommand::Parse(const std::vector<std::string>& Args)
 {
-    for (std::size_t I = 0; I < Args.size(); ++I) {
-        std::string Option = Args[I];
-        std::optional<std::string> Inline;
-        if (Option.rfind("--", 0) == 0 && Option.find('=') != std::string::npos) {
-            Inline = Option.substr(Option.find('=') + 1);
-            Option = Option.substr(0, Option.find('='));
-        }
-        auto Value = [&]() -> std::string {
-            if (Inline)
-                return *std::exchange(Inline, std::nullopt);
-            if (I + 1 >= Args.size())
-                throw EUsage{Option + ": a value is missing"};
-            return Args[++I];
-        };
+    const std::vector<TOption>& Table = Options();
+    std::vector<option> Longs;
+    Longs.reserve(Table.size() + 1);
+    // Options only, no operands: the first word that is no option ends them, and is refused.
+    // A missing value is told apart from an unknown option.
+    std::string Shorts = "+:";
+    for (const TOption& O : Table) {
+        Longs.push_back({O.Long, O.Value != nullptr ? required_argument : no_argument, nullptr, O.Short});
+        if (O.Short != 0)
+            Shorts += std::string(1, O.Short) + (O.Value != nullptr ? ":" : "");
+    }
+    Longs.push_back({});
+    std::vector<std::string> Words = {"tonegen"};
+    Words.insert(Words.end(), Args.begin(), Args.end());
+    std::vector<char*> Argv(Words.size() + 1, nullptr);
+    std::transform(Words.begin(), Words.end(), Argv.begin(), [](std::string& Word) { return Word.data(); });
+    const int Argc = int(Words.size());
 
-        if (Option == "-h" || Option == "--help") {
+    // getopt_long keeps its place in globals: from the start for each command line.
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        // The word it reads from, for the messages.
+        const auto At = std::size_t(std::max(optind, 1));
+        const std::string Word = At < Words.size() ? Words[At] : std::string();
+        int Index = -1;
+        const int Got = getopt_long(Argc, Argv.data(), Shorts.c_str(), Longs.data(), &Index);
+        if (Got == -1)
+            break;
+        const bool Long = Word.rfind("--", 0) == 0;
+        const std::string Written = Long ? Word.substr(0, Word.find('=')) : std::string{'-', char(optopt)};
+        if (Got == ':')
+            throw EUsage{Written + ": a value is missing"};
+        if (Got == '?') {
+            // A flag given a value is an option getopt_long knows.
+            const bool Known = Long && Word.find('=') != std::string::npos &&
+                               std::count_if(Table.begin(), Table.end(), [&](const TOption& O) {
+                                   return std::string_view(O.Long).substr(0, Written.size() - 2) ==
+                                          std::string_view(Written).substr(2);
+                               }) == 1;
+            throw EUsage{Known ? Written + ": takes no value" : "unknown option '" + Written + "'"};
+        }
+        const auto It =
+            Index >= 0 ? Table.begin() + Index
+                       : std::find_if(Table.begin(), Table.end(), [Got](const TOption& O) { return O.Short == Got; });
+        const std::string Option = Index >= 0 ? std::string("--").append(It->Long) : std::string{'-', It->Short};
+        It->Apply(*this, Option, optarg != nullptr ? std::string(optarg) : std::string());
+        if (FHelp) {
             FOut << Usage();
             return false;
-        } else if (Option == "--version") {
+        }
+        if (FVersion) {
             FOut << "tonegen " << SoundgenVersion << "\n";
             return false;
-        } else if (Option == "-f" || Option == "--frequency") {
-            const std::string Text = Value();
-            const double Hz = Hertz(Option, Text);
-            FToneOption = Option;
-            FActions.emplace_back([this, Hz, Option, Text](TToneGen& G) {
-                G.SetExactFrequency(Hz);
-                FFraction = Hz == std::floor(Hz) ? std::string() : Option + ": '" + Text + "'";
-            });
-        } else if (Option == "-n" || Option == "--note") {
-            const std::string Note = Value();
-            FToneOption = Option;
-            FActions.emplace_back([this, Note, Option](TToneGen& G) {
-                FFraction.clear(); // the classic synthesis plays a note's nearest hertz, as it always has
-                if (G.SetNote(Note) == 0)
-                    throw EUsage{Option + ": '" + Note + "' is not " + NotesAccepted() +
-                                 "; expects A..G with # or -, after O0..O9 or < and >, or " + NoteNumbersAccepted()};
-            });
-        } else if (Option == "-d" || Option == "--duration") {
-            FDurationMs = Milliseconds(Option, Value());
-            // Longer sounds than the component's images are measurement signals.
-            if (FDurationMs <= ToneSettings::Duration.Max)
-                FActions.emplace_back([Ms = FDurationMs](TToneGen& G) { G.SetDuration(std::int16_t(Ms)); });
-        } else if (Option == "-w" || Option == "--waveform") {
-            const std::string Text = Value();
-            if (const auto It = ColourNames.find(Text); It != ColourNames.end()) {
-                FColour = It->second;
-            } else {
-                if (WaveNames.count(Text) == 0)
-                    throw EUsage{Option + ": '" + Text +
-                                 "' is not accepted; expects sine, square, triangle, "
-                                 "sawtooth, noise, white, pink or brown"};
-                const TTGWave W = WaveNames.at(Text);
-                FActions.emplace_back([W](TToneGen& G) { G.SetWaveform(W); });
-                FColour.reset();
-                FToneOption = Option + " " + Text;
-            }
-        } else if (Option == "-b" || Option == "--bits") {
-            FBits = Named<std::string>(Option, Value(), {{"16", "16"}, {"24", "24"}, {"32f", "32f"}, {"8", "8"}});
-            if (FBits == "16" || FBits == "8") {
-                const TTGResolution R = FBits == "16" ? tg16Bit : tg8Bit;
-                FActions.emplace_back([R](TToneGen& G) { G.SetResolution(R); });
-            }
-        } else if (Option == "-r" || Option == "--rate") {
-            FRate = Integer(Option, Value(), TSignalFormat::MinRate, TSignalFormat::MaxRate);
-            if (FRate == 96000 || FRate == 44100) {
-                const TTGQuality Q = FRate == 96000 ? tgHiQ : tgLoQ;
-                FActions.emplace_back([Q](TToneGen& G) { G.SetQuality(Q); });
-            }
-        } else if (Option == "-s" || Option == "--stereo") {
-            FActions.emplace_back([](TToneGen& G) { G.SetStereo(true); });
-            FStereo = true;
-        } else if (Option == "--sweep") {
-            FSweep = SweepEnds(Option, Value());
-        } else if (Option == "--sweep-law") {
-            FSweepLaw =
-                Named<TSweepLaw>(Option, Value(), {{"log", TSweepLaw::Exponential}, {"linear", TSweepLaw::Linear}});
-        } else if (Option == "--seed") {
-            const std::string Text = Value();
-            std::uint64_t Seed = 0;
-            const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Seed);
-            if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size())
-                throw EUsage{Option + ": '" + Text + "' is not accepted; expects a whole number 0 or above"};
-            FSeed = Seed;
-        } else if (Option == "--level") {
-            const std::string Text = Value();
-            FLevel = Measure(Text, "dBFS");
-            if (!FLevel)
-                throw EUsage{Option + ": '" + Text + "' is not accepted; expects dBFS RMS, such as -20dBFS"};
-        } else if (Option == "--route") {
-            FRoute = Named<TChannelRoute>(Option, Value(),
-                                          {{"both", TChannelRoute::Both},
-                                           {"left", TChannelRoute::Left},
-                                           {"right", TChannelRoute::Right},
-                                           {"inverted", TChannelRoute::Inverted}});
-        } else if (Option == "--list-devices") {
-            FListDevices = true;
-        } else if (Option == "--device") {
-            FDevice = Value();
-        } else if (Option == "--am") {
-            const std::string Text = Value();
-            const std::vector<std::string> Parts = Split(Text, ':');
-            if (Parts.size() < 3 || Parts.size() > 4)
-                throw EUsage{Option + ": '" + Text + "' is not accepted; expects N:SHARE:FREQ[:WAVE]"};
-            const auto Level =
-                static_cast<TTGAMLevel>(Integer(Option + " entry", Parts[0], 1, TToneGen::AMEntries) - 1);
-            const int Share =
-                Integer(Option + " share", Parts[1], ToneSettings::AMAmplitude.Min, ToneSettings::AMAmplitude.Max);
-            const float Frequency = Real(Option + " frequency", Parts[2], "a number 0 or above");
-            const TTGWave W = Parts.size() == 4 ? Wave(Option + " waveform", Parts[3]) : tgSine;
-            FToneOption = Option;
-            FActions.emplace_back([=](TToneGen& G) { G.SetAMParameter(Level, std::int16_t(Share), Frequency, W); });
-        } else if (Option == "--am-hz") {
-            FActions.emplace_back([](TToneGen& G) { G.SetAMUseMultiplier(false); });
-        } else if (Option == "--am-note") {
-            const std::string Text = Value();
-            const std::size_t Colon = Text.find(':');
-            if (Colon == std::string::npos)
-                throw EUsage{Option + ": '" + Text + "' is not accepted; expects N:NAME"};
-            const auto Level =
-                static_cast<TTGAMLevel>(Integer(Option + " entry", Text.substr(0, Colon), 1, TToneGen::AMEntries) - 1);
-            const std::string Note = Text.substr(Colon + 1);
-            FToneOption = Option;
-            FActions.emplace_back([=](TToneGen& G) {
-                if (G.SetAMNote(Level, Note) == 0)
-                    throw EUsage{Option + ": '" + Note + "' is not " + NotesAccepted()};
-            });
-        } else if (Option == "--precise") {
-            FActions.emplace_back([](TToneGen& G) { G.SetPrecise(true); });
-            FClassic = false;
-        } else if (Option == "--classic") {
-            FActions.emplace_back([](TToneGen& G) { G.SetPrecise(false); });
-            FClassic = true;
-        } else if (Option == "--envelope") {
-            const std::string Text = Value();
-            const std::vector<std::string> Parts = Split(Text, ',');
-            if (Parts.size() != EnvelopeParts.size())
-                throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + EnvelopeAccepted()};
-            int P[EnvelopeParts.size()];
-            for (std::size_t K = 0; K < EnvelopeParts.size(); ++K)
-                P[K] = Integer(Option, Parts[K], EnvelopeParts[K]->Min, EnvelopeParts[K]->Max, EnvelopeAccepted());
-            FActions.emplace_back([=](TToneGen& G) {
-                G.SetAttack(std::int16_t(P[0]));
-                G.SetHold(std::int16_t(P[1]));
-                G.SetDecay(std::int16_t(P[2]));
-                G.SetSustain(std::int16_t(P[3]));
-                G.SetRelease(std::int16_t(P[4]));
-            });
-            FEnvelope = true;
-        } else if (Option == "--adsr") {
-            FEnvelope = true;
-        } else if (Option == "-o" || Option == "--output") {
-            FOutput = Value();
-            if (FOutput.empty())
-                throw EUsage{Option + ": expects a file name"};
-        } else if (Option == "-p" || Option == "--play") {
-            FPlay = true;
-        } else if (Option == "--loop") {
-            FLoop = true;
-        } else if (Option == "--no-fade") {
-            FFade = false;
-        } else if (Option == "--volume") {
-            const std::string Text = Value();
-            const std::vector<std::string> Parts = Split(Text, ',');
-            if (Parts.empty() || Parts.size() > 2)
-                throw EUsage{Option + ": '" + Text + "' is not accepted; expects " + VolumesAccepted()};
-            FLeftVolume = Volume(Option, Parts[0]);
-            FRightVolume = Parts.size() == 2 ? Volume(Option, Parts[1]) : FLeftVolume;
-            FVolumeGiven = true;
-        } else if (Option == "-i" || Option == "--info") {
-            FInfo = true;
-        } else {
-            throw EUsage{"unknown option '" + Args[I] + "'"};
         }
-        if (Inline)
-            throw EUsage{Option + ": takes no value"};
     }
+    if (optind < Argc)
+        throw EUsage{"unknown option '" + Words[std::size_t(optind)] + "'"}; // as before: there are no operands
     if (FLoop && !FPlay)
         throw EUsage{"--loop: goes with --play"};
     if (!FFade && !FPlay)
         throw EUsage{"--no-fade: goes with --play"};
     if (FOutput.empty() && !FPlay && !FInfo && !FListDevices)
         throw EUsage{"one of -o, -p or -i is required"};
+    if (FType && FOutput.empty())
+        throw EUsage{"-t: goes with -o"};
+    if (FType && *FType != TFileType::Wav && FOutput == "-")
+        throw EUsage{std::string("-t ") + FileTypeName(*FType) +
+                     ": standard output carries WAV only; give -o a file for this type"};
+    if (!FType && !FOutput.empty() && FOutput != "-")
+        FType = TypeOfName(FOutput);
     CheckCombinations();
     return true;
 }
 
-// The measurement signals: a sweep, coloured noise, a level, a route, or a format or length
-// beyond the component's images.
+// The widths beyond the component's images.
+bool TToneGenCommand::WideBits() const { return FBits == TBits::TwentyFour || FBits == TBits::Float; }
+
+// A file of another type than the component's WAV images.
+bool TToneGenCommand::OtherType() const { return FType && *FType != TFileType::Wav; }
+
+// The measurement signals: a sweep, coloured noise, a level, a route, or a format, length
+// or file type beyond the component's images.
 bool TToneGenCommand::Measuring() const
 {
-    return FSweep || FColour || FLevel || FRoute || (FRate != 0 && FRate != 44100 && FRate != 96000) || FBits == "24" ||
-           FBits == "32f" || FDurationMs > ToneSettings::Duration.Max;
+    return FSweep || FColour || FLevel || FRoute || (FRate != 0 && FRate != 44100 && FRate != 96000) || WideBits() ||
+           FDurationMs > ToneSettings::Duration.Max || OtherType();
 }
 
 // Options that make no sense together are refused rather than one of them ignored.
@@ -626,24 +900,25 @@ void TToneGenCommand::CheckCombinations() const
     if (!Measuring())
         return;
     // What asks for a measurement signal, for the messages.
-    const std::string Asked = !Signal.empty()                   ? Signal
-                              : FLevel                          ? "--level"
-                              : FRoute                          ? "--route"
-                              : FBits == "24" || FBits == "32f" ? "-b " + FBits
+    const std::string Asked = !Signal.empty() ? Signal
+                              : FLevel        ? "--level"
+                              : FRoute        ? "--route"
+                              : WideBits()    ? std::string("-b ") + BitsName(*FBits)
                               : FDurationMs > ToneSettings::Duration.Max
                                   ? "-d over " + Number(ToneSettings::Duration.Max) + " ms"
-                                  : "-r " + std::to_string(FRate);
+                              : OtherType() ? std::string("a ") + FileTypeName(*FType) + " file"
+                                            : "-r " + std::to_string(FRate);
     const std::string Legacy = " the component's images (8 or 16 bits, 44100 or 96000 Hz, up to " +
                                Number(ToneSettings::Duration.Max) + " ms)";
     if (FClassic)
         throw EUsage{"--classic: makes" + Legacy + " only, and " + Asked + " needs the precise synthesis"};
-    if (FBits == "8")
+    if (FBits == TBits::Eight)
         throw EUsage{"-b 8: is for" + Legacy + "; " + Asked + " takes -b 16, 24 or 32f"};
     if (FEnvelope)
         throw EUsage{"--envelope and --adsr: shape" + Legacy + " only, not " + Asked};
 }
 
-int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
+int TToneGenCommand::Execute(const std::atomic<int>& Interrupt)
 {
     TSoundService& Sound = TSoundService::Instance();
     if (FListDevices) {
@@ -698,10 +973,13 @@ int TToneGenCommand::Execute(const std::atomic<bool>& Interrupt)
              << "data_size=" << Format.DataSize << '\n'
              << "image_size=" << Gen.WaveDataSize() << '\n';
     }
+    if (!FOutput.empty() && Interrupt)
+        return Stopped(Interrupt);
     if (ToStdout) {
+        errno = 0;
         FOut.write(reinterpret_cast<const char*>(Gen.GetDataBuffer()), Gen.WaveDataSize());
         if (!FOut.flush())
-            return Fail(ExitFailed, "cannot write the image to standard output");
+            return CannotWriteStandardOutput(errno);
     } else if (std::error_code Error; !FOutput.empty() && !Gen.ExportFile(FOutput, Error)) {
         return Fail(ExitFailed, "cannot write '" + FOutput + "': " + Error.message());
     }
@@ -736,13 +1014,13 @@ void TToneGenCommand::PlayOn(TToneGen& Gen)
     Gen.Output().SetFading(FFade);
 }
 
-int TToneGenCommand::ExecuteMeasurement(TToneGen& Gen, const std::atomic<bool>& Interrupt)
+int TToneGenCommand::ExecuteMeasurement(TToneGen& Gen, const std::atomic<int>& Interrupt)
 {
     TMeasurementSignal Signal;
     Signal.Format.Rate = FRate != 0 ? FRate : Gen.ImageFormat().Rate;
-    Signal.Format.Encoding = FBits == "24"    ? TSampleEncoding::Pcm24
-                             : FBits == "32f" ? TSampleEncoding::Float32
-                                              : TSampleEncoding::Pcm16;
+    Signal.Format.Encoding = FBits == TBits::TwentyFour ? TSampleEncoding::Pcm24
+                             : FBits == TBits::Float    ? TSampleEncoding::Float32
+                                                        : TSampleEncoding::Pcm16;
     Signal.Format.Channels = Gen.Stereo() ? 2 : 1;
     Signal.Format.Route = FRoute.value_or(TChannelRoute::Both);
     Signal.Seconds = double(FDurationMs != 0 ? FDurationMs : Gen.Duration()) / 1000;
@@ -769,6 +1047,13 @@ int TToneGenCommand::ExecuteMeasurement(TToneGen& Gen, const std::atomic<bool>& 
                              "use -w white, pink or brown"};
         Described = "frequency=" + PlayedFrequency(Gen) + "\nwaveform=" + WaveName(Gen.Waveform()) + '\n';
     }
+    Signal.Type = FType.value_or(TFileType::Wav);
+    if (const std::string Fault = Signal.Fault(); !Fault.empty())
+        throw EUsage{Fault};
+    // A noise file is measured whole before it is written: its exact peak may refuse it.
+    const TStopAsked Stop = [&Interrupt] { return Interrupt != 0; };
+    if (!FOutput.empty() && !Signal.MeasureNoise(Stop))
+        return Stopped(Interrupt);
     if (const std::string Fault = Signal.Fault(); !Fault.empty())
         throw EUsage{Fault};
 
@@ -776,17 +1061,19 @@ int TToneGenCommand::ExecuteMeasurement(TToneGen& Gen, const std::atomic<bool>& 
     if (FInfo) {
         std::ostream& Info = ToStdout ? FErr : FOut;
         Info << Described << "duration=" << std::llround(Signal.Seconds * 1000) << '\n'
-             << "bits=" << (FBits == "32f" ? "32f" : std::to_string(Signal.Format.Bits())) << '\n'
+             << "bits=" << (FBits == TBits::Float ? "32f" : std::to_string(Signal.Format.Bits())) << '\n'
              << "rate=" << Signal.Format.Rate << '\n'
              << "channels=" << Signal.Format.Channels << '\n'
-             << "data_size=" << Signal.DataSize() << '\n'
-             << "image_size=" << Signal.FileSize() << '\n';
+             << "data_size=" << Signal.DataSize() << '\n';
+        if (Signal.Type == TFileType::Wav)
+            Info << "image_size=" << Signal.FileSize() << '\n';
     }
     if (ToStdout) {
-        if (!Signal.Write(FOut))
-            return Fail(ExitFailed, "cannot write the signal to standard output");
-    } else if (std::error_code Error; !FOutput.empty() && !Signal.Export(FOutput, Error)) {
-        return Fail(ExitFailed, "cannot write '" + FOutput + "': " + Error.message());
+        errno = 0;
+        if (!Signal.Write(FOut, Stop))
+            return Interrupt ? Stopped(Interrupt) : CannotWriteStandardOutput(errno);
+    } else if (std::error_code Error; !FOutput.empty() && !Signal.Export(FOutput, Error, Stop)) {
+        return Interrupt ? Stopped(Interrupt) : Fail(ExitFailed, "cannot write '" + FOutput + "': " + Error.message());
     }
     if (!FPlay || Interrupt)
         return ExitOk;

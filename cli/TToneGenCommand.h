@@ -23,27 +23,40 @@ public:
 
     TToneGenCommand(std::ostream& Out, std::ostream& Err);
 
-    // Args without the program name. Interrupt ends a --loop playback when it turns true.
-    int Run(const std::vector<std::string>& Args, const std::atomic<bool>& Interrupt);
+    // Args without the program name. Interrupt is the ending signal that arrived (SIGINT,
+    // SIGTERM, SIGHUP), 0 until one does: it ends a playback with 0 and an export with
+    // 128 + the signal, the file it would replace left as it was.
+    int Run(const std::vector<std::string>& Args, const std::atomic<int>& Interrupt);
 
     static std::string Usage();      // --help
     static std::string ShortUsage(); // no arguments at all
+    static std::string Completion(); // the bash completion of the options
+
+    // Sample widths: the component's 8 and 16 bits, the measurement signals' 24 and float.
+    enum class TBits : std::uint8_t { Eight, Sixteen, TwentyFour, Float };
 
 private:
     using TAction = std::function<void(TToneGen&)>; // throws EUsage for an invalid note name
 
+    struct TOption;
+    static const std::vector<TOption>& Options();
     bool Parse(const std::vector<std::string>& Args);
     void CheckCombinations() const;
     bool Measuring() const;
-    int Execute(const std::atomic<bool>& Interrupt);
-    int ExecuteMeasurement(TToneGen& Gen, const std::atomic<bool>& Interrupt);
+    bool OtherType() const;
+    bool WideBits() const;
+    int Execute(const std::atomic<int>& Interrupt);
+    int ExecuteMeasurement(TToneGen& Gen, const std::atomic<int>& Interrupt);
     void PlayOn(TToneGen& Gen);
     int Fail(int Code, const std::string& Message);
+    int Stopped(int Signal);
+    int CannotWriteStandardOutput(int Errno);
 
     std::ostream& FOut;
     std::ostream& FErr;
     std::vector<TAction> FActions;
     std::string FOutput;
+    std::optional<TFileType> FType; // as -t gives it; else from the output's name
     bool FPlay = false;
     bool FLoop = false;
     bool FFade = true;
@@ -65,7 +78,7 @@ private:
     std::optional<TChannelRoute> FRoute;
     std::string FToneOption;      // the last option that shaped the tone, for messages
     int FRate = 0;                // as given; 0 for the component's
-    std::string FBits;            // as given
+    std::optional<TBits> FBits;   // as given
     std::int64_t FDurationMs = 0; // as given; 0 for the component's
     bool FStereo = false;
     bool FClassic = false;

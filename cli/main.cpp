@@ -1,6 +1,7 @@
 // tonegen: the tone generator from the command line, for scripts and headless machines.
 
 #include <atomic>
+#include <csignal>
 #include <exception>
 #include <iostream>
 
@@ -14,12 +15,16 @@ int main(int argc, char** argv)
     // busy moment of the machine.
     TSoundService::UseBuffering(TSoundService::Steady);
 
-    // Ctrl-C, kill and a closed terminal end the program as the end of the sound does:
-    // sound stopped, exit 0.
-    std::atomic<bool> Interrupted{false};
+    // A reader of standard output that stops reading ends an export there, with a word on
+    // standard error, not silently.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    // Ctrl-C, kill and a closed terminal end a playback as the end of the sound does
+    // (sound stopped, exit 0) and an export before it is done (exit 128 + the signal).
+    std::atomic<int> Interrupted{0};
     TEndingSignals Signals;
-    Signals.OnEnding([&Interrupted] {
-        Interrupted = true;
+    Signals.OnEnding([&Interrupted, &Signals] {
+        Interrupted = Signals.Signal();
         TSoundService::Instance().Interrupt();
     });
 

@@ -1,16 +1,18 @@
 #include "TForm1.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
+#include <QGridLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStringList>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
@@ -28,6 +30,7 @@
 #include "TGroupBox.h"
 #include "TImage.h"
 #include "TLbButton.h"
+#include "TMenuPress.h"
 #include "TMessageDialog.h"
 #include "TPanel.h"
 #include "TPanelMemory.h"
@@ -104,7 +107,11 @@ void TForm1::KeepChoice(TRadioButton* Button, T Value, T TPanelPlayer::TChoices:
     });
 }
 
-void TForm1::ChoicesChanged(TPanelPlayer::TChoices Choices) { FPlayer->Choose(Choices); }
+void TForm1::ChoicesChanged(TPanelPlayer::TChoices Choices)
+{
+    FPlayer->Choose(Choices);
+    ShowWhatPlays();
+}
 
 // The stored form lives in a static library's resources, which must be registered by hand.
 static void RegisterStoredForm() { Q_INIT_RESOURCE(frontpanel); }
@@ -120,15 +127,26 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
     FLevel.emplace(TReadout{*iKnob2, *iLedBar2, *iSevenSegmentAnalog2, *Edit2, *SpeedButton7, *BitBtn3,
                             static_cast<std::int32_t>(iKnob2->PositionMax()), "Введите значение уровня громкости."});
 
-    // Names for assistive technology: the painted instruments carry no words of their own.
+    // Names for assistive technology, one for each control: the painted instruments carry
+    // no words of their own, the boxes no label of theirs, and the buttons whose hint says
+    // what a press does now ("Скрыть") would share it.
     const std::pair<QWidget*, const char*> Names[] = {
         {iKnob1, "Частота сигнала, Гц"},
-        {iLedBar1, "Частота сигнала, Гц"},
-        {iSevenSegmentAnalog1, "Частота сигнала, Гц"},
+        {iLedBar1, "Шкала частоты сигнала"},
+        {iSevenSegmentAnalog1, "Индикатор частоты сигнала, Гц"},
+        {SpeedButton3, "Выбрать поддиапазон регулятора частоты"},
+        {ComboBox1, "Поддиапазон регулятора частоты"},
+        {ComboBox1->view(), "Поддиапазоны регулятора частоты"},
+        {SpeedButton6, "Задать частоту дискретно"},
+        {Edit1, "Ввод частоты сигнала, Гц"},
         {iKnob2, "Уровень громкости"},
-        {iLedBar2, "Уровень громкости"},
-        {iSevenSegmentAnalog2, "Уровень громкости"},
+        {iLedBar2, "Шкала уровня громкости"},
+        {iSevenSegmentAnalog2, "Индикатор уровня громкости"},
+        {SpeedButton7, "Задать уровень дискретно"},
+        {Edit2, "Ввод уровня громкости"},
         {iLedBar3, "Ход сигнала"},
+        {SpeedButton5, "Дополнительно"},
+        {Edit3, "Миллисекунд"},
     };
     for (const auto& [Control, Name] : Names)
         Control->setAccessibleName(QString::fromUtf8(Name));
@@ -165,6 +183,8 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
         FPlayer->OutputChanged();
         ShowRun();
     });
+    connect(FPanelMenu, &TPanelMenu::LogScaleChosen, this, Handler(&TForm1::UseLogScale));
+    UseLogScale(FPanelMenu->LogScale());
     FSweepTimer = new QTimer(this);
     FSweepTimer->setInterval(20);
     connect(FSweepTimer, &QTimer::timeout, this, Handler(&TForm1::FollowSweep));
@@ -176,10 +196,19 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
     FNoSoundNote->setAttribute(Qt::WA_TransparentForMouseEvents);
     FNoSoundNote->setFont(iLabel1->font());
     FNoSoundNote->setStyleSheet("color: white; background: transparent;");
-    auto* Fill = new QHBoxLayout(iLedBar3);
+    FPlayingNote = new QLabel(iLedBar3);
+    FPlayingNote->setObjectName("PlayingNote");
+    FPlayingNote->setAlignment(Qt::AlignCenter);
+    FPlayingNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FPlayingNote->setFont(iLabel1->font());
+    FPlayingNote->setStyleSheet("color: white; background: transparent;");
+    // One place on the strip for both: it says one or the other.
+    auto* Fill = new QGridLayout(iLedBar3);
     Fill->setContentsMargins(2, 2, 2, 2);
-    Fill->addWidget(FNoSoundNote);
+    Fill->addWidget(FNoSoundNote, 0, 0);
+    Fill->addWidget(FPlayingNote, 0, 0);
     FNoSoundNote->hide();
+    FPlayingNote->hide();
 
     ConnectHandlers();
     for (QWidget* Box : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(ComboBox1)})
@@ -199,6 +228,11 @@ void TForm1::ConnectHandlers()
     connect(Background, &TBareBackground::MouseDown, this, &TForm1::BackgroundMouseDown);
     connect(Background, &TBareBackground::MouseMove, this, [this](QPoint At) { Panel1MouseMove(At.x(), At.y()); });
     connect(Background, &TBareBackground::MouseUp, this, &TForm1::Panel1MouseUp);
+    // The controls open the same menu, where the menu's choices are looked for first.
+    connect(new TMenuPress(*this), &TMenuPress::MenuAsked, this, [this](QPoint OnScreen) {
+        if (!Dragging())
+            FPanelMenu->Popup(OnScreen);
+    });
     connect(SpeedButton1, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton1Click));
     connect(SpeedButton2, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton2Click));
     connect(SpeedButton4, &TSpeedButton::Click, this, Handler(&TForm1::SpeedButton4Click));
@@ -349,7 +383,7 @@ void TForm1::keyPressEvent(QKeyEvent* Event)
 }
 
 // Where a platform turns the menu key into a context menu event, the menu opens at the
-// focused control too. A right press has opened it already where the background was pressed.
+// focused control too. A right press has opened it already where it was pressed.
 void TForm1::contextMenuEvent(QContextMenuEvent* Event)
 {
     if (Event->reason() != QContextMenuEvent::Keyboard)
@@ -496,6 +530,18 @@ void TForm1::ShowSubRanges(bool Shown, Qt::FocusReason Reason)
     }
 }
 
+// The logarithmic scale begins at the lowest frequency the tone generator plays; a knob below
+// it comes up to it, and the readouts with it. What is heard stays: it was that lowest one.
+void TForm1::UseLogScale(bool On)
+{
+    const double Before = iKnob1->Position();
+    iKnob1->SetLogScaleFloor(On ? ToneSettings::Frequency.Min : 0);
+    if (iKnob1->Position() == Before)
+        return;
+    FCurrentExactFrequency = iKnob1->Position();
+    FCurrentFrequency = FFrequency->Show(TReadout::TSource::Panel, FCurrentExactFrequency);
+}
+
 void TForm1::ComboBox1Change()
 {
     const QString Text = ComboBox1->currentText();
@@ -612,6 +658,7 @@ void TForm1::BitBtn2Click()
         static_cast<std::int32_t>(std::clamp<std::int64_t>(Rtl::Round(FCurrentExactFrequency), INT32_MIN, INT32_MAX));
     FFrequency->Show(TReadout::TSource::Entry, FCurrentExactFrequency);
     FPlayer->EnterFrequency(FCurrentExactFrequency);
+    ShowWhatPlays();
 }
 
 void TForm1::BitBtn3Click()
@@ -663,9 +710,7 @@ void TForm1::ShowSweepDialog()
         });
         connect(FSweepDialog, &TSweepDialog::Stop, this, Handler(&TForm1::StopSweep));
     }
-    FSweepDialog->show();
-    FSweepDialog->raise();
-    FSweepDialog->activateWindow();
+    FSweepDialog->ShowBeside(*this, TForm1Layout::Width);
 }
 
 // The sweep replaces whatever the panel plays, on the channels the panel is set to. Its level
@@ -681,6 +726,8 @@ void TForm1::StartSweep(const TSweepDialog::TSweep& Sweep)
     Signal.Seconds = Sweep.Seconds;
     FPlayer->StartSweep(Signal, Sweep.Repeat);
     ShowRun();
+    ApplyRunIndicatorWidth();
+    ShowRunStrip(true);
     FollowSweep();
 }
 
@@ -707,6 +754,7 @@ void TForm1::FollowSweep()
 // Stopped, the run strip goes; a sweep ended gives the readout back to the knob.
 void TForm1::ShowRun()
 {
+    ShowWhatPlays();
     const TRun Run = FPlayer->Run();
     if (Run == FShownRun)
         return;
@@ -718,8 +766,7 @@ void TForm1::ShowRun()
     for (auto [Button, Enabled] : {std::pair{LbButton1, Start}, std::pair{LbButton2, Stop}})
         if (!Enabled)
             Button->setEnabled(false);
-    const TForm1Layout::TRunButtonFaces& Faces =
-        Run == TRun::Endless ? TForm1Layout::RunningButtons : TForm1Layout::IdleButtons;
+    const TForm1Layout::TRunButtonFaces Faces = TForm1Layout::FacesFor(Run);
     LbButton1->SetColor(QColor::fromRgb(Faces.Start));
     LbButton2->SetColor(QColor::fromRgb(Faces.Stop));
 
@@ -734,7 +781,7 @@ void TForm1::ShowRun()
         FSweepTimer->start();
         FSweepDialog->ShowPlaying(true);
     }
-    if (Run == TRun::Stopped || Run == TRun::Sweep) {
+    if (Run == TRun::Stopped) {
         iLedBar3->SetPosition(0);
         ShowRunStrip(false);
     }
@@ -788,7 +835,58 @@ void TForm1::ShowSoundOutput()
     if (!Fault.empty())
         iLedBar3->SetPosition(0);
     FNoSoundNote->setVisible(!Fault.empty());
+    ShowWhatPlays();
     iLedBar3MouseMove();
+}
+
+// In the panel's Russian: the decimal comma, and no more digits than the number has.
+static QString Hertz(double Value)
+{
+    QString Text = QString::number(Value, 'f', 3);
+    while (Text.endsWith('0'))
+        Text.chop(1);
+    if (Text.endsWith('.'))
+        Text.chop(1);
+    return Text.replace('.', ',') + " Гц";
+}
+
+QString TForm1::WhatPlays() const
+{
+    QStringList Parts;
+    const TPanelPlayer::TChoices& Choices = FPlayer->Choices();
+    const std::optional<TMeasurementSignal>& Signal = FPlayer->Signal();
+    if (Run() == TRun::Sweep && Signal) {
+        Parts << "Развёртка " + Hertz(Signal->From).chopped(3) + "–" + Hertz(Signal->To) +
+                     (Signal->Law == TSweepLaw::Linear ? ", линейная" : "");
+    } else {
+        static const char* const Colours[] = {"", "Розовый шум", "Коричневый шум"};
+        if (ToneGen1->Waveform() == tgNoise && Choices.Colour != TNoiseColour::White)
+            Parts << Colours[int(Choices.Colour)];
+        if (!ToneGen1->Precise())
+            Parts << "классический синтез";
+        else if (const double Exact = ToneGen1->ExactFrequency();
+                 ToneGen1->Waveform() != tgNoise && Exact != std::floor(Exact))
+            Parts << Hertz(Exact);
+    }
+    static const char* const Routes[] = {"", "только левый", "только правый", "правый в противофазе"};
+    if (Choices.Stereo && Choices.Route != TChannelRoute::Both)
+        Parts << Routes[int(Choices.Route)];
+    if (const QString Output = FPanelMenu->ChosenOutput(); !Output.isEmpty())
+        Parts << "выход «" + Output + "»";
+    return Parts.join(" · ");
+}
+
+// Said on the run strip while something plays, cut short to the strip's width; whole in
+// its accessible description.
+void TForm1::ShowWhatPlays()
+{
+    if (FPlayingNote == nullptr) // the choices come in while the window is made
+        return;
+    const QString Text = Run() == TRun::Stopped ? QString() : WhatPlays();
+    const int Room = iLedBar3->width() - 8;
+    FPlayingNote->setText(FPlayingNote->fontMetrics().elidedText(Text, Qt::ElideRight, Room));
+    FPlayingNote->setVisible(!Text.isEmpty() && FSoundFault.empty());
+    iLedBar3->setAccessibleDescription(Text);
 }
 
 QString TForm1::NoSoundHint() const
@@ -802,6 +900,7 @@ void TForm1::ApplyRunIndicatorWidth()
     const auto Widths = TForm1Layout::RunIndicatorFor(width());
     iLedBar3->resize(Widths.Bar, iLedBar3->height());
     Bevel3->resize(Widths.Bevel, Bevel3->height());
+    ShowWhatPlays();
 }
 
 // ---------------------------------------------------------------------------------------

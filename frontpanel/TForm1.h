@@ -50,6 +50,7 @@ public:
     ~TForm1() override;
 
     std::string_view ClassName() const override { return "TForm1"; }
+    QSize LargestSize() const override { return TForm1Layout::Largest; }
 
     // What the panel plays, as its player keeps it: nothing, an endless or a timed tone from
     // the start button, or a sweep. The start button is disabled exactly while an endless
@@ -130,6 +131,11 @@ public:
     void RestoreSettings();
     // The run strip's words while the tone is not heard; hidden while it is.
     QLabel* NoSoundNote() const { return FNoSoundNote; }
+    // The run strip's line of what plays where it is not the panel's plain tone (a noise
+    // colour, a route, another output, a sweep, the classic synthesis, a fraction of a hertz);
+    // hidden for the plain tone. The strip's accessible description says the same.
+    QLabel* PlayingNote() const { return FPlayingNote; }
+    QString WhatPlays() const;
     TPanelMenu* PanelMenu() const { return FPanelMenu; }
     // The sweep window, once the menu has opened it.
     TSweepDialog* SweepDialog() const { return FSweepDialog; }
@@ -222,6 +228,8 @@ private:
     void CloseEntry(const TReadout& Half, Qt::FocusReason Reason);
     void ShowSubRanges(bool Shown, Qt::FocusReason Reason);
     void ShowRun();
+    void ShowWhatPlays();
+    void UseLogScale(bool On);
     void ShowRunStrip(bool Shown);
     void PopupMenuAtFocus();
     void SaveSettings() const;
@@ -247,6 +255,7 @@ private:
     std::string FSoundFault; // why the tone is not heard, in the sound output's words
     QColor FRunStripColor;   // the run strip's background while the tone is heard
     QLabel* FNoSoundNote = nullptr;
+    QLabel* FPlayingNote = nullptr;
     bool FRunStripShown = false;
     TPanelMenu* FPanelMenu = nullptr;
     TSweepDialog* FSweepDialog = nullptr;

@@ -63,6 +63,7 @@ struct TKnobSettings {
     int PointerSize;
     QRgb PointerColor;
     int PointerMargin;
+    double CoarseStep; // Shift with the wheel or the page keys
 };
 
 struct TLedBarSettings {
@@ -190,6 +191,11 @@ const std::string DurationEntryHint = "Время в миллисекундах 
                                       std::to_string(TForm1Layout::LongestTimedTone) + " (" +
                                       std::to_string(TForm1Layout::LongestTimedTone / 1000) + " секунд)";
 
+// The fine and coarse turns are found nowhere else on the panel.
+const char* const FrequencyKnobHint = "Задайте частоту сигнала\n"
+                                      "Shift и мышь — точно, 0,1 Гц на пиксель; Ctrl и колесо — 0,1 Гц;\n"
+                                      "Shift и колесо, Shift и Page Up/Down — 100 Гц.";
+
 // One row a control, as the table reads best.
 // clang-format off
 // Creation order is stacking order: a control listed later lies above one listed earlier.
@@ -209,8 +215,8 @@ const TControl TRows::Controls[] = {
     {Kind(&TForm1::SpeedButton6, {TArtwork::EntryGlyph}), "SpeedButton6", &TForm1::Panel2, {188, 217, 21, 39}, nullptr, "Задать дискретно", {}, {}, fHand},
     {Kind(&TForm1::SpeedButton7, {TArtwork::EntryGlyph}), "SpeedButton7", &TForm1::Panel2, {162, 276, 19, 37}, nullptr, " Задать дискретно", {}, {}, fHand},
     {Kind(&TForm1::SpeedButton3, {TArtwork::RangeGlyph}), "SpeedButton3", &TForm1::Panel2, {14, 220, 23, 31}, nullptr, "Выбрать поддиапазон регулятора частоты", {}, {}, fHand},
-    {Kind(&TForm1::iKnob1, {HighestFrequency, TiPointerStyle::ipsDot, 4, Green, 7}), "iKnob1", &TForm1::Panel2, {9, 30, 208, 178}, nullptr, "Задайте частоту сигнала", {}, {}, fHand},
-    {Kind(&TForm1::iKnob2, {HighestLevel, TiPointerStyle::ipsTriangle, 5, Navy, 8}), "iKnob2", &TForm1::Panel2, {20, 315, 187, 158}, nullptr, "Задайте уровень сигнала", {}, {}, fHand},
+    {Kind(&TForm1::iKnob1, {HighestFrequency, TiPointerStyle::ipsDot, 4, Green, 7, 100}), "iKnob1", &TForm1::Panel2, {9, 30, 208, 178}, nullptr, FrequencyKnobHint, {}, {}, fHand},
+    {Kind(&TForm1::iKnob2, {HighestLevel, TiPointerStyle::ipsTriangle, 5, Navy, 8, 10}), "iKnob2", &TForm1::Panel2, {20, 315, 187, 158}, nullptr, "Задайте уровень сигнала", {}, {}, fHand},
     {Kind(&TForm1::iLedBar1, {TiOrientation::ioVertical, 10, HighestFrequency, 10, 12000, 16000, 0x42FF4B, Yellow, Red, 0x9B9B9B, 3, 1, TiBevelStyle::ibsRaised}), "iLedBar1", &TForm1::Panel2, {226, 10, 15, 237}},
     {Kind(&TForm1::iLedBar2, {TiOrientation::ioVertical, 0, HighestLevel, 0, 50, 75, Aqua, Yellow, 0xF40000, 0x9B9B9B, 3, 1, TiBevelStyle::ibsRaised}), "iLedBar2", &TForm1::Panel2, {226, 276, 15, 227}},
     {Kind(&TForm1::iLabel1), "iLabel1", &TForm1::Panel2, {53, 478, 132, 19}, " Уровень громкости ", nullptr, CaptionFont},
@@ -310,6 +316,7 @@ void Setup(TiKnob& W, const TControl&, const TKnobSettings& S)
     W.SetKeyArrowStepSize(0.1);
     W.SetKeyPageStepSize(1);
     W.SetMouseWheelStepSize(1);
+    W.SetKeyCoarseStepSize(S.CoarseStep);
     W.SetKnobRadius(44);
     W.SetPointerStyle(S.Pointer);
     W.SetPointerSize(S.PointerSize);

@@ -4,6 +4,7 @@
 // what the controls do is TForm1's.
 
 #include <QRgb>
+#include <QSize>
 #include <array>
 
 #include "Palette.h"
@@ -24,6 +25,8 @@ public:
     static constexpr bool ExtrasOpen(int WindowWidth) { return WindowWidth >= WideWindow; }
     // An endless tone makes the window this much taller, bringing the run strip into view.
     static constexpr int RunStripHeight = 52;
+    // The window at its largest: the extras panel open and the run strip in view.
+    static constexpr QSize Largest{Width + ExtrasWidth, Height + RunStripHeight};
     // The widths of the run indicator and its bevel, with the extras panel closed and open.
     struct TRunIndicatorWidths {
         int Bar, Bevel;
@@ -40,6 +43,15 @@ public:
     };
     static constexpr TRunButtonFaces IdleButtons{0xFFDDFFDF, Palette::White};
     static constexpr TRunButtonFaces RunningButtons{Palette::Gray, Palette::Maroon};
+    // The faces by what plays (TForm1::TRun): the start button grey while it is disabled, for
+    // an endless tone; the stop button red while a sound plays until it is stopped, an
+    // endless tone or a sweep. A timed tone ends by itself and keeps the idle faces.
+    template <typename TRun>
+    static constexpr TRunButtonFaces FacesFor(TRun Run)
+    {
+        return {Run == TRun::Endless ? RunningButtons.Start : IdleButtons.Start,
+                Run == TRun::Endless || Run == TRun::Sweep ? RunningButtons.Stop : IdleButtons.Stop};
+    }
     // The run strip's background while the tone is not heard.
     static constexpr QRgb NoSoundStrip = 0xFF802020;
 

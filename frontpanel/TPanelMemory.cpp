@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 #include "TPanelMenu.h"
 
 std::optional<TPanelMemory> TPanelMemory::Read()
@@ -19,7 +21,10 @@ std::optional<TPanelMemory> TPanelMemory::Read()
     M.Endless = Stored->value("Endless", true).toBool();
     M.Duration = Stored->value("Duration", "0").toString();
     M.Extras = Stored->value("Extras").toBool();
-    M.Position = Stored->value("Position").toPoint();
+    // Bounded far beyond any screen, so that placing the window computes with it safely.
+    constexpr int Far = 1 << 24;
+    const QPoint Position = Stored->value("Position").toPoint();
+    M.Position = QPoint(std::clamp(Position.x(), -Far, Far), std::clamp(Position.y(), -Far, Far));
     return M;
 }
 

@@ -38,12 +38,14 @@ QString StoredFileName()
 std::unique_ptr<QSettings> TPanelMenu::Stored()
 {
     const QFileInfo File(StoredFileName());
-    if (File.exists() && (!File.isFile() || File.size() > MaxStoredBytes)) {
+    if (File.exists() && (!File.isFile() || File.size() > MaxStoredBytes || !File.isReadable())) {
         static bool Warned = false;
         if (!std::exchange(Warned, true))
             std::fprintf(stderr, "soundgen: %s is %s; it is left alone, and choices last for this session only\n",
                          qPrintable(File.filePath()),
-                         File.isFile() ? "larger than a settings file can be" : "not a regular file");
+                         !File.isFile()                 ? "not a regular file"
+                         : File.size() > MaxStoredBytes ? "larger than a settings file can be"
+                                                        : "not readable");
         // Nothing to read, and nowhere it could write.
         return std::make_unique<QSettings>(QString("/dev/null/soundgen.conf"), QSettings::IniFormat);
     }
@@ -112,6 +114,14 @@ TPanelMenu::TPanelMenu(TToneGen& ToneGen, QWidget* Parent)
          "время звучания, панель «Дополнительно» и место окна\n"
          "вернутся при следующем запуске.",
          [](const TPanelMenu& M) { return M.FRemember; }, [](TPanelMenu& M, bool On) { M.FRemember = On; }},
+        {"Логарифмическая шкала", "Panel/LogScale", false,
+         "Регулятор частоты во всём диапазоне — от 20 Гц до 20 кГц\n"
+         "по логарифмической шкале: пиксель — одна и та же доля октавы.",
+         [](const TPanelMenu& M) { return M.FLogScale; },
+         [](TPanelMenu& M, bool On) {
+             M.FLogScale = On;
+             emit M.LogScaleChosen(On);
+         }},
     };
     for (const TChoice& Choice : Choices)
         AddChoice(Choice);

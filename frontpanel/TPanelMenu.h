@@ -1,6 +1,6 @@
 #pragma once
-// The front panel's context menu, opened with the right button on the window's bare
-// background: how the tone is made and how the output plays it, which noise «Шум» makes,
+// The front panel's context menu, opened with the right button anywhere on the window but in
+// an entry box: how the tone is made and how the output plays it, which noise «Шум» makes,
 // which channels carry a stereo sound, the sound output, the sweep, and whether the panel
 // comes back as it was left. Each choice is kept between runs and reaches the tone
 // generator or its sound output at once; the noise, the channels and the output are told
@@ -34,6 +34,9 @@ public:
     // «Запоминать настройки»: the panel's settings are kept on closing and come back at the
     // next start. Off unless picked.
     bool RemembersSettings() const { return FRemember; }
+    // «Логарифмическая шкала»: the frequency knob's whole range is turned logarithmically.
+    // Off unless picked; LogScaleChosen tells each pick.
+    bool LogScale() const { return FLogScale; }
 
     // The noise «Шум» makes: white is the tone generator's own noise, the others the
     // measurement signals' coloured noise.
@@ -47,11 +50,13 @@ public:
     void UseChosenOutput();
     // Why the chosen output is not the one that plays, or empty.
     QString OutputNote() const { return FOutputNote; }
+    // The output chosen by name that plays, or empty for the default one.
+    QString ChosenOutput() const { return FOutputNote.isEmpty() ? QString::fromStdString(FChosenOutput) : QString(); }
 
     // The program's settings file of the user, whichever host the panel runs in. One that
-    // is no regular file (a pipe would hold the start for ever) or is over MaxStoredBytes
-    // is left alone, with a warning on the standard error: the panel then keeps its choices
-    // for the session only.
+    // is no regular file (a pipe would hold the start for ever), is over MaxStoredBytes or
+    // cannot be read is left alone, with a warning on the standard error: the panel then
+    // keeps its choices for the session only.
     static std::unique_ptr<QSettings> Stored();
     static constexpr qint64 MaxStoredBytes = 1 << 20;
     // Keeps Value under Key in the settings file; when it cannot, a note beside the
@@ -65,6 +70,8 @@ signals:
     void SignalChosen();
     // Another sound output was picked, and is in use from now on.
     void OutputChosen();
+    // «Логарифмическая шкала» was turned on or off.
+    void LogScaleChosen(bool On);
 
 private:
     struct TChoice;
@@ -78,6 +85,7 @@ private:
     TToneGen& FToneGen;
     QMenu* FMenu;
     bool FRemember = false;
+    bool FLogScale = false;
     TNoiseColour FNoiseColour = TNoiseColour::White;
     TChannelRoute FRoute = TChannelRoute::Both;
     std::string FChosenOutput;  // empty: the default output

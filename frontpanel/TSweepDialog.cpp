@@ -1,11 +1,14 @@
 #include "TSweepDialog.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QSettings>
+#include <algorithm>
 
 #include "ControlColors.h"
 #include "Palette.h"
 #include "TArtwork.h"
+#include "TDialogFrame.h"
 #include "TEdit.h"
 #include "TFonts.h"
 #include "TForm1Layout.h"
@@ -16,6 +19,7 @@
 #include "TPanel.h"
 #include "TPanelMenu.h"
 #include "TRadioButton.h"
+#include "TSpeedButton.h"
 #include "TiLabel.h"
 
 namespace {
@@ -69,9 +73,13 @@ TEdit* Field(QWidget* Parent, int Y, const char* Caption, const char* Name)
 std::pair<TRadioButton*, TRadioButton*> Choices(QWidget* Parent, int Y, const char* Caption, const char* Left,
                                                 const char* Right)
 {
-    auto* Group = Styled(new TGroupBox(QString::fromUtf8(Caption), Parent), {8, Y, 262, 52}, 15, Navy);
-    auto* A = Styled(new TRadioButton(QString::fromUtf8(Left), Group), {10, 24, 148, 20}, 13, Black);
-    auto* B = Styled(new TRadioButton(QString::fromUtf8(Right), Group), {160, 24, 100, 20}, 13, Black);
+    auto* Group = Styled(new TGroupBox(QString::fromUtf8(Caption), Parent), {8, Y, Parent->width() - 16, 52}, 15, Navy);
+    // The second stands clear of the first's whole text, whatever the font makes of it.
+    auto* A = Styled(new TRadioButton(QString::fromUtf8(Left), Group), {8, 24, 148, 20}, 13, Black);
+    A->resize(std::max(A->width(), A->sizeHint().width()), A->height());
+    const int BLeft = std::max(160, A->geometry().right() + 7);
+    auto* B = Styled(new TRadioButton(QString::fromUtf8(Right), Group), {BLeft, 24, Group->width() - 2 - BLeft, 20}, 13,
+                     Black);
     for (TRadioButton* Button : {A, B})
         Button->setCursor(Qt::PointingHandCursor);
     return {A, B};
@@ -143,6 +151,21 @@ TSweepDialog::TSweepDialog(QWidget* Parent) : QDialog(Parent)
         Button->setCursor(Qt::PointingHandCursor);
     StartButton->setObjectName("StartButton");
     StopButton->setObjectName("StopButton");
+    // Last in the tab order, as the panel's own close button: the window opens at its fields.
+    auto* Close = new TSpeedButton(Frame);
+    Close->setObjectName("CloseButton");
+    Close->setGeometry(262, 12, 28, 26);
+    Close->SetGlyph(TArtwork::CloseGlyph());
+    Close->setToolTip("Закрыть окно");
+    Close->setCursor(Qt::PointingHandCursor);
+    connect(Close, &TSpeedButton::Click, this, &QDialog::close);
+
+    // Borderless as the panel, and moved as it is by any bare face.
+    QList<QWidget*> Backgrounds;
+    for (QWidget* Area : findChildren<QWidget*>())
+        if (qobject_cast<TPanel*>(Area) || qobject_cast<TGroupBox*>(Area))
+            Backgrounds << Area;
+    FFrame = new TDialogFrame(*this, Backgrounds);
 
     connect(StartButton, &TLbButton::Click, this, [this] {
         if (const std::optional<TSweep> S = Sweep()) {
@@ -153,6 +176,19 @@ TSweepDialog::TSweepDialog(QWidget* Parent) : QDialog(Parent)
     connect(StopButton, &TLbButton::Click, this, &TSweepDialog::Stop);
     Show(TSweep::Read());
     ShowPlaying(false);
+}
+
+void TSweepDialog::ShowBeside(const QWidget& Panel, int Kept)
+{
+    if (!isVisible()) {
+        // Known once the window has been framed; before, the frame is the window.
+        const QSize Frame = frameGeometry().size();
+        const QRect Area = Panel.screen()->availableGeometry();
+        move(TDialogFrame::Beside(Area, Panel.frameGeometry(), Frame, Kept));
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 void TSweepDialog::Show(const TSweep& S)

@@ -1,7 +1,8 @@
 #pragma once
 // The sweep window, opened from the panel's menu: a sine sweep from one frequency to another
 // over a time, exponential or linear, at a level in dBFS RMS, once or over and over, with
-// its own start and stop buttons. Drawn in the panel's style. It says what to play; the
+// its own start and stop buttons. Drawn in the panel's style, borderless with its own close
+// button. It says what to play; the
 // panel plays it and shows the sweep's frequency on its readout while it does.
 
 #include <QDialog>
@@ -9,6 +10,7 @@
 
 #include "TSweepStream.h"
 
+class TDialogFrame;
 class TEdit;
 class TLbButton;
 class TRadioButton;
@@ -32,6 +34,9 @@ public:
 
     // The sweep the fields describe, or none after a warning of what is wrong.
     std::optional<TSweep> Sweep();
+    // Shows the window beside Panel, Kept pixels of whose left part it never covers (its
+    // readouts), or where it was while it stays open; it comes to the front.
+    void ShowBeside(const QWidget& Panel, int Kept);
     // The start button is off and the stop button on while the sweep plays.
     void ShowPlaying(bool Playing);
 
@@ -52,4 +57,5 @@ signals:
 
 private:
     void Show(const TSweep& Sweep);
+    TDialogFrame* FFrame = nullptr;
 };

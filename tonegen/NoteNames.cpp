@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "Conversions.h"
 #include "TToneSetting.h"
@@ -29,6 +30,15 @@ std::optional<std::int32_t> NoteNumber(std::string_view Text)
     if (Sign != std::string_view::npos && Text[Sign] == '-' && *Number != 0)
         return std::nullopt;
     return Number;
+}
+
+// An equal-tempered frequency when it is in the component's range by its nearest hertz,
+// halves upward; else 0. Compared before any conversion, which the frequency of a far
+// octave would overflow.
+double WithinRange(double Exact)
+{
+    const double Nearest = Exact + 0.5;
+    return Nearest >= ToneSettings::Frequency.Min && Nearest < ToneSettings::Frequency.Max + 1.0 ? Exact : 0.0;
 }
 
 } // namespace
@@ -85,14 +95,52 @@ double NoteToExactFrequency(std::string_view Note, std::int32_t& Octave)
     }
 
     Octave = WorkOctave;
-    // In the component's range when its nearest hertz is, halves upward; compared before
-    // any conversion, which the frequency of a far octave would overflow.
-    const double Exact = 440.0 * std::pow(2.0, double(N - ReferenceNote) / 12.0);
-    const double Nearest = Exact + 0.5;
-    return Nearest >= ToneSettings::Frequency.Min && Nearest < ToneSettings::Frequency.Max + 1.0 ? Exact : 0.0;
+    return WithinRange(440.0 * std::pow(2.0, double(N - ReferenceNote) / 12.0));
 }
 
 std::int32_t NoteToFrequency(std::string_view Note, std::int32_t& Octave)
 {
     return static_cast<std::int32_t>(NoteToExactFrequency(Note, Octave) + 0.5);
+}
+
+double OtherNotationFrequency(std::string_view Note)
+{
+    const std::string S = Rtl::Trim(Note);
+    int Midi = -1;
+    const std::string Prefix = "MIDI:";
+    if (Rtl::UpperCase(S.substr(0, Prefix.size())) == Prefix) {
+        const std::string Number = S.substr(Prefix.size());
+        if (Number.empty() || Number.size() > 3 ||
+            !std::all_of(Number.begin(), Number.end(), [](char C) { return C >= '0' && C <= '9'; }))
+            return 0;
+        Midi = std::stoi(Number);
+        if (Midi > 127)
+            return 0;
+    } else {
+        // A letter, a sharp or flat, and the octave: -1 or a digit.
+        constexpr int FromC[7] = {9, 11, 0, 2, 4, 5, 7}; // A..G
+        if (S.size() < 2)
+            return 0;
+        const char Letter = char(S[0] & ~0x20); // upper case
+        if (Letter < 'A' || Letter > 'G')
+            return 0;
+        std::size_t P = 1;
+        int Semitone = FromC[Letter - 'A'];
+        if (S[P] == '#' || S[P] == 'b') {
+            Semitone += S[P] == '#' ? 1 : -1;
+            ++P;
+        }
+        const std::string_view Octave = std::string_view(S).substr(P);
+        int Number = 0;
+        if (Octave == "-1")
+            Number = -1;
+        else if (Octave.size() == 1 && Octave[0] >= '0' && Octave[0] <= '9')
+            Number = Octave[0] - '0';
+        else
+            return 0;
+        Midi = 12 * (Number + 1) + Semitone;
+        if (Midi < 0 || Midi > 127)
+            return 0;
+    }
+    return WithinRange(440.0 * std::pow(2.0, double(Midi - 69) / 12.0)); // A4, MIDI 69, is 440 Hz
 }

@@ -15,3 +15,10 @@ std::int32_t NoteToFrequency(std::string_view Note, std::int32_t& Octave);
 // The same note's equal-tempered frequency itself (A in octave 4 is 440 Hz), unrounded;
 // 0 where NoteToFrequency gives 0.
 double NoteToExactFrequency(std::string_view Note, std::int32_t& Octave);
+
+// The names other tools use, besides those above: scientific pitch notation, octaves
+// beginning at C ("A4" 440 Hz, "C#4", "Db4", "Bb3", "C-1" to "G9"), and MIDI note
+// numbers ("midi:60", 261.626 Hz). No such name is one of the names above, which end in a
+// letter or an accidental, or are "N" and a number. The equal-tempered frequency, or 0
+// for a text that is neither or a note outside ToneSettings::Frequency's range.
+double OtherNotationFrequency(std::string_view Note);

@@ -118,7 +118,8 @@ TColouredNoise::~TColouredNoise()
     fftw_destroy_plan(static_cast<fftw_plan>(FBackward));
 }
 
-// xoshiro256** and the Box-Muller transform, two values a turn.
+// xoshiro256** and Marsaglia's polar form of the Box-Muller transform, two values a turn:
+// exactly Gaussian, without its sine and cosine.
 double TColouredNoise::Gaussian()
 {
     if (FHasSpare) {
@@ -136,12 +137,17 @@ double TColouredNoise::Gaussian()
         FState[3] = std::rotl(FState[3], 45);
         return Result;
     };
-    const double U1 = (double(Next() >> 11) + 1.0) * 0x1p-53; // (0, 1]
-    const double U2 = double(Next() >> 11) * 0x1p-53;
-    const double R = std::sqrt(-2.0 * std::log(U1));
-    FSpare = R * std::sin(2.0 * pi * U2);
+    // A point drawn evenly in the unit disc, but for its centre.
+    double X = 0, Y = 0, S = 0;
+    do {
+        X = double(Next() >> 11) * 0x1p-52 - 1.0; // [-1, 1)
+        Y = double(Next() >> 11) * 0x1p-52 - 1.0;
+        S = X * X + Y * Y;
+    } while (S >= 1.0 || S == 0.0);
+    const double R = std::sqrt(-2.0 * std::log(S) / S);
+    FSpare = R * Y;
     FHasSpare = true;
-    return R * std::cos(2.0 * pi * U2);
+    return R * X;
 }
 
 void TColouredNoise::NextBlock()

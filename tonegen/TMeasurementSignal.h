@@ -10,9 +10,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -49,6 +51,12 @@ struct THarmonic {
     double Db;  // against the fundamental
 };
 
+// The kind of file: WAV (RF64 past 4 GiB), or one of the other containers libsndfile writes.
+enum class TFileType : std::uint8_t { Wav, Flac, Aiff, W64 };
+
+// Asked between the blocks of a long pass over the signal: true gives the pass up.
+using TStopAsked = std::function<bool()>;
+
 struct TMeasurementSignal {
     static constexpr double MaxSeconds = 24 * 3600.0;
     // A sweep may start below the component's tones, down to 1 Hz, and ends as high as they go.
@@ -74,6 +82,18 @@ struct TMeasurementSignal {
     TDbfs Convention = TDbfs::Rms;
     TSignalFormat Format;
     double Seconds = 1;
+    TFileType Type = TFileType::Wav;
+
+    // The noise of a file over its whole length, at the stream's own scale: its seed fixes
+    // it, so that the file holds the noise measured. A file of up to KeptFrames frames keeps
+    // the measured samples too, and is written from them instead of making them again.
+    static constexpr std::int64_t KeptFrames = std::int64_t(1) << 25; // 128 MiB, 11 min at 48 kHz
+    struct TNoiseMeasure {
+        std::uint64_t Seed;
+        double Rms, Peak;
+        std::shared_ptr<const std::vector<float>> Kept; // one channel; none for a longer file
+    };
+    std::optional<TNoiseMeasure> Measured;
 
     // The tone's own frequency is Parts' first for a pulse, a burst, harmonics and modulation.
     double Duty = 50;                  // a pulse's share high, %
@@ -105,21 +125,28 @@ struct TMeasurementSignal {
     double Lsb() const;
 
     // Why the signal cannot be made as it is (a level that would clip, a sweep or tone
-    // beyond half the rate, a length out of range), or empty.
+    // beyond half the rate, a length out of range, a format its file type cannot hold), or
+    // empty. Noise is judged by its usual crest, and once measured by its exact peak too.
     std::string Fault() const;
+    // Runs a noise file's noise once over its length into Measured; false when Stop asked
+    // first. Nothing to do for the other signals.
+    bool MeasureNoise(const TStopAsked& Stop = {});
     std::int64_t Frames() const;
     // The stream at Rate, at its level and routed. A sweep starts again after its length
     // when Repeat is on, and is silent after it when not.
     std::unique_ptr<TSoundStream> MakeStream(int Rate, bool Repeat) const;
-    // The WAV file: RIFF, or RF64 beyond 4 GiB. Error says why it failed.
-    bool Export(const std::filesystem::path& File, std::error_code& Error) const;
-    bool Write(std::ostream& Out) const;
-    // Bytes of the file and of its data.
+    // The file of Type: a WAV file is RIFF, or RF64 beyond 4 GiB. Error says why it failed,
+    // operation_canceled when Stop asked for it; the file is then left as it was.
+    bool Export(const std::filesystem::path& File, std::error_code& Error, const TStopAsked& Stop = {}) const;
+    // The WAV file onto a stream, a pipe say: the header's sizes are exact from the start.
+    bool Write(std::ostream& Out, const TStopAsked& Stop = {}) const;
+    // Bytes of the WAV file and of its data.
     std::uint64_t DataSize() const;
     std::uint64_t FileSize() const;
 
 private:
     class TWriter;
+    class TKept;
     struct TSource {
         std::unique_ptr<TSoundStream> Stream;
         double Rms, Peak;                   // at the stream's own scale
@@ -127,14 +154,20 @@ private:
         std::optional<double> Unlevelled{}; // its gain without a level; else it peaks at full scale
     };
     std::string SourceFault() const;
-    // A level in dBFS RMS as it was given: in its unit and convention.
-    std::string InUnit(double Rms) const;
+    // A level in dBFS RMS as it was given: in its unit and convention; AtMost, never above
+    // it.
+    std::string InUnit(double Rms, bool AtMost) const;
     std::string LevelFault() const;
     TSource MakeSource(int Rate, bool Repeat) const;
     std::unique_ptr<TSoundStream> Levelled(TSource Source) const;
     // The stream a file holds. Noise there is brought to its level by what its own frames
     // measure, not by its colour's average: a finite stretch of noise wanders from that
     // (brown noise's 20 s by up to 0.25 dB), and a file is finite.
-    std::unique_ptr<TSoundStream> FileStream() const;
+    // None when Stop asked for it while the noise was measured.
+    std::unique_ptr<TSoundStream> FileStream(const TStopAsked& Stop) const;
     std::vector<std::uint8_t> Header() const;
+    // The WAV file piece by piece; false with errno set when Put fails or Stop asks.
+    bool WavPieces(const std::function<bool(std::span<const std::uint8_t>)>& Put, const TStopAsked& Stop) const;
+    // The other file types, through libsndfile.
+    bool WriteContainer(int Fd, const TStopAsked& Stop) const;
 };

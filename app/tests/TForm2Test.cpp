@@ -51,11 +51,8 @@ private slots:
         QCOMPARE(FForm->size(), QSize(334, 177));
         QCOMPARE(FForm->minimumSize(), QSize(334, 177));
         QCOMPARE(FForm->maximumSize(), QSize(334, 177));
-        const Qt::WindowFlags Flags = FForm->windowFlags();
-        QVERIFY(Flags.testFlag(Qt::WindowSystemMenuHint));
-        QVERIFY(Flags.testFlag(Qt::WindowCloseButtonHint));
-        QVERIFY(!Flags.testFlag(Qt::WindowMinimizeButtonHint));
-        QVERIFY(!Flags.testFlag(Qt::WindowMaximizeButtonHint));
+        // Borderless as the panel: nothing to maximise; ОК closes it.
+        QVERIFY(FForm->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(!FForm->windowIcon().isNull());
     }
 
@@ -186,6 +183,26 @@ private slots:
         QCOMPARE(FForm->windowTitle(), QString("О программе !"));
         QCOMPARE(Lines(*FForm->RichEdit1), Before);
         QCOMPARE(FForm->SpeedButton1->Caption(), OkCaption);
+    }
+
+    // Borderless, the window moves by the gradient around its text with the left button;
+    // the text and the button keep their presses.
+    void MovedByItsGradient()
+    {
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        QWindow* Window = FForm->windowHandle();
+        auto Drag = [&](QPoint At) {
+            const QPoint Start = FForm->pos(), Delta(25, -10);
+            const QPoint Cursor = Window->mapToGlobal(At + Delta);
+            QTest::mousePress(Window, Qt::LeftButton, {}, At);
+            QTest::mouseMove(Window, At + Delta);
+            QTest::mouseRelease(Window, Qt::LeftButton, {}, Window->mapFromGlobal(Cursor));
+            return FForm->pos() - Start;
+        };
+        QCOMPARE(Drag({4, 4}), QPoint(25, -10));
+        QCOMPARE(Drag({330, 134}), QPoint(25, -10));
+        QCOMPARE(Drag({100, 60}), QPoint(0, 0)); // on the text
     }
 
     // Closed by its OK button, the window comes back with the button cold: the pointer

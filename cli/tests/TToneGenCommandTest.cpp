@@ -4,12 +4,14 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -19,6 +21,8 @@
 #include "TToneGen.h"
 #include "TToneGenCommand.h"
 #include "TToneSetting.h"
+#include "TWaveFields.h"
+#include "TWaveFile.h"
 #include "Version.h"
 
 namespace fs = std::filesystem;
@@ -33,7 +37,7 @@ struct TResult {
 TResult Tonegen(const std::vector<std::string>& Args)
 {
     std::ostringstream Out, Err;
-    std::atomic<bool> Interrupt{false};
+    std::atomic<int> Interrupt{0};
     const int Code = TToneGenCommand(Out, Err).Run(Args, Interrupt);
     return {Code, Out.str(), Err.str()};
 }
@@ -140,7 +144,7 @@ TEST_F(CommandTest, BadCommandLinesNameTheOptionAndWriteNothing)
         {{"-n", "N-$FFFFFFFF"}, "-n: 'N-$FFFFFFFF' is not a note name"},
         {{"--am-note", "2:H"}, "--am-note: 'H' is not a note name"},
         {{"-n", "B#"}, "-n: 'B#' is not a note name"},
-        {{"-n", "O9G#"}, "'O9G#' is not a note name from 20 to 20000 Hz"},
+        {{"-n", "O9G#"}, "'O9G#' is not a note name within 20..20000 Hz"},
         {{"--envelope", "1,2,3"}, "expects A,H,D,S,R"},
         {{"--volume", "50,101"}, "--volume"},
         {{"--volume", "3dB"}, "--volume: '3dB' is not accepted; expects L or L,R, each 0..100 or -NdB up to 0dB"},
@@ -162,13 +166,104 @@ TEST_F(CommandTest, BadCommandLinesNameTheOptionAndWriteNothing)
     EXPECT_EQ(Tonegen({"--loop", "-i"}).Code, TToneGenCommand::ExitUsage);
 }
 
+// Note names in every notation against the equal temperament (A4 = MIDI 69 = 440 Hz): the
+// precise synthesis plays the exact frequency, the classic one its nearest hertz, halves
+// upward. The component's names keep their meaning where a name could be read both ways.
+TEST_F(CommandTest, NoteNamesOfEveryNotationAreEqualTempered)
+{
+    struct TCase {
+        const char* Name;
+        int Midi; // the note, as MIDI numbers it
+    };
+    const TCase Cases[] = {
+        {"A4", 69},      {"C4", 60},        {"C#4", 61},  {"Db4", 61},   {"Bb3", 58},     {"b3", 59},
+        {"Cb4", 59},     {"E#4", 65},       {"E0", 16},   {"G9", 127},   {"midi:60", 60}, {"MIDI:69", 69},
+        {"midi:16", 16}, {"midi:127", 127}, {"O3C#", 61}, {"O4A", 69},   {"N60", 81},     {"N0", 21},
+        {"A", 69},       {"<C", 60},        {"D-", 73},   {"N114", 135},
+    };
+    for (const auto& [Name, Midi] : Cases) {
+        const double Hz = 440 * std::pow(2.0, (Midi - 69) / 12.0);
+        char Exact[64], Classic[64];
+        std::snprintf(Exact, sizeof Exact, "frequency=%.6f", Hz);
+        std::snprintf(Classic, sizeof Classic, "frequency=%d\n", int(Hz + 0.5));
+        std::string Precise = Exact;
+        Precise.erase(Precise.find_last_not_of('0') + 1);
+        if (Precise.back() == '.')
+            Precise.pop_back();
+        const TResult R = Tonegen({"-n", Name, "-i"}), Whole = Tonegen({"--classic", "-n", Name, "-i"});
+        EXPECT_EQ(R.Out.substr(0, R.Out.find('\n')), Precise) << Name << R.Err;
+        EXPECT_EQ(Whole.Out.substr(0, Whole.Out.find('\n') + 1), Classic) << Name << Whole.Err;
+    }
+    // A name outside the range, or of no notation, is refused with the notations there are.
+    for (const char* Name : {"C-1", "E-1", "midi:15", "midi:128", "C10", "H4", "A4#", "midi:", "midi:-1", "Bb"}) {
+        const TResult R = Tonegen({"-n", Name, "-i"});
+        EXPECT_EQ(R.Code, TToneGenCommand::ExitUsage) << Name;
+        for (const char* Notation : {"O0..O9", "N0..N114", "scientific pitch C-1..G9", "midi:0..127"})
+            EXPECT_NE(R.Err.find(Notation), std::string::npos) << Name << ": " << R.Err;
+    }
+}
+
+// The GNU spellings of a command line mean what its plain spelling means: attached values,
+// bundled flags, --opt=value, shortened long options, --, rates in kilohertz.
+TEST_F(CommandTest, GnuSpellingsMeanWhatThePlainOnesDo)
+{
+    const std::pair<std::vector<std::string>, std::vector<std::string>> Cases[] = {
+        {{"-f1000", "-d1s", "-i"}, {"-f", "1000", "-d", "1s", "-i"}},
+        {{"-si", "-f", "500"}, {"-s", "-i", "-f", "500"}},
+        {{"-sib24", "-r48000"}, {"-s", "-i", "-b", "24", "-r", "48000"}},
+        {{"--frequency=1000.5", "--note=>A", "--waveform=square", "-i"},
+         {"--frequency", "1000.5", "--note", ">A", "--waveform", "square", "-i"}},
+        {{"--freq", "700", "--dur=2s", "--ste", "-i"}, {"-f", "700", "-d", "2s", "-s", "-i"}},
+        {{"-r", "48k", "-b", "24", "-i"}, {"-r", "48000", "-b", "24", "-i"}},
+        {{"-r", "44.1k", "-i"}, {"-r", "44100", "-i"}},
+        {{"--rate=192k", "--sweep=20:20000", "-i", "--"}, {"-r", "192000", "--sweep", "20:20000", "-i"}},
+        {{"--level", "-20dBFS", "-w", "pink", "-i"}, {"--level=-20dBFS", "-wpink", "-i"}},
+    };
+    for (const auto& [Gnu, Plain] : Cases) {
+        const TResult R = Tonegen(Gnu), Expected = Tonegen(Plain);
+        EXPECT_EQ(R.Code, 0) << Gnu[0] << ": " << R.Err;
+        EXPECT_EQ(R.Out, Expected.Out) << Gnu[0];
+        EXPECT_FALSE(R.Out.empty()) << Gnu[0];
+    }
+    const TBadCase Refused[] = {
+        {{"--", "-i"}, "unknown option '-i'"}, // after --, no option: and tonegen takes nothing else
+        {{"-i", "tone.wav"}, "unknown option 'tone.wav'"},
+        {{"-sx"}, "unknown option '-x'"},
+        {{"--s"}, "unknown option '--s'"}, // stereo, sweep, seed...
+        {{"--loop=1", "-p"}, "--loop: takes no value"},
+        {{"--sweep"}, "--sweep: a value is missing"},
+        {{"-sb"}, "-b: a value is missing"},
+        {{"-r", "48kk"}, "-r: '48kk' is not accepted; expects 8000..192000 (or 8k..192k)"},
+        {{"-r", "7.9k"}, "-r: '7.9k' is not accepted"},
+        {{"-r", "44.1005k"}, "-r: '44.1005k' is not accepted"},
+    };
+    for (const TBadCase& C : Refused)
+        ExpectRefused(C, File("never.wav"));
+}
+
+// The manual pages say the sound server's latencies that the programs ask for.
+TEST_F(CommandTest, ManualPagesSayTheLatenciesInUse)
+{
+    const std::pair<const char*, const TSoundService::TBuffering&> Pages[] = {
+        {"tonegen.1", TSoundService::Steady}, {"soundgen.1", TSoundService::Responsive}};
+    for (const auto& [Page, Buffering] : Pages) {
+        std::ifstream In(fs::path(MANUAL_DIR) / Page);
+        const std::string Text{std::istreambuf_iterator<char>(In), {}};
+        const std::size_t At = Text.find(".It Ev PULSE_LATENCY_MSEC\n");
+        ASSERT_NE(At, std::string::npos) << Page;
+        const std::string Said = Text.substr(At, Text.find("\n.", At + 1) - At);
+        EXPECT_NE(Said.find(std::string("; ") + Buffering.PulseLatencyMs + " unless it is set"), std::string::npos)
+            << Page << ": " << Said;
+    }
+}
+
 // The measurement signals' spellings, as -i describes what they make.
 TEST_F(CommandTest, MeasurementSignalsTakeTheirSpellings)
 {
     const std::pair<std::vector<std::string>, const char*> Cases[] = {
         {{"--sweep", "20:20000", "-d", "10s", "-r", "48000", "-b", "24"},
          "sweep=20:20000\nsweep_law=log\nduration=10000\nbits=24\nrate=48000\nchannels=1\ndata_size=1440000\n"
-         "image_size=1440044\n"},
+         "image_size=1440080\n"},
         {{"--sweep", "20000:1", "--sweep-law", "linear", "-d", "1s", "-r", "44100"},
          "sweep=20000:1\nsweep_law=linear\nduration=1000\nbits=16\nrate=44100\n"},
         {{"--sweep=100:1000", "--sweep-law=log", "-d", "1.5min", "-r", "8000"}, "sweep_law=log\nduration=90000\n"},
@@ -176,7 +271,7 @@ TEST_F(CommandTest, MeasurementSignalsTakeTheirSpellings)
          "waveform=pink\nduration=600000\nbits=24\nrate=48000\nchannels=2\ndata_size=172800000\n"},
         {{"-w", "brown", "-d", "24h", "-b", "32f", "-r", "192000", "-s"},
          "waveform=brown\nduration=86400000\nbits=32f\nrate=192000\nchannels=2\ndata_size=132710400000\n"
-         "image_size=132710400080\n"},
+         "image_size=132710400094\n"},
         {{"-w", "white", "--level", "-30dBFS"}, "waveform=white\nduration=100\nbits=16\nrate=96000\n"},
         {{"-f", "997", "--level", "-20dBFS", "-r", "48000", "-b", "24"}, "frequency=997\nwaveform=sine\n"},
         {{"-f", "1000", "-s", "--route", "inverted"}, "channels=2\n"},
@@ -199,26 +294,67 @@ TEST_F(CommandTest, MeasurementSignalsAreWhatTheyAsk)
         Args.insert(Args.end(), {"-o", "-"});
         const TResult R = Tonegen(Args);
         EXPECT_EQ(R.Code, 0) << R.Err;
-        return Measure::ReadWave(R.Out);
+        return TWaveFile::FromBytes(R.Out);
     };
-    const Measure::TWave Sweep = Export({"--sweep", "20:20000", "-d", "4s", "-r", "48000", "-b", "24"});
+    const TWaveFile Sweep = Export({"--sweep", "20:20000", "-d", "4s", "-r", "48000", "-b", "24"});
     ASSERT_EQ(Sweep.Channels.size(), 1u);
     EXPECT_EQ(Sweep.Channels[0][0], 0.0);
     const double Octaves = std::log(1000.0);
     const auto Law = [Octaves](double T) { return 20 * 4 / Octaves * std::expm1(T / 4 * Octaves); };
     EXPECT_LT(Measure::CheckSweep(Sweep.Channels[0], 48000, Law).FrequencyError, 0.0005);
 
-    const Measure::TWave Tone = Export({"-f", "997", "--level", "-20dBFS", "-r", "48000", "-b", "32f", "-d", "1s"});
+    const TWaveFile Tone = Export({"-f", "997", "--level", "-20dBFS", "-r", "48000", "-b", "32f", "-d", "1s"});
     EXPECT_TRUE(Tone.Float);
     EXPECT_NEAR(Measure::RmsDb(Tone.Channels[0]), -20, 0.05);
 
-    const Measure::TWave Inverted = Export({"-f", "1000", "-s", "--route", "inverted", "-b", "24", "-r", "48000"});
+    const TWaveFile Inverted = Export({"-f", "1000", "-s", "--route", "inverted", "-b", "24", "-r", "48000"});
     ASSERT_EQ(Inverted.Channels.size(), 2u);
     for (std::size_t I = 0; I < Inverted.Channels[0].size(); ++I)
         ASSERT_EQ(Inverted.Channels[1][I], -Inverted.Channels[0][I]) << I;
 
     const std::vector<std::string> Seeded = {"-w", "pink", "--seed", "3", "-d", "200", "-r", "48000"};
     EXPECT_EQ(Export(Seeded).Channels, Export(Seeded).Channels);
+}
+
+// What -i says of a measurement signal is what -o writes, read back from the file: the
+// sample format asked (16 by default), the channels and rate, data_size and image_size.
+TEST_F(CommandTest, MeasurementFilesAreWhatInfoSays)
+{
+    const std::vector<std::string> Cases[] = {
+        {"-f", "1000", "-b", "32f"},                             // a float file by -b alone
+        {"-f", "1000", "-b", "24", "-d", "10ms", "-r", "44100"}, // the shortest: 441 frames, odd data, a pad byte
+        {"--sweep", "20:20000", "-b", "24", "-s", "-r", "48000", "-d", "0.5s"},
+        {"-w", "pink", "--seed", "4", "-r", "48000", "-d", "250"},
+        {"-f", "440", "-s", "--route", "left", "-b", "32f", "-r", "8000", "-d", "1s"},
+    };
+    for (const std::vector<std::string>& Options : Cases) {
+        std::string Line;
+        for (const std::string& Option : Options)
+            Line += Option + ' ';
+        SCOPED_TRACE(Line);
+        std::vector<std::string> Args = Options;
+        Args.insert(Args.end(), {"-i", "-o", File("m.wav")});
+        const TResult R = Tonegen(Args);
+        ASSERT_EQ(R.Code, 0) << R.Err;
+        std::map<std::string, std::string> Info;
+        std::istringstream Lines(R.Out);
+        for (std::string Pair; std::getline(Lines, Pair);)
+            Info[Pair.substr(0, Pair.find('='))] = Pair.substr(Pair.find('=') + 1);
+        const auto Bits = std::find(Options.begin(), Options.end(), "-b");
+        const std::string Asked = Bits != Options.end() ? *(Bits + 1) : "16";
+        EXPECT_EQ(Info["bits"], Asked);
+
+        std::ifstream In(File("m.wav"), std::ios::binary);
+        const std::string Bytes{std::istreambuf_iterator<char>(In), {}};
+        const TWaveFields W = TWaveFields::Read(Bytes);
+        EXPECT_EQ(W.Faults(Bytes.size()), "");
+        EXPECT_EQ(W.Encoding, Asked == "32f" ? TWaveFields::Float : TWaveFields::Pcm);
+        EXPECT_EQ(W.Bits, Asked == "32f" ? 32 : std::stoi(Asked));
+        EXPECT_EQ(std::to_string(W.Channels), Info["channels"]);
+        EXPECT_EQ(std::to_string(W.Rate), Info["rate"]);
+        EXPECT_EQ(std::to_string(W.DataSize), Info["data_size"]);
+        EXPECT_EQ(std::to_string(Bytes.size()), Info["image_size"]);
+    }
 }
 
 TEST_F(CommandTest, MeasurementSignalsRefuseWhatMakesNoSense)
@@ -280,6 +416,35 @@ TEST_F(CommandTest, FailedExportExitsWithOne)
     const TResult Full = Tonegen({"-o", "/dev/full"});
     EXPECT_EQ(Full.Code, TToneGenCommand::ExitFailed);
     EXPECT_NE(Full.Err.find("No space left on device"), std::string::npos) << Full.Err;
+    // A file that exists where no file can be made beside it to replace it with.
+    const TResult Proc = Tonegen({"-o", "/proc/version"});
+    EXPECT_EQ(Proc.Code, TToneGenCommand::ExitFailed);
+    EXPECT_EQ(Proc.Err, "tonegen: cannot write '/proc/version': no temporary file can be made beside it (No such "
+                        "file or directory)\n");
+}
+
+TEST_F(CommandTest, NoiseThatWouldClipInItsFileIsRefusedBeforeItIsWritten)
+{
+    // This noise's exact peak lies 15.70 dB above its RMS: refused at -15 dBFS in a file or
+    // on standard output, with the level it takes; played or described, it keeps the usual
+    // crest of 15 dB.
+    const std::vector<std::string> Noise = {"-w", "white", "--seed", "1626", "-r", "192000", "-d", "1s", "-b", "32f"};
+    for (const std::string& Output : {File("loud.wav"), std::string("-")}) {
+        std::vector<std::string> Args = Noise;
+        Args.insert(Args.end(), {"--level", "-15dBFS", "-o", Output});
+        const TResult R = Tonegen(Args);
+        EXPECT_EQ(R.Code, TToneGenCommand::ExitUsage);
+        EXPECT_NE(R.Err.find("would clip"), std::string::npos) << R.Err;
+        EXPECT_NE(R.Err.find("so it takes at most -15.69"), std::string::npos) << R.Err;
+        EXPECT_EQ(R.Out, "");
+        EXPECT_FALSE(fs::exists(File("loud.wav")));
+    }
+    std::vector<std::string> Described = Noise;
+    Described.insert(Described.end(), {"--level", "-15dBFS", "-i"});
+    EXPECT_EQ(Tonegen(Described).Code, TToneGenCommand::ExitOk);
+    std::vector<std::string> Taken = Noise;
+    Taken.insert(Taken.end(), {"--level", "-15.70dBFS", "-o", File("loud.wav")});
+    EXPECT_EQ(Tonegen(Taken).Code, TToneGenCommand::ExitOk);
 }
 
 TEST_F(CommandTest, ASilentImageNamesTheWaysOut)
@@ -427,14 +592,14 @@ TEST_F(CommandTest, TheVolumeReachesTheOutputInPercentOfFullScale)
     for (const TCase& C : {TCase{"-6dB,-12dB", 50, 25}, TCase{"-20dB", 10, 10}, TCase{"30,60", 30, 60}}) {
         SCOPED_TRACE(C.Volume);
         std::ostringstream Out, Err;
-        std::atomic<bool> Interrupt{false};
+        std::atomic<int> Interrupt{0};
         std::uint32_t Word = 0;
         std::thread Listener([&] {
             const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (!Sound.IsPlaying() && std::chrono::steady_clock::now() < Deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             Word = Sound.Volume();
-            Interrupt = true;
+            Interrupt = SIGINT;
         });
         // The command runs on the main thread, as in the program: the sound library keeps
         // per-thread state that it frees only for threads of its own.
@@ -456,12 +621,38 @@ TEST_F(CommandTest, ASignalBeforeThePlayEndsItWithZeroAndNoSound)
         SCOPED_TRACE(Args.back());
         const int Locks = Sound.DeviceLocks();
         std::ostringstream Out, Err;
-        const std::atomic<bool> Interrupt{true};
+        const std::atomic<int> Interrupt{SIGINT};
         EXPECT_EQ(TToneGenCommand(Out, Err).Run(Args, Interrupt), TToneGenCommand::ExitOk);
         EXPECT_EQ(Err.str(), "");
         EXPECT_EQ(Sound.DeviceLocks(), Locks) << "a sound was started";
         EXPECT_FALSE(Sound.IsPlaying());
     }
+}
+
+TEST_F(CommandTest, ASignalBeforeAnExportEndsItWithTheSignalAndNoFile)
+{
+    // Ctrl-C while the image is made: nothing replaces the old file, and the exit status
+    // is the shell's for the signal.
+    const fs::path File = fs::temp_directory_path() / ("old-" + std::to_string(::getpid()) + ".wav");
+    const std::pair<std::vector<std::string>, int> Cases[] = {
+        {{"-d", "30000", "-s", "-o", File.string()}, SIGTERM},
+        {{"-d", "30000", "-o", "-"}, SIGHUP},
+        {{"--sweep", "20:20000", "-d", "1h", "-o", File.string()}, SIGINT},
+    };
+    for (const auto& [Args, Signal] : Cases) {
+        SCOPED_TRACE(Args[2]);
+        std::ofstream(File) << "old";
+        std::ostringstream Out, Err;
+        const std::atomic<int> Interrupt{Signal};
+        EXPECT_EQ(TToneGenCommand(Out, Err).Run(Args, Interrupt), 128 + Signal);
+        const std::string Said = Err.str();
+        EXPECT_EQ(std::count(Said.begin(), Said.end(), '\n'), 1) << Said;
+        EXPECT_EQ(Said.rfind("tonegen: stopped by SIG", 0), 0u) << Said;
+        EXPECT_EQ(Out.str(), "");
+        std::ifstream In(File);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(In), {}), "old");
+    }
+    fs::remove(File);
 }
 
 TEST_F(CommandTest, PlaysWithFadesUnlessAskedNot)

@@ -1,9 +1,11 @@
 // The front panel driven as a person would: mouse clicks, keys and the wheel on the real
 // controls, then a look at the controls, ToneGen1 and the sound output.
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,6 +40,14 @@ class TForm1BehaviourTest : public QObject, TPanelFixture {
     {
         for (int I = 0; I < Times; ++I)
             QTest::keyClick(W, K);
+    }
+    // Triggers an item of the panel's menu or of one of its submenus, without opening it.
+    void Trigger(const QString& Caption)
+    {
+        for (QMenu* Menu : FForm->findChildren<QMenu*>())
+            for (QAction* Action : Menu->actions())
+                if (Action->text() == Caption)
+                    Action->trigger();
     }
     // Types into an entry box and leaves it by clicking Target, as a person would.
     void Type(TEdit* Edit, const QString& Text)
@@ -529,12 +539,6 @@ private slots:
                                                            {FForm->RadioButton5, tgNoise}};
         const char* const Colours[] = {"Белый", "Розовый", "Коричневый"};
         const char* const Routes[] = {"Оба", "Только левый", "Только правый", "Правый в противофазе"};
-        const auto Pick = [this](const char* Caption) {
-            for (QMenu* Menu : FForm->findChildren<QMenu*>())
-                for (QAction* Action : Menu->actions())
-                    if (Action->text() == Caption)
-                        Action->trigger();
-        };
         const Qt::Key Keys[] = {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Left};
         for (int Step = 0; Step < 300; ++Step) {
             switch (Random() % 11) {
@@ -544,8 +548,8 @@ private slots:
             case 3: Click(Waves[Random() % 5].first); break;
             case 4: Click(Random() % 2 ? FForm->RadioButton6 : FForm->RadioButton7); break;
             case 5: Click(Random() % 2 ? FForm->RadioButton8 : FForm->RadioButton9); break;
-            case 6: Pick(Colours[Random() % 3]); break;
-            case 7: Pick(Routes[Random() % 4]); break;
+            case 6: Trigger(Colours[Random() % 3]); break;
+            case 7: Trigger(Routes[Random() % 4]); break;
             case 8:
                 if (FForm->LbButton1->isEnabled())
                     Click(FForm->LbButton1);
@@ -586,8 +590,72 @@ private slots:
             if (Coloured)
                 QCOMPARE(FForm->PlayingSignal()->Colour, Choices.Colour);
         }
-        Pick("Белый");
-        Pick("Оба");
+        Trigger("Белый");
+        Trigger("Оба");
+    }
+
+    // What plays where it is not the plain tone is said on the run strip and to assistive
+    // technology, without opening a menu; the plain tone's strip is as it always was.
+    void RunStripSaysWhatPlays_data()
+    {
+        QTest::addColumn<bool>("Precise");
+        QTest::addColumn<bool>("Noise");
+        QTest::addColumn<QString>("Colour");
+        QTest::addColumn<QString>("Route");
+        QTest::addColumn<QString>("Typed");
+        QTest::addColumn<QString>("Says");
+        QTest::newRow("the plain tone") << true << false << "Белый"
+                                        << "Оба"
+                                        << "1000"
+                                        << "";
+        QTest::newRow("pink noise") << true << true << "Розовый"
+                                    << "Оба"
+                                    << "1000"
+                                    << "Розовый шум";
+        QTest::newRow("white noise, left") << true << true << "Белый"
+                                           << "Только левый"
+                                           << "1000"
+                                           << "только левый";
+        QTest::newRow("a tenth") << true << false << "Розовый"
+                                 << "Оба"
+                                 << "1000,5"
+                                 << "1000,5 Гц";
+        QTest::newRow("brown, inverted") << true << true << "Коричневый"
+                                         << "Правый в противофазе"
+                                         << "1000,5"
+                                         << "Коричневый шум · правый в противофазе";
+        QTest::newRow("classic") << false << false << "Белый"
+                                 << "Оба"
+                                 << "1000"
+                                 << "классический синтез";
+    }
+
+    void RunStripSaysWhatPlays()
+    {
+        QFETCH(bool, Precise);
+        QFETCH(bool, Noise);
+        QFETCH(QString, Colour);
+        QFETCH(QString, Route);
+        QFETCH(QString, Typed);
+        QFETCH(QString, Says);
+        FForm->ToneGen1->SetPrecise(Precise);
+        Click(FForm->SpeedButton5);
+        Click(Noise ? FForm->RadioButton5 : FForm->RadioButton1);
+        Click(FForm->RadioButton9);
+        Trigger(Colour);
+        Trigger(Route);
+        QVERIFY(!FForm->PlayingNote()->isVisible()); // nothing plays yet
+        Click(FForm->LbButton1);
+        Click(FForm->SpeedButton6);
+        Type(FForm->Edit1, Typed);
+        Click(FForm->BitBtn2);
+        QCOMPARE(FForm->PlayingNote()->isVisible(), !Says.isEmpty());
+        QCOMPARE(FForm->PlayingNote()->text(), Says);
+        QCOMPARE(FForm->iLedBar3->accessibleDescription(), Says);
+        Click(FForm->LbButton2);
+        QVERIFY(!FForm->PlayingNote()->isVisible());
+        Trigger("Белый");
+        Trigger("Оба");
     }
 
     void StartWithANonNumberGoesToTheErrorReport()
@@ -665,7 +733,7 @@ private slots:
     }
 
     // Assistive technology finds the knobs by their names, and each reads the value its
-    // readout shows; the readouts and LED bars say the same.
+    // readout shows; the readouts, LED bars and boxes say the same, each under its own name.
     void InstrumentsTellTheirValues()
     {
         Click(FForm->SpeedButton6);
@@ -680,12 +748,18 @@ private slots:
         };
         for (const TCase& C :
              {TCase{FForm->iKnob1, QAccessible::Slider, "Частота сигнала, Гц", "1000"},
-              TCase{FForm->iSevenSegmentAnalog1, QAccessible::StaticText, "Частота сигнала, Гц", "1000"},
-              TCase{FForm->iLedBar1, QAccessible::ProgressBar, "Частота сигнала, Гц", "1000"},
+              TCase{FForm->iSevenSegmentAnalog1, QAccessible::StaticText, "Индикатор частоты сигнала, Гц", "1000"},
+              TCase{FForm->iLedBar1, QAccessible::ProgressBar, "Шкала частоты сигнала", "1000"},
+              TCase{FForm->Edit1, QAccessible::EditableText, "Ввод частоты сигнала, Гц", "1000"},
               TCase{FForm->iKnob2, QAccessible::Slider, "Уровень громкости", "3"},
-              TCase{FForm->iSevenSegmentAnalog2, QAccessible::StaticText, "Уровень громкости", "3"},
-              TCase{FForm->iLedBar2, QAccessible::ProgressBar, "Уровень громкости", "3"},
-              TCase{FForm->SpeedButton6, QAccessible::Button, "Скрыть", ""},
+              TCase{FForm->iSevenSegmentAnalog2, QAccessible::StaticText, "Индикатор уровня громкости", "3"},
+              TCase{FForm->iLedBar2, QAccessible::ProgressBar, "Шкала уровня громкости", "3"},
+              // Named for good, whatever its hint says a press does now.
+              TCase{FForm->SpeedButton6, QAccessible::Button, "Задать частоту дискретно", ""},
+              TCase{FForm->SpeedButton7, QAccessible::Button, "Задать уровень дискретно", ""},
+              TCase{FForm->ComboBox1, QAccessible::ComboBox, "Поддиапазон регулятора частоты", ""},
+              TCase{FForm->ComboBox1->view(), QAccessible::List, "Поддиапазоны регулятора частоты", ""},
+              TCase{FForm->Edit3, QAccessible::EditableText, "Миллисекунд", "0"},
               TCase{FForm->LbButton2, QAccessible::Button, "Стоп сигнал", ""}}) {
             QAccessibleInterface* A = QAccessible::queryAccessibleInterface(C.Control);
             QVERIFY(A);
@@ -694,6 +768,51 @@ private slots:
             if (*C.Value)
                 QCOMPARE(A->text(QAccessible::Value), QString(C.Value));
         }
+    }
+
+    // Every control the window shows has a name of its own; what the window does not show
+    // (the extras panel while it is closed, the run strip while nothing plays) is not
+    // showing to assistive technology; the choices are focusable once in view.
+    void EveryControlShownIsNamedOnce_data()
+    {
+        QTest::addColumn<bool>("Open"); // the extras panel, and a tone playing
+        QTest::newRow("narrow") << false;
+        QTest::newRow("extras open, playing") << true;
+    }
+
+    void EveryControlShownIsNamedOnce()
+    {
+        QFETCH(bool, Open);
+        if (Open) {
+            Click(FForm->SpeedButton5);
+            Click(FForm->LbButton1);
+        }
+        const QSet<QAccessible::Role> Controls = {
+            QAccessible::Slider,      QAccessible::ProgressBar,  QAccessible::Button,
+            QAccessible::RadioButton, QAccessible::CheckBox,     QAccessible::ComboBox,
+            QAccessible::List,        QAccessible::EditableText, QAccessible::StaticText};
+        QMap<QString, QString> Names; // name: the control's object name
+        int Choices = 0;
+        for (QWidget* W : FForm->findChildren<QWidget*>()) {
+            QAccessibleInterface* A = QAccessible::queryAccessibleInterface(W);
+            if (!A || !Controls.contains(A->role()) || qobject_cast<QLabel*>(W))
+                continue; // the captions on the background are no controls
+            const bool InView = W->isVisibleTo(FForm.get()) &&
+                                FForm->rect().intersects(QRect(W->mapTo(FForm.get(), QPoint()), W->size()));
+            QCOMPARE(!A->state().invisible, InView && W->isVisible());
+            if (A->state().invisible)
+                continue;
+            const QString Name = A->text(QAccessible::Name).trimmed();
+            QVERIFY2(!Name.isEmpty(), qPrintable(W->objectName()));
+            QVERIFY2(!Names.contains(Name), qPrintable(Name + ": " + W->objectName() + ", " + Names.value(Name)));
+            Names[Name] = W->objectName();
+            if (A->role() == QAccessible::RadioButton || A->role() == QAccessible::CheckBox) {
+                QVERIFY2(A->state().focusable, qPrintable(Name));
+                ++Choices;
+            }
+        }
+        QCOMPARE(Choices, Open ? 10 : 0);
+        QCOMPARE(Names.contains("Ход сигнала"), Open);
     }
 
     void PreviewsAreDrawnPixelExact()

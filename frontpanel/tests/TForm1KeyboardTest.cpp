@@ -12,6 +12,7 @@
 
 #include "TBitBtn.h"
 #include "TEdit.h"
+#include "TFocusFrame.h"
 #include "TLbButton.h"
 #include "TMessageDialog.h"
 #include "TPanelFixture.h"
@@ -138,7 +139,16 @@ private slots:
         W->setFocus(Qt::FocusReason(Reason));
         QVERIFY(W->hasFocus());
         QApplication::processEvents();
-        QVERIFY(W->grab().toImage() != Unfocused);
+        const QImage Focused = W->grab().toImage();
+        QVERIFY(Focused != Unfocused);
+        if (qobject_cast<QLineEdit*>(W))
+            return; // a box shows its caret
+        // A frame of the panel's text colour, not a faint one: its line is that colour.
+        int Framed = 0;
+        for (int Y = 0; Y < Focused.height(); ++Y)
+            for (int X = 0; X < Focused.width(); ++X)
+                Framed += Focused.pixel(X, Y) != Unfocused.pixel(X, Y) && Focused.pixel(X, Y) == TFocusFrame::Color;
+        QVERIFY2(Framed >= Focused.width() + Focused.height() / 2 || Framed >= 60, qPrintable(QString::number(Framed)));
     }
 
     // The window opens with the frequency knob ready for the keys and no focus frame

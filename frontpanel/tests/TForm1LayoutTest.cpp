@@ -200,6 +200,7 @@ private slots:
             {"Bevel3", "iLedBar3", "the run indicator sits in its bevel"},
             {"Panel6", "iLabel3", "the extras panel's title lies on it"},
             {"Image2", "Image3", "the noise picture takes the drawn preview's place"},
+            {"NoSoundNote", "PlayingNote", "the run strip says one or the other: no sound, or what plays"},
         };
         QSet<QPair<QString, QString>> Listed;
         for (const TMeant& M : Meant) {
@@ -292,8 +293,8 @@ private slots:
         Hidden.sort();
         Disabled.sort();
         Checked.sort();
-        QCOMPARE(Hidden,
-                 (QStringList{"BitBtn2", "BitBtn3", "ComboBox1", "Edit1", "Edit2", "Image3", "NoSoundNote", "Panel5"}));
+        QCOMPARE(Hidden, (QStringList{"BitBtn2", "BitBtn3", "ComboBox1", "Edit1", "Edit2", "Image3", "NoSoundNote",
+                                      "Panel5", "PlayingNote"}));
         QCOMPARE(Disabled, (QStringList{"Edit3", "LbButton2"}));
         QCOMPARE(Checked, (QStringList{"CheckBox1", "RadioButton1", "RadioButton7", "RadioButton8"}));
     }

@@ -48,9 +48,16 @@ private slots:
 
     void cleanup() { FForm.reset(); }
 
+    // Centred on the free area, moved only as far as the panel at its largest (the extras
+    // open, playing) needs to stay on it from the same corner. On the tests' screen there is
+    // room below for the run strip, but not right of the centred place for the extras.
     void FirstShownCentred()
     {
-        QCOMPARE(FForm->frameGeometry().center(), FForm->screen()->availableGeometry().center());
+        const QRect Area = FForm->screen()->availableGeometry(), Frame = FForm->frameGeometry();
+        QVERIFY(Area.contains(QRect(Frame.topLeft(), TForm1Layout::Largest)));
+        QCOMPARE(Frame.center().y(), Area.center().y());
+        QVERIFY(Area.center().x() + TForm1Layout::Largest.width() - Frame.width() / 2 > Area.right());
+        QCOMPARE(Frame.left() + TForm1Layout::Largest.width() - 1, Area.right());
     }
 
     // A left press on the background, a move by (Dx, Dy): the window follows, and the

@@ -1,10 +1,12 @@
 // The panel's context menu, driven with real right-clicks: it opens on the bare background
-// only (which areas those are: TForm1WindowTest), its checkable items reach the tone
-// generator and the sound output, and the choices are kept in the user's settings and come
-// back with the next start of the panel; with «Запоминать настройки» the panel itself does.
+// (which areas those are: TForm1WindowTest) and on every control but the entry boxes, its checkable items reach the
+// tone generator and the sound output, and the choices are kept in the user's settings and come back with the next
+// start of the panel; with «Запоминать настройки» the panel itself does.
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 #include <QtTest>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "TBitBtn.h"
 #include "TCheckBox.h"
@@ -44,6 +47,7 @@ const TItem Items[] = {
     {"Точный синтез", "Synthesis/Precise", true, [](TForm1& F) { return F.ToneGen1->Precise(); }},
     {"Плавные переходы", "Playback/Fading", true, [](TForm1&) { return TSoundService::Instance().Fading(); }},
     {"Запоминать настройки", "Panel/Remember", false, [](TForm1& F) { return F.RemembersSettings(); }},
+    {"Логарифмическая шкала", "Panel/LogScale", false, [](TForm1& F) { return F.iKnob1->Logarithmic(); }},
 };
 
 // Each item of a submenu of choices: the submenu, the item, its key and stored word, and
@@ -78,6 +82,9 @@ const TOneOfItem OneOfItems[] = {
     {"Каналы стерео", "Оба", "Signal/Route", "both", false, true, std::nullopt,
      [](const TPanelMenu& M) { return M.Route() == TChannelRoute::Both; }},
 };
+
+// The settings files the panel cannot use.
+enum TUnusable { Pipe, Large, Unreadable };
 
 } // namespace
 
@@ -148,25 +155,32 @@ private slots:
     // absurdly large is left alone: the panel starts on its defaults.
     void AnUnusableSettingsFileIsLeftAlone_data()
     {
-        QTest::addColumn<bool>("Pipe");
-        QTest::newRow("a pipe") << true;
-        QTest::newRow("over a mebibyte") << false;
+        QTest::addColumn<int>("Kind");
+        QTest::newRow("a pipe") << int(Pipe);
+        QTest::newRow("over a mebibyte") << int(Large);
+        QTest::newRow("unreadable") << int(Unreadable);
     }
 
     void AnUnusableSettingsFileIsLeftAlone()
     {
-        QFETCH(bool, Pipe);
+        QFETCH(int, Kind);
+        if (Kind == Unreadable && ::geteuid() == 0)
+            QSKIP("the superuser reads every file");
         FForm.reset();
         const QString File = FSettingsDir.filePath("soundgen/soundgen.conf");
         QVERIFY(QDir().mkpath(FSettingsDir.filePath("soundgen")));
         QFile::remove(File);
-        if (Pipe) {
+        if (Kind == Pipe) {
             QCOMPARE(::mkfifo(QFile::encodeName(File).constData(), 0600), 0);
         } else {
-            QFile Big(File);
-            QVERIFY(Big.open(QIODevice::WriteOnly));
-            Big.write("[Synthesis]\nPrecise=false\n");
-            Big.write(QByteArray(TPanelMenu::MaxStoredBytes, '\n'));
+            QFile Stored(File);
+            QVERIFY(Stored.open(QIODevice::WriteOnly));
+            Stored.write("[Synthesis]\nPrecise=false\n");
+            if (Kind == Large)
+                Stored.write(QByteArray(TPanelMenu::MaxStoredBytes, '\n'));
+            Stored.close();
+            if (Kind == Unreadable)
+                QVERIFY(Stored.setPermissions(QFileDevice::WriteOwner));
         }
         StartPanel();
         QCOMPARE(Items[0].Driven(*FForm), Items[0].Default);
@@ -366,6 +380,22 @@ private slots:
         QVERIFY(!FForm->ToneGen1->Loop());
     }
 
+    // A remembered position at the integer's limit, as a hand-edited file may hold it, is
+    // bounded before the window is placed with it: the panel starts where its layout puts it.
+    void AFarRememberedPositionIsBounded()
+    {
+        FForm.reset();
+        {
+            QSettings Stored(FSettingsDir.filePath("soundgen/soundgen.conf"), QSettings::IniFormat);
+            Stored.setValue("Panel/Remember", true);
+            Stored.setValue("Remembered/Frequency", 1000.0);
+            Stored.setValue("Remembered/Position", QPoint(2147483647, -2147483647 - 1));
+        }
+        StartPanel();
+        QCOMPARE(FForm->CurrentFrequency(), 1000);
+        QVERIFY(QGuiApplication::screenAt(FForm->pos() + QPoint(20, 20)) != nullptr);
+    }
+
     // The next start of the tone uses the choice; the tone that plays is left to play.
     void PreciseReachesTheNextTone()
     {
@@ -391,21 +421,75 @@ private slots:
             QVERIFY2(Line.size() <= 60, qPrintable(Line)); // a tip of a readable width
     }
 
-    // Right presses on the controls keep going to them: no menu. Local is a point of the
-    // control that nothing covers (null: its centre).
-    void ControlsKeepTheirRightClicks_data()
+    // «Логарифмическая шкала» turns the frequency knob's whole range from 20 Hz to 20 kHz
+    // logarithmically, with the readouts at its lowest end; the sub-ranges stay linear. A
+    // plain drag and a Shift-drag on the knob reach 1000.0 Hz, which the tone plays.
+    void LogScaleTurnsTheWholeFrequencyRange()
+    {
+        Pick("Логарифмическая шкала");
+        TiKnob& Knob = *FForm->iKnob1;
+        QVERIFY(Knob.Logarithmic());
+        QCOMPARE(Knob.PositionMin(), 20.0);
+        QCOMPARE(Knob.TickLabel(2), QString("1000"));
+        QCOMPARE(FForm->CurrentFrequency(), 20);
+        QCOMPARE(FForm->iSevenSegmentAnalog1->Value(), 20.0);
+
+        auto Band = [this](const char* Item) {
+            FForm->ComboBox1->setCurrentIndex(FForm->ComboBox1->findText(Item));
+            FForm->ComboBox1Change();
+        };
+        Band("100 - 1000 гц");
+        QVERIFY(!Knob.Logarithmic());
+        QCOMPARE(Knob.TickLabel(1), QString("280"));
+        Band("весь диапазон");
+        QVERIFY(Knob.Logarithmic());
+        QCOMPARE(FForm->CurrentFrequency(), 20);
+
+        // Up and to the right, a pixel at a time, as a hand drags.
+        QWindow* Window = FForm->windowHandle();
+        auto Drag = [&](int Pixels, Qt::KeyboardModifiers Keys) {
+            QPoint At = Knob.mapTo(FForm.get(), Knob.Center().toPoint() + QPoint(0, -20));
+            QTest::mousePress(Window, Qt::LeftButton, Keys, At);
+            for (int Step = 0; Step < Pixels; ++Step) {
+                At += Step % 2 ? QPoint(0, -1) : QPoint(1, 0);
+                QTest::mouseEvent(QTest::MouseMove, Window, Qt::NoButton, Keys, At);
+            }
+            QTest::mouseRelease(Window, Qt::LeftButton, Keys, At);
+        };
+        Drag(846, Qt::NoModifier);
+        const double Near = Knob.Position();
+        QVERIFY2(std::abs(Near - 1000) < 5, qPrintable(QString::number(Near)));
+        Drag(int(std::lround((1000 - Near) * 10)), Qt::ShiftModifier);
+        QCOMPARE(Knob.Position(), 1000.0);
+        QCOMPARE(FForm->CurrentFrequency(), 1000);
+        QCOMPARE(FForm->ToneGen1->ExactFrequency(), 1000.0);
+
+        // Turned off, the range starts at zero again and the knob stays where it is.
+        Pick("Логарифмическая шкала");
+        QVERIFY(!Knob.Logarithmic());
+        QCOMPARE(Knob.PositionMin(), 0.0);
+        QCOMPARE(Knob.Position(), 1000.0);
+    }
+
+    // A right press on any control opens the panel's menu where it was pressed, and the
+    // control does nothing of its own (the start button starts no tone, the knob does not
+    // turn). Local is a point of the control that nothing covers (null: its centre).
+    void ControlsOpenTheMenuOnTheRightButton_data()
     {
         QTest::addColumn<QString>("Control");
         QTest::addColumn<QPoint>("Local");
-        for (const char* Name : {"iKnob1", "iKnob2", "SpeedButton3", "SpeedButton4", "LbButton1", "iLedBar1",
-                                 "iSevenSegmentAnalog1", "iLabel3", "Image1", "Image2", "iLedBar3"})
+        for (const char* Name :
+             {"iKnob1", "iKnob2", "SpeedButton1", "SpeedButton3", "SpeedButton4", "SpeedButton5", "SpeedButton6",
+              "SpeedButton7", "LbButton1", "LbButton2", "iLedBar1", "iLedBar2", "iSevenSegmentAnalog1",
+              "iSevenSegmentAnalog2", "iLabel1", "iLabel3", "Image1", "Image2", "iLedBar3"})
             QTest::newRow(Name) << Name << QPoint();
+        QTest::newRow("knob's square, beside its face") << "iKnob1" << QPoint(3, 3);
         QTest::newRow("bevel edge") << "Bevel3" << QPoint(1, 1);
         QTest::newRow("radio button") << "RadioButton3" << QPoint(5, 5);
         QTest::newRow("check box") << "CheckBox1" << QPoint(5, 5);
     }
 
-    void ControlsKeepTheirRightClicks()
+    void ControlsOpenTheMenuOnTheRightButton()
     {
         QFETCH(QString, Control);
         QFETCH(QPoint, Local);
@@ -416,11 +500,43 @@ private slots:
             Local = W->rect().center();
         const QPoint At = W->mapTo(FForm.get(), Local);
         QCOMPARE(FForm->childAt(At), W);
+        const bool Checked = FForm->RadioButton3->isChecked() || FForm->CheckBox1->isChecked();
         RightClick(At);
-        QVERIFY(!OpenMenu());
-        // The background beside it still opens the menu.
-        RightClick(Background);
-        QVERIFY(OpenMenu());
+        QMenu* Menu = OpenMenu();
+        QVERIFY(Menu);
+        QCOMPARE(Menu->objectName(), QString("PanelMenu"));
+        QVERIFY(QTest::qWaitForWindowExposed(Menu));
+        const QPoint Global = FForm->windowHandle()->mapToGlobal(At);
+        if (Menu->screen()->availableGeometry().contains(QRect(Global, Menu->size())))
+            QCOMPARE(Menu->pos(), Global);
+        Menu->close();
+        QCOMPARE(FForm->Run(), TForm1::TRun::Stopped);
+        QCOMPARE(FForm->iKnob1->Position(), 0.0);
+        QCOMPARE(FForm->RadioButton3->isChecked() || FForm->CheckBox1->isChecked(), Checked);
+        QVERIFY(FForm->isVisible() && !FForm->isMinimized());
+        // The left button still works the control: the start button starts.
+        if (Control == "LbButton1") {
+            QTest::mouseClick(W, Qt::LeftButton, {}, Local);
+            QCOMPARE(FForm->Run(), TForm1::TRun::Endless);
+        }
+    }
+
+    // The entry boxes keep the right button for their own editing menu.
+    void EntryBoxesKeepTheirRightClicks()
+    {
+        FForm->resize(580, 699);
+        FForm->SpeedButton6Click();
+        auto RightClickOn = [this](QWidget* Box) {
+            const QPoint At = Box->mapTo(FForm.get(), Box->rect().center());
+            QCOMPARE(FForm->childAt(At), Box);
+            RightClick(At);
+            QVERIFY2(!OpenMenu() || OpenMenu()->objectName() != "PanelMenu", qPrintable(Box->objectName()));
+            CloseMenus();
+        };
+        RightClickOn(FForm->Edit1);
+        RightClickOn(FForm->Edit3);
+        FForm->SpeedButton3Click(); // the sub-range list, over the frequency's box
+        RightClickOn(FForm->ComboBox1);
     }
 };
 

@@ -2,12 +2,16 @@
 // as last started, what it refuses, and the sweep it starts: the panel's frequency readout
 // follows the sweep's law while it plays and comes back to the knob when it ends or stops.
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QScreen>
 #include <QtTest>
 #include <cmath>
 
 #include "TEdit.h"
 #include "TForm1.h"
+#include "TForm1Layout.h"
 #include "TLbButton.h"
 #include "TMessageDialog.h"
 #include "TPanelFixture.h"
@@ -78,6 +82,9 @@ private slots:
         QVERIFY(FForm->SweepPlays());
         QVERIFY(!Dialog->StartButton->isEnabled());
         QVERIFY(Dialog->StopButton->isEnabled());
+        // The panel's stop button is red as for a tone; its start button stays a start.
+        QCOMPARE(FForm->LbButton2->Color(), QColor::fromRgb(TForm1Layout::RunningButtons.Stop));
+        QCOMPARE(FForm->LbButton1->Color(), QColor::fromRgb(TForm1Layout::IdleButtons.Start));
         QCOMPARE(FForm->PlayingSignal()->Kind, TSignalKind::Sweep);
         QCOMPARE(*FForm->PlayingSignal()->Level, -20.0);
         QCOMPARE(TSoundService::Instance().Volume(), 0xFFFFFFFFu); // dBFS at the output
@@ -97,6 +104,7 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(!FForm->SweepPlays(), 2000);
         QCOMPARE(Shown(), 0.0);
+        QCOMPARE(FForm->LbButton2->Color(), QColor::fromRgb(TForm1Layout::IdleButtons.Stop));
         QVERIFY(Dialog->StartButton->isEnabled());
         QVERIFY(!Dialog->StopButton->isEnabled());
         QVERIFY(!FForm->PlayingSignal());
@@ -149,6 +157,9 @@ private slots:
         QTest::newRow("above 20 kHz") << "ToEdit" << "21000" << "от 1 до 20000 Гц";
         QTest::newRow("no number") << "ToEdit" << "many" << "от 1 до 20000 Гц";
         QTest::newRow("too short") << "SecondsEdit" << "0,05" << "от 0,1 секунды";
+        QTest::newRow("just too short") << "SecondsEdit" << "0,099" << "от 0,1 секунды";
+        QTest::newRow("longer than a day") << "SecondsEdit" << "86401" << "до 24 часов";
+        QTest::newRow("below -100 dBFS") << "LevelEdit" << "-100,5" << "от −100";
         QTest::newRow("would clip") << "LevelEdit" << "-3" << "перегрузку";
         QTest::newRow("full scale") << "LevelEdit" << "0" << "перегрузку";
         // clang-format on
@@ -169,6 +180,127 @@ private slots:
         QVERIFY2(FWarnings[0].contains(Says), qPrintable(FWarnings[0]));
         QVERIFY(!FForm->SweepPlays());
         QVERIFY(Edit->hasFocus());
+    }
+
+    // The ends of each range that the messages give are accepted, and the sweep plays
+    // them as they were typed.
+    void AcceptsTheEndsOfItsRanges_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("Field");
+        QTest::addColumn<QString>("Text");
+        QTest::addColumn<double>("Value");
+        QTest::newRow("from 1 Hz") << "FromEdit" << "1" << 1.0;
+        QTest::newRow("to 20000 Hz") << "ToEdit" << "20000" << 20000.0;
+        QTest::newRow("0,1 s") << "SecondsEdit" << "0,1" << 0.1;
+        QTest::newRow("24 hours") << "SecondsEdit" << "86400" << 86400.0;
+        QTest::newRow("-100 dBFS") << "LevelEdit" << "-100" << -100.0;
+        QTest::newRow("-3,02 dBFS") << "LevelEdit" << "-3,02" << -3.02;
+        // clang-format on
+    }
+
+    void AcceptsTheEndsOfItsRanges()
+    {
+        QFETCH(QString, Field);
+        QFETCH(QString, Text);
+        QFETCH(double, Value);
+        TSweepDialog* Dialog = OpenDialog();
+        QVERIFY(Dialog);
+        auto* Edit = Dialog->findChild<TEdit*>(Field);
+        QVERIFY(Edit);
+        Type(Edit, Text);
+        Click(Dialog->StartButton);
+        QVERIFY2(FWarnings.isEmpty(), qPrintable(FWarnings.join('\n')));
+        QVERIFY(FForm->PlayingSignal());
+        const TMeasurementSignal& Signal = *FForm->PlayingSignal();
+        const double Played = Field == "FromEdit"      ? Signal.From
+                              : Field == "ToEdit"      ? Signal.To
+                              : Field == "SecondsEdit" ? Signal.Seconds
+                                                       : *Signal.Level;
+        QCOMPARE(Played, Value);
+        Click(Dialog->StopButton);
+        QVERIFY(!FForm->SweepPlays());
+    }
+
+    // The window is borderless as the panel is: its bare faces move it with the left button,
+    // and its own close button closes it; the controls keep their presses.
+    void BorderlessMovedByItsFacesAndClosedByItsButton()
+    {
+        TSweepDialog* Dialog = OpenDialog();
+        QVERIFY(Dialog);
+        QVERIFY(Dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QWindow* Window = Dialog->windowHandle();
+        auto Drag = [&](QPoint At) {
+            const QPoint Start = Dialog->pos(), Delta(-20, 15);
+            const QPoint Cursor = Window->mapToGlobal(At + Delta);
+            QTest::mousePress(Window, Qt::LeftButton, {}, At);
+            QTest::mouseMove(Window, At + Delta);
+            QTest::mouseRelease(Window, Qt::LeftButton, {}, Window->mapFromGlobal(Cursor));
+            return Dialog->pos() - Start;
+        };
+        QCOMPARE(Drag({4, 200}), QPoint(-20, 15));  // the outer frame
+        QCOMPARE(Drag({30, 20}), QPoint(-20, 15));  // beside the title plate
+        QCOMPARE(Drag({20, 160}), QPoint(-20, 15)); // the face, left of the fields
+        const QPoint OnEdit = Dialog->FromEdit->mapTo(Dialog, QPoint(5, 5));
+        QCOMPARE(Drag(OnEdit), QPoint(0, 0));
+        auto* Close = Dialog->findChild<QWidget*>("CloseButton");
+        QVERIFY(Close);
+        QCOMPARE(Close->toolTip(), QString("Закрыть окно"));
+        QTest::mouseClick(Close, Qt::LeftButton, {}, Close->rect().center());
+        QTRY_VERIFY(!Dialog->isVisible());
+    }
+
+    // Every caption and choice shows its whole text, and no two controls of a face overlap.
+    void TextsFitWithoutOverlapping()
+    {
+        TSweepDialog* Dialog = OpenDialog();
+        QVERIFY(Dialog);
+        for (QWidget* Face : Dialog->findChildren<QWidget*>()) {
+            const QList<QWidget*> Parts = Face->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            for (QWidget* Part : Parts) {
+                const QString Name = Part->objectName() + " " + Part->metaObject()->className();
+                QVERIFY2(Face->rect().contains(Part->geometry()), qPrintable(Name));
+                if (qobject_cast<QAbstractButton*>(Part) || qobject_cast<QLabel*>(Part))
+                    QVERIFY2(Part->sizeHint().width() <= Part->width(),
+                             qPrintable(Name + QString(" needs %1").arg(Part->sizeHint().width())));
+                for (QWidget* Other : Parts)
+                    QVERIFY2(Other == Part || !Other->geometry().intersects(Part->geometry()), qPrintable(Name));
+            }
+        }
+    }
+
+    // The window opens beside the panel, on the side with room, and never over its
+    // readouts; inside the screen. Panel: where the panel's left edge is, as a share of the
+    // room the screen leaves it.
+    void OpensBesideThePanel_data()
+    {
+        QTest::addColumn<double>("Panel");
+        QTest::addColumn<bool>("Extras");
+        QTest::newRow("panel on the left") << 0.0 << false;
+        QTest::newRow("panel on the right") << 1.0 << false;
+        QTest::newRow("panel in the middle, extras open") << 0.5 << true;
+        QTest::newRow("panel on the right, extras open") << 1.0 << true;
+    }
+
+    void OpensBesideThePanel()
+    {
+        QFETCH(double, Panel);
+        QFETCH(bool, Extras);
+        if (Extras)
+            FForm->SpeedButton5Click();
+        const QRect Area = FForm->screen()->availableGeometry();
+        FForm->move(Area.left() + int(Panel * (Area.width() - FForm->frameGeometry().width())), Area.top());
+        TSweepDialog* Dialog = OpenDialog();
+        QVERIFY(Dialog);
+        const QRect Frame = Dialog->frameGeometry();
+        QVERIFY2(Area.contains(Frame), qPrintable(QString("%1 %2").arg(Frame.x()).arg(Frame.width())));
+        for (QWidget* Readout : {static_cast<QWidget*>(FForm->iSevenSegmentAnalog1),
+                                 static_cast<QWidget*>(FForm->iLedBar1), static_cast<QWidget*>(FForm->iKnob1)}) {
+            const QRect OnScreen(Readout->mapToGlobal(QPoint()), Readout->size());
+            QVERIFY2(!Frame.intersects(OnScreen), qPrintable(Readout->objectName()));
+        }
+        if (!Extras)
+            QVERIFY(!Frame.intersects(FForm->frameGeometry()));
     }
 
     // The window opens with the defaults, and after a start with what was started, also at

@@ -11,6 +11,7 @@
 #include <QStylePainter>
 #include <type_traits>
 
+#include "TFocusFrame.h"
 #include "TPressFocus.h"
 
 template <typename TButton>
@@ -34,10 +35,14 @@ protected:
         QStylePainter Painter(this);
         QStyleOptionButton Option;
         this->initStyleOption(&Option);
+        // The panel's own focus frame around the caption, in place of the style's faint one.
+        Option.state &= ~QStyle::State_HasFocus;
+        constexpr bool Radio = std::is_base_of_v<QRadioButton, TButton>;
+        Painter.drawControl(Radio ? QStyle::CE_RadioButton : QStyle::CE_CheckBox, Option);
         if (this->hasFocus())
-            Option.state |= QStyle::State_KeyboardFocusChange;
-        Painter.drawControl(std::is_base_of_v<QRadioButton, TButton> ? QStyle::CE_RadioButton : QStyle::CE_CheckBox,
-                            Option);
+            TFocusFrame::Draw(Painter, this->style()->subElementRect(Radio ? QStyle::SE_RadioButtonFocusRect
+                                                                           : QStyle::SE_CheckBoxFocusRect,
+                                                                     &Option, this));
     }
 
     void mousePressEvent(QMouseEvent* Event) override

@@ -1,7 +1,9 @@
 #pragma once
-// The keyboard reaches only what its window shows. A control that lies wholly outside the
-// window (on a part the window is too narrow or short to show) leaves the tab chain, and the
-// focus leaves it, until the window shows it again. Updated after each resize.
+// The keyboard and assistive technology reach only what the window shows. A control that
+// lies wholly outside the window (on a part the window is too narrow or short to show) is
+// hidden, with what it holds, until the window shows it again: Tab passes it by, a focus on
+// it moves on along the chain, and a screen reader finds it not showing. Updated after each
+// resize; what the window itself hides stays hidden.
 
 #include <set>
 
@@ -12,5 +14,5 @@ public:
     void Update(QWidget& Window);
 
 private:
-    std::set<QWidget*> FOutOfView; // taken out of the tab chain by the window's edge
+    std::set<QWidget*> FOutOfView; // hidden by the window's edge
 };

@@ -16,21 +16,25 @@ namespace {
 
 std::error_code LastError() { return {errno, std::system_category()}; }
 
-// Writes all of Bytes, going on after short writes and interruptions.
-bool WriteAll(int Fd, std::span<const std::uint8_t> Bytes)
-{
-    while (!Bytes.empty()) {
-        const ssize_t Written = ::write(Fd, Bytes.data(), Bytes.size());
-        if (Written < 0 && errno == EINTR)
-            continue;
-        if (Written <= 0) {
-            if (Written == 0)
-                errno = EIO;
-            return false;
-        }
-        Bytes = Bytes.subspan(static_cast<std::size_t>(Written));
+// The reason a temporary file could not be made beside the target: the system's, with where
+// it happened, for a target that may well exist (a file of /proc, say).
+class TTemporaryFileCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "temporary file"; }
+    std::string message(int Code) const override
+    {
+        return "no temporary file can be made beside it (" + std::system_category().message(Code) + ")";
     }
-    return true;
+    std::error_condition default_error_condition(int Code) const noexcept override
+    {
+        return std::system_category().default_error_condition(Code);
+    }
+};
+
+const std::error_category& TemporaryFileCategory()
+{
+    static const TTemporaryFileCategory Category;
+    return Category;
 }
 
 // Closes Fd; a failure counts only when nothing failed before it.
@@ -43,23 +47,14 @@ bool Close(int Fd, bool Ok, std::error_code& Error)
     return Ok;
 }
 
-// Writes every piece Next gives.
-bool WriteAll(int Fd, const TNextBytes& Next)
-{
-    for (std::span<const std::uint8_t> Bytes = Next(); !Bytes.empty(); Bytes = Next())
-        if (!WriteAll(Fd, Bytes))
-            return false;
-    return true;
-}
-
-bool WriteDirectly(const fs::path& File, const TNextBytes& Bytes, std::error_code& Error)
+bool WriteDirectly(const fs::path& File, const TWriteContents& Write, std::error_code& Error)
 {
     const int Fd = ::open(File.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (Fd < 0) {
         Error = LastError();
         return false;
     }
-    const bool Ok = WriteAll(Fd, Bytes);
+    const bool Ok = Write(Fd);
     if (!Ok)
         Error = LastError();
     return Close(Fd, Ok, Error);
@@ -113,13 +108,29 @@ void SyncFolder(const fs::path& Folder)
 
 } // namespace
 
+bool WriteAll(int Fd, std::span<const std::uint8_t> Bytes)
+{
+    while (!Bytes.empty()) {
+        const ssize_t Written = ::write(Fd, Bytes.data(), Bytes.size());
+        if (Written < 0 && errno == EINTR)
+            continue;
+        if (Written <= 0) {
+            if (Written == 0)
+                errno = EIO;
+            return false;
+        }
+        Bytes = Bytes.subspan(static_cast<std::size_t>(Written));
+    }
+    return true;
+}
+
 bool WriteFileReplacing(const fs::path& File, std::span<const std::uint8_t> Bytes, std::error_code& Error)
 {
     return WriteFileReplacing(
-        File, [Bytes]() mutable { return std::exchange(Bytes, {}); }, Error);
+        File, [Bytes](int Fd) { return WriteAll(Fd, Bytes); }, Error);
 }
 
-bool WriteFileReplacing(const fs::path& File, const TNextBytes& Bytes, std::error_code& Error)
+bool WriteFileReplacing(const fs::path& File, const TWriteContents& Write, std::error_code& Error)
 {
     Error.clear();
     struct stat Old {};
@@ -129,7 +140,7 @@ bool WriteFileReplacing(const fs::path& File, const TNextBytes& Bytes, std::erro
         return false;
     }
     if (Exists && !S_ISREG(Old.st_mode))
-        return WriteDirectly(File, Bytes, Error);
+        return WriteDirectly(File, Write, Error);
 
     // A link to a file still to be made is followed too: the file is made where it points.
     fs::path Target = Exists ? File : DanglingLinkTarget(File, Error);
@@ -154,10 +165,13 @@ bool WriteFileReplacing(const fs::path& File, const TNextBytes& Bytes, std::erro
     fs::path Temporary;
     const int Fd = CreateTemporary(Folder, Target, Temporary);
     if (Fd < 0) {
-        Error = LastError();
+        // A folder that is there but takes no new file is the news; a missing one is not.
+        const std::error_code Why = LastError();
+        std::error_code Ignored;
+        Error = fs::is_directory(Folder, Ignored) ? std::error_code(Why.value(), TemporaryFileCategory()) : Why;
         return false;
     }
-    bool Ok = (!Exists || ::fchmod(Fd, Old.st_mode & 07777) == 0) && WriteAll(Fd, Bytes) && ::fsync(Fd) == 0;
+    bool Ok = (!Exists || ::fchmod(Fd, Old.st_mode & 07777) == 0) && Write(Fd) && ::fsync(Fd) == 0;
     if (!Ok)
         Error = LastError();
     Ok = Close(Fd, Ok, Error);

@@ -15,7 +15,12 @@
 // directly. On failure Error holds the system's reason.
 bool WriteFileReplacing(const std::filesystem::path& File, std::span<const std::uint8_t> Bytes, std::error_code& Error);
 
-// The same for contents made as they are written: Next gives one piece after the other,
-// and an empty one at the end. Only a piece at a time need be in memory.
-using TNextBytes = std::function<std::span<const std::uint8_t>()>;
-bool WriteFileReplacing(const std::filesystem::path& File, const TNextBytes& Next, std::error_code& Error);
+// The same for contents the caller writes onto the open file itself, as they are made:
+// Write returns true once all of it is written, or false with errno set (ECANCELED for
+// contents given up on the way), and File is then left as it was. The file is seekable
+// unless File is a device or a pipe.
+using TWriteContents = std::function<bool(int Fd)>;
+bool WriteFileReplacing(const std::filesystem::path& File, const TWriteContents& Write, std::error_code& Error);
+
+// Writes all of Bytes, going on after short writes and interruptions; false with errno set.
+bool WriteAll(int Fd, std::span<const std::uint8_t> Bytes);

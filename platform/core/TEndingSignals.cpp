@@ -45,6 +45,7 @@ void TEndingSignals::Watch()
     int Signal = 0;
     if (sigwait(&Set, &Signal) != 0 || FClosing.load())
         return;
+    FSignal.store(Signal);
     FEnded.store(true);
     {
         // Held while the handler runs: OnEnding returns only once it is done with what it

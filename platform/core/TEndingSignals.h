@@ -23,11 +23,14 @@ public:
     void OnEnding(std::function<void()> Handler);
     // An ending signal has arrived.
     bool Ended() const { return FEnded.load(); }
+    // Which one (SIGINT, SIGTERM or SIGHUP), 0 before; set before the handler runs.
+    int Signal() const { return FSignal.load(); }
 
 private:
     void Watch();
 
     std::atomic<bool> FEnded{false};
+    std::atomic<int> FSignal{0};
     std::atomic<bool> FClosing{false};
     std::mutex FLock;
     std::function<void()> FHandler;

@@ -71,17 +71,20 @@ void TVoiceMixer::Start(const TVoice& Voice, bool Fading)
     Stop(Fading);
     if (!Audible())
         FGainLeft = FGainRight = -1; // nothing sounds that a jump of gain could be heard in
+    // What the cut-off sound leaves still to be heard: not the new voice, which counts as
+    // audible from here on. A tail already over (or silenced) is nothing to crossfade from.
+    const bool TailHeard = FPlay.TailPosition < FPlay.TailEnd;
     FPlay.Voice = Voice;
     FPlay.VoiceFade = FadeFramesOf(Voice);
     FPlay.FadeInFrames = FPlay.VoiceFade;
-    const bool Held = Audible() && FPlay.TailPosition <= FPlay.TailEnd - FPlay.TailFade; // not yet fading
+    const bool Held = TailHeard && FPlay.TailPosition <= FPlay.TailEnd - FPlay.TailFade; // not yet fading
     // What follows a sound still heard may go on from it: a stream takes up the phases of
     // the stream before, and the same looped image again goes on from where it was. When
     // nothing but frequencies changed, it simply takes the old one's place.
     TSoundStream* const Before = std::exchange(FTailStream, nullptr);
     const std::uint64_t SameImage = std::exchange(FTailIdentity, 0);
     bool GoesOn = false;
-    if (Voice.Stream() != nullptr && Before != nullptr && Audible()) {
+    if (Voice.Stream() != nullptr && Before != nullptr && TailHeard) {
         // A stream read on stands where it is; a copy was read ahead of where it is heard.
         const std::int64_t Offset =
             FPlay.Outgoing.Stream() != nullptr ? 0 : std::int64_t(FPlay.TailPosition) - std::int64_t(FTailRendered);

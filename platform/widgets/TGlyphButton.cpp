@@ -1,5 +1,6 @@
 #include "TGlyphButton.h"
 
+#include "TFocusFrame.h"
 #include "TPressFocus.h"
 #include "TSetter.h"
 #include "TShade.h"
@@ -29,10 +30,15 @@ void TGlyphButton::SetCaption(const QString& Value)
     Relayout();
 }
 
+// The hint, or else the caption, names the button, unless a name was given to it: a hint
+// that says what a press does now ("Скрыть") names no button for good.
 void TGlyphButton::UpdateAccessibleName()
 {
+    if (accessibleName() != FOwnName)
+        return;
     const QString Hint = toolTip().trimmed();
-    setAccessibleName(Hint.isEmpty() ? text().trimmed() : Hint);
+    FOwnName = Hint.isEmpty() ? text().trimmed() : Hint;
+    setAccessibleName(FOwnName);
 }
 
 void TGlyphButton::SetGlyph(const QPixmap& Value)
@@ -134,12 +140,7 @@ void TGlyphButton::DrawContent(QPainter& Painter, const TContent& Content, const
     }
 }
 
-void TGlyphButton::DrawFocusFrame(QPainter& Painter, const QRect& Rect)
-{
-    Painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1, Qt::DotLine));
-    Painter.setBrush(Qt::NoBrush);
-    Painter.drawRect(Rect);
-}
+void TGlyphButton::DrawFocusFrame(QPainter& Painter, const QRect& Rect) { TFocusFrame::Draw(Painter, Rect); }
 
 void TGlyphButton::Relayout()
 {

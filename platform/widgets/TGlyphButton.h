@@ -84,6 +84,7 @@ protected:
 private:
     void UpdateAccessibleName();
 
+    QString FOwnName; // the name the button gave itself
     bool FKeyboardFocus = false;
     QPixmap FGlyph;
     QBitmap FGlyphShape;

@@ -1,5 +1,6 @@
 #include "TiKnob.h"
 
+#include "TFocusFrame.h"
 #include "TFonts.h"
 #include "TPressFocus.h"
 #include "TSetter.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -50,14 +52,29 @@ TiKnob::TiKnob(QWidget* Parent) : QWidget(Parent), FTickLabelFont(TFonts::Font("
 
 void TiKnob::SetPositionMin(double Value)
 {
-    if (FRange.SetMin(Value))
-        RangeChanged();
+    FAskedMin = Value;
+    ApplyMin();
 }
 
 void TiKnob::SetPositionMax(double Value)
 {
-    if (FRange.SetMax(Value))
+    const bool Changed = FRange.SetMax(Value);
+    if (!ApplyMin() && Changed)
         RangeChanged();
+}
+
+void TiKnob::SetLogScaleFloor(double Value)
+{
+    if (TSetter::Assign(FLogScaleFloor, std::max(Value, 0.0)) && !ApplyMin())
+        RangeChanged(); // the same range, drawn anew
+}
+
+bool TiKnob::ApplyMin()
+{
+    if (!FRange.SetMin(Logarithmic() ? FLogScaleFloor : FAskedMin))
+        return false;
+    RangeChanged();
+    return true;
 }
 
 void TiKnob::RangeChanged()
@@ -203,9 +220,23 @@ void TiKnob::SetPointerMargin(int Value)
     }
 }
 
+double TiKnob::ScaleFraction(double Value) const
+{
+    if (!Logarithmic())
+        return FRange.Fraction(Value);
+    return std::log(std::max(Value, FRange.Min()) / FRange.Min()) / std::log(FRange.Max() / FRange.Min());
+}
+
+double TiKnob::ScaleValue(double Fraction) const
+{
+    if (!Logarithmic())
+        return FRange.Min() + FRange.Span() * Fraction;
+    return FRange.Min() * std::pow(FRange.Max() / FRange.Min(), Fraction);
+}
+
 double TiKnob::AngleOf(double Value) const
 {
-    const double Fraction = std::clamp(FRange.Fraction(Value), 0.0, 1.0);
+    const double Fraction = std::clamp(ScaleFraction(Value), 0.0, 1.0);
     return StartAngle - SweepAngle * Fraction;
 }
 
@@ -219,19 +250,41 @@ void TiKnob::UpdateScale()
     const double Inner = ScaleRadius - FTickMinorLength / 2.0;
     const double MinorOuter = ScaleRadius + FTickMinorLength / 2.0;
     const double MajorOuter = MinorOuter + FTickMajorLength;
-    const int Intervals = FTickMajorCount - 1;
 
-    for (int Major = 0; Major <= Intervals; ++Major) {
-        const double Angle = StartAngle - SweepAngle * Major / Intervals;
-        FMajorTicks.emplace_back(Polar(Inner, Angle), Polar(MajorOuter, Angle));
-        if (Major == Intervals)
-            break;
-        for (int Minor = 1; Minor <= FTickMinorCount; ++Minor) {
-            const double Step = (Major + double(Minor) / (FTickMinorCount + 1)) / Intervals;
-            const double MinorAngle = StartAngle - SweepAngle * Step;
-            FMinorTicks.emplace_back(Polar(Inner, MinorAngle), Polar(MinorOuter, MinorAngle));
+    // Where the ticks stand: evenly spread, or the decades and their multiples.
+    struct TMajor {
+        double Angle, Value;
+    };
+    std::vector<TMajor> Majors;
+    std::vector<double> Minors;
+    if (Logarithmic()) {
+        const double Lo = FRange.Min(), Hi = FRange.Max();
+        Majors.push_back({AngleOf(Lo), Lo});
+        for (double Decade = std::pow(10.0, std::floor(std::log10(Lo))); Decade < Hi; Decade *= 10) {
+            if (Decade > Lo)
+                Majors.push_back({AngleOf(Decade), Decade});
+            for (int Multiple = 2; Multiple <= 9; ++Multiple)
+                if (const double Value = Decade * Multiple; Value > Lo && Value < Hi)
+                    Minors.push_back(AngleOf(Value));
+        }
+        Majors.push_back({AngleOf(Hi), Hi});
+    } else {
+        const int Intervals = FTickMajorCount - 1;
+        for (int Major = 0; Major <= Intervals; ++Major) {
+            Majors.push_back(
+                {StartAngle - SweepAngle * Major / Intervals, FRange.Min() + FRange.Span() * Major / Intervals});
+            if (Major == Intervals)
+                break;
+            for (int Minor = 1; Minor <= FTickMinorCount; ++Minor) {
+                const double Step = (Major + double(Minor) / (FTickMinorCount + 1)) / Intervals;
+                Minors.push_back(StartAngle - SweepAngle * Step);
+            }
         }
     }
+    for (const TMajor& Major : Majors)
+        FMajorTicks.emplace_back(Polar(Inner, Major.Angle), Polar(MajorOuter, Major.Angle));
+    for (const double Angle : Minors)
+        FMinorTicks.emplace_back(Polar(Inner, Angle), Polar(MinorOuter, Angle));
 
     // Each label sits just outside the ticks: its centre is pushed out along the tick's
     // direction by the distance from a rectangle's centre to its edge in that direction.
@@ -241,11 +294,9 @@ void TiKnob::UpdateScale()
     FExtent =
         QRectF(-Outer, -Outer, 2 * Outer, 2 * Outer)
             .united(QRectF(-FKnobRadius, -FKnobRadius, 2 * FKnobRadius + ShadowSize, 2 * FKnobRadius + ShadowSize));
-    for (int Major = 0; Major <= Intervals; ++Major) {
-        const double Value = FRange.Min() + FRange.Span() * Major / Intervals;
+    for (const auto& [Angle, Value] : Majors) {
         const QString Text = QString::number(static_cast<qint64>(std::nearbyint(Value)));
         const QSizeF Size(Metrics.horizontalAdvance(Text), Metrics.height());
-        const double Angle = StartAngle - SweepAngle * Major / Intervals;
         const double C = std::cos(Angle * DegToRad), S = std::sin(Angle * DegToRad);
         const double Reach = std::abs(C) * Size.width() / 2 + std::abs(S) * Size.height() / 2;
         const QPointF Middle = Polar(LabelRadius + Reach, Angle);
@@ -375,10 +426,7 @@ void TiKnob::paintEvent(QPaintEvent*)
 
     if (ShowsFocus()) {
         P.resetTransform();
-        P.setRenderHint(QPainter::Antialiasing, false);
-        P.setPen(QPen(QColor(0x40, 0x40, 0x40), 1, Qt::DotLine));
-        P.setBrush(Qt::NoBrush);
-        P.drawRect(rect().adjusted(1, 1, -2, -2));
+        TFocusFrame::Draw(P, rect().adjusted(1, 1, -2, -2));
     }
 }
 
@@ -393,6 +441,8 @@ void TiKnob::mousePressEvent(QMouseEvent* Event)
         return;
     FDragging = true;
     FDragAngle = PointerAngleAt(Event->position());
+    FDragPoint = Event->position();
+    FFineDrag = false;
     SetTurning(true);
 }
 
@@ -401,15 +451,47 @@ void TiKnob::mouseMoveEvent(QMouseEvent* Event)
     Event->accept();
     if (!FDragging)
         return;
-    // The knob turns by as much as the pointer turned around its centre since the last move.
-    const double Angle = PointerAngleAt(Event->position());
+    // The knob turns by as much as the pointer turned around its centre since the last move;
+    // finely, or on the logarithmic scale, by as far as it moved.
+    const QPointF At = Event->position();
+    const QPointF Moved = At - FDragPoint;
+    FDragPoint = At;
+    const double Angle = PointerAngleAt(At);
     double Delta = Angle - FDragAngle;
     if (Delta > 180)
         Delta -= 360;
     else if (Delta <= -180)
         Delta += 360;
     FDragAngle = Angle;
-    ChangeByUser(FRange.Position() - Delta / SweepAngle * FRange.Span());
+    const bool Fine = Event->modifiers() & Qt::ShiftModifier;
+    if (Fine || Logarithmic())
+        DragBy(Moved.x() - Moved.y(), Fine);
+    else
+        ChangeByUser(FRange.Position() - Delta / SweepAngle * FRange.Span());
+}
+
+// A fine drag counts whole pixels from where it began, so that it lands on the arrow steps'
+// grid (1000.0, not 999.97) and a pixel back undoes a pixel forth.
+void TiKnob::DragBy(double Moved, bool Fine)
+{
+    if (!Fine) {
+        FFineDrag = false;
+        ChangeByUser(FRange.Position() * std::exp2(Moved * LogDragOctavesPerPixel));
+        return;
+    }
+    if (!std::exchange(FFineDrag, true)) {
+        FFineAnchor = FRange.Position();
+        FFinePixels = 0;
+    }
+    FFinePixels += Moved;
+    const double Pixels = std::round(FFinePixels);
+    if (Pixels == 0)
+        return;
+    // A step of a decimal fraction divides exactly by its inverse: 10000 / 10 is 1000.
+    const double Step = FKeyArrowStepSize, Inverse = std::round(1 / Step);
+    const bool Decimal = std::abs(Inverse * Step - 1) < 1e-12;
+    const double Steps = std::round(FFineAnchor / Step) + Pixels;
+    ChangeByUser(Decimal ? Steps / Inverse : Steps * Step);
 }
 
 void TiKnob::mouseReleaseEvent(QMouseEvent* Event)
@@ -434,19 +516,24 @@ void TiKnob::wheelEvent(QWheelEvent* Event)
     if (FLastWheelStep && Now - *FLastWheelStep < WheelInterval)
         return;
     FLastWheelStep = Now;
-    ChangeByUser(FRange.Position() + (Notch > 0 ? FMouseWheelStepSize : -FMouseWheelStepSize));
+    const Qt::KeyboardModifiers Keys = Event->modifiers();
+    const double Step = Keys & Qt::ControlModifier ? FKeyArrowStepSize
+                        : Keys & Qt::ShiftModifier ? FKeyCoarseStepSize
+                                                   : FMouseWheelStepSize;
+    ChangeByUser(FRange.Position() + (Notch > 0 ? Step : -Step));
 }
 
 void TiKnob::keyPressEvent(QKeyEvent* Event)
 {
     double Target = FRange.Position();
+    const double Page = Event->modifiers() & Qt::ShiftModifier ? FKeyCoarseStepSize : FKeyPageStepSize;
     switch (Event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Right: Target += FKeyArrowStepSize; break;
     case Qt::Key_Down:
     case Qt::Key_Left: Target -= FKeyArrowStepSize; break;
-    case Qt::Key_PageUp: Target += FKeyPageStepSize; break;
-    case Qt::Key_PageDown: Target -= FKeyPageStepSize; break;
+    case Qt::Key_PageUp: Target += Page; break;
+    case Qt::Key_PageDown: Target -= Page; break;
     case Qt::Key_Home: Target = FRange.Min(); break;
     case Qt::Key_End: Target = FRange.Max(); break;
     default: QWidget::keyPressEvent(Event); return;

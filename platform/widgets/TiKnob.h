@@ -7,6 +7,14 @@
 // changes; setting the position in code never raises it. A knob that loses the mouse to a modal box, or is
 // hidden, is no longer being turned.
 //
+// Fine and coarse turns: with Shift held a drag follows the pointer's motion rather than its
+// angle, one arrow step a pixel up or to the right, on the arrow steps' grid; Ctrl with the
+// wheel turns by an arrow step, Shift with the wheel or the page keys by the coarse step.
+//
+// A logarithmic scale: with a floor set, a range that starts at zero and reaches above the
+// floor begins at the floor instead and is turned and labelled logarithmically, so that a
+// pixel of drag is the same share of an octave anywhere on it; its labels are the decades.
+//
 // A dotted frame shows that the knob has the focus once the keyboard is used on it (Tab
 // brought it there, or a key turned it), not after a press or at the window's start, where
 // it would only clutter the panel. Assistive technology sees a slider with its range and
@@ -59,6 +67,17 @@ public:
     void SetKeyArrowStepSize(double Value) { FKeyArrowStepSize = Value; }
     void SetKeyPageStepSize(double Value) { FKeyPageStepSize = Value; }
     void SetMouseWheelStepSize(double Value) { FMouseWheelStepSize = Value; }
+    double KeyCoarseStepSize() const { return FKeyCoarseStepSize; }
+    void SetKeyCoarseStepSize(double Value) { FKeyCoarseStepSize = Value; }
+
+    // A plain drag on the logarithmic scale: the position is multiplied by this for each
+    // pixel up or to the right (1/150 octave, under half a percent).
+    static constexpr double LogDragOctavesPerPixel = 1.0 / 150;
+    // 0: linear. Otherwise the lowest position of a logarithmic scale (see above).
+    double LogScaleFloor() const { return FLogScaleFloor; }
+    void SetLogScaleFloor(double Value);
+    // The scale is logarithmic now.
+    bool Logarithmic() const { return FLogScaleFloor > 0 && FAskedMin <= 0 && FRange.Max() > FLogScaleFloor; }
 
     int KnobRadius() const { return FKnobRadius; }
     void SetKnobRadius(int Value);
@@ -85,8 +104,9 @@ public:
     QColor TickLabelColor() const { return FTickLabelColor; }
     void SetTickLabelFont(const QFont& Value);
     void SetTickLabelColor(const QColor& Value);
-    // The label of major tick Index, counted from the minimum.
+    // The label of major tick Index, counted from the minimum, and how many there are.
     QString TickLabel(int Index) const { return FLabels.at(static_cast<std::size_t>(Index)).Text; }
+    int TickLabelCount() const { return static_cast<int>(FLabels.size()); }
 
     // Size: the dot's radius, or half the triangle's height. Margin: from the
     // knob's edge to the outer end of the pointer. The active colour shows while the
@@ -137,7 +157,13 @@ private:
     };
 
     void RangeChanged();
+    bool ApplyMin(); // the asked minimum, or the logarithmic scale's floor; true when it moved
     void ChangeByUser(double Value);
+    // Where a position lies along the scale, 0 to 1, and back; logarithmic or linear.
+    double ScaleFraction(double Value) const;
+    double ScaleValue(double Fraction) const;
+    // The pointer moved by Moved pixels (up or right positive) with Fine asked or not.
+    void DragBy(double Moved, bool Fine);
     void SetTurning(bool Value);
     void SetShowsFocus(bool Value);
     void PositionChanged(); // redraws the pointer and tells assistive technology
@@ -150,6 +176,9 @@ private:
     double FKeyArrowStepSize = 0.1;
     double FKeyPageStepSize = 1;
     double FMouseWheelStepSize = 1;
+    double FKeyCoarseStepSize = 10;
+    double FLogScaleFloor = 0;
+    double FAskedMin = 0; // the minimum as set; the range's own may be the floor
     int FKnobRadius = 44;
     int FTickMajorCount = 6;
     QColor FTickMajorColor{Qt::red};
@@ -171,6 +200,10 @@ private:
     bool FShowsFocus = false;
     bool FDragging = false;
     double FDragAngle = 0;
+    QPointF FDragPoint;     // the pointer at the last move
+    bool FFineDrag = false; // the last move was a fine one
+    double FFineAnchor = 0; // the position where the fine motion began, on the step grid
+    double FFinePixels = 0; // the pointer's motion since then
 
     // Geometry, shared by painting and hit-testing.
     std::vector<QLineF> FMinorTicks; // relative to the centre

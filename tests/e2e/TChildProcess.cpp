@@ -101,4 +101,11 @@ std::string ReadAll(const std::string& Path)
 
 std::string TChildProcess::OutputText() const { return ReadAll(FOutputFile); }
 
+std::uintmax_t TChildProcess::OutputSize() const
+{
+    std::error_code Error;
+    const std::uintmax_t Size = std::filesystem::file_size(FOutputFile, Error);
+    return Error ? 0 : Size;
+}
+
 std::string TChildProcess::ErrorText() const { return ReadAll(FErrorFile); }

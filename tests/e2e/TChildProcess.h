@@ -3,6 +3,7 @@
 // a few variables added to the test's environment, its output kept in files.
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -26,6 +27,7 @@ public:
     std::optional<int> Wait(std::chrono::milliseconds Limit);
     // What it wrote to its standard output and its standard error so far.
     std::string OutputText() const;
+    std::uintmax_t OutputSize() const; // bytes written to standard output so far
     std::string ErrorText() const;
 
 private:

@@ -1,5 +1,7 @@
 #include "TRecording.h"
 
+#include "TWaveFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -12,69 +14,14 @@
 #include <numbers>
 #include <stdexcept>
 
-namespace {
-
-std::uint32_t U32(const std::uint8_t* P)
-{
-    return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 | std::uint32_t(P[3]) << 24;
-}
-
-std::uint16_t U16(const std::uint8_t* P) { return std::uint16_t(P[0] | P[1] << 8); }
-
-constexpr std::uint16_t TagPcm = 1;
-constexpr std::uint16_t TagFloat = 3;
-constexpr std::uint16_t TagExtensible = 0xFFFE;
-
-} // namespace
-
 TRecording::TRecording(const std::string& Path)
 {
-    std::ifstream In(Path, std::ios::binary);
-    const std::vector<std::uint8_t> File{std::istreambuf_iterator<char>(In), {}};
-    auto Fail = [&Path](const char* Why) { throw std::runtime_error("recording " + Path + ": " + Why); };
-    if (File.size() < 12 || std::memcmp(File.data(), "RIFF", 4) != 0 || std::memcmp(File.data() + 8, "WAVE", 4) != 0)
-        Fail("not a RIFF/WAVE file");
-
-    std::uint16_t Tag = 0;
-    std::size_t Bits = 0;
-    std::size_t Pos = 12;
-    while (Pos + 8 <= File.size()) {
-        const std::uint8_t* Chunk = File.data() + Pos;
-        std::size_t Size = U32(Chunk + 4);
-        if (std::memcmp(Chunk, "fmt ", 4) == 0) {
-            if (Size < 16 || Pos + 8 + Size > File.size())
-                Fail("short fmt chunk");
-            Tag = U16(Chunk + 8);
-            if (U16(Chunk + 10) != 2)
-                Fail("not two channels");
-            FRate = static_cast<int>(U32(Chunk + 12));
-            Bits = U16(Chunk + 22);
-            if (Tag == TagExtensible && Size >= 40)
-                Tag = U16(Chunk + 32); // the first two bytes of the sub-format
-        } else if (std::memcmp(Chunk, "data", 4) == 0) {
-            if (FRate == 0)
-                Fail("data before fmt");
-            const std::size_t Rest = File.size() - Pos - 8;
-            if (Size == 0 || Size > Rest)
-                Size = Rest;
-            const bool Float = Tag == TagFloat && Bits == 32;
-            if (!Float && !(Tag == TagPcm && Bits == 16))
-                Fail("neither float32 nor 16-bit PCM");
-            const std::size_t Frames = Size / (Bits / 8 * 2);
-            const std::uint8_t* Data = Chunk + 8;
-            for (std::size_t I = 0; I < Frames * 2; ++I) {
-                float Value;
-                if (Float)
-                    std::memcpy(&Value, Data + I * 4, 4);
-                else
-                    Value = static_cast<float>(std::int16_t(U16(Data + I * 2))) / 32768.0f;
-                FSamples[I % 2].push_back(Value);
-            }
-            return;
-        }
-        Pos += 8 + Size + (Size & 1);
-    }
-    Fail("no data chunk");
+    const TWaveFile File = TWaveFile::Read(Path);
+    if (File.Channels.size() != 2)
+        throw std::runtime_error("recording " + Path + ": not two channels");
+    FRate = File.Rate;
+    for (std::size_t C = 0; C < 2; ++C)
+        FSamples[C].assign(File.Channels[C].begin(), File.Channels[C].end());
 }
 
 std::size_t TRecording::Onset(float Threshold) const

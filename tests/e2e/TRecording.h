@@ -1,6 +1,6 @@
 #pragma once
-// A stereo recording read from a WAV file (float32 or 16-bit PCM, as parecord writes
-// them), with the measurements the end-to-end tests make on tones.
+// A stereo recording read from a sound file (as parecord writes them, read through
+// libsndfile), with the measurements the end-to-end tests make on tones.
 
 #include <cstddef>
 #include <string>
@@ -10,8 +10,9 @@ class TRecording {
 public:
     static constexpr std::size_t None = static_cast<std::size_t>(-1);
 
-    // Raises std::runtime_error when the file is not a two-channel WAV we can read. A
-    // data size left unfinished by a killed writer is taken to run to the end of the file.
+    // Raises std::runtime_error when the file is not a two-channel sound file that
+    // libsndfile reads. A data size left unfinished by a killed writer is taken to run to
+    // the end of the file, as libsndfile takes it.
     explicit TRecording(const std::string& Path);
 
     int Rate() const { return FRate; }

@@ -23,7 +23,8 @@ namespace {
 constexpr int Rate = 48000;
 
 // Writes a stereo WAV file as parecord would: float32 (tag 3, with a fact chunk) or
-// 16-bit PCM. DataSize overrides the declared size, as a writer killed early leaves it.
+// 16-bit PCM. DataSize overrides the declared size; 0 leaves the sizes as parecord's
+// libsndfile leaves them when it is killed before it closes the file.
 void WriteWave(const std::string& Path, const std::vector<float>& Frames, bool Float,
                std::uint32_t DataSize = UINT32_MAX)
 {
@@ -49,7 +50,7 @@ void WriteWave(const std::string& Path, const std::vector<float>& Frames, bool F
     };
     auto Tag = [&File](const char* Id) { File.insert(File.end(), Id, Id + 4); };
     Tag("RIFF");
-    Put(4 + 24 + 12 + 8 + DataSize, 4);
+    Put(DataSize == 0 ? 8 : 4 + 24 + 12 + 8 + DataSize, 4);
     Tag("WAVE");
     Tag("fmt ");
     Put(16, 4);

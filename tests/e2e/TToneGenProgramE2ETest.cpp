@@ -1,5 +1,6 @@
 // The tonegen program as a user runs it, through the test server: ended by a signal while
-// it plays, losing its sound server in the middle of a sound, and finding none at all.
+// it plays or exports, losing its sound server in the middle of a sound, and finding none
+// at all.
 
 #include "TChildProcess.h"
 #include "TPulseServer.h"
@@ -13,9 +14,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +64,71 @@ TEST(ToneGenProgram, EndingSignalsStopTheSoundAndExitWithZero)
             EXPECT_FALSE(TPulseServer::HasStreamOf(Tonegen->Pid()));
         }
     }
+}
+
+// A day's export ended by a signal at a set point of it: while a noise is measured (before
+// any file is made), while the file is written, while it streams to standard output. It
+// ends at once with 128 + the signal and one line, the file it would have replaced as it
+// was and no temporary file left.
+TEST(ToneGenProgram, EndingSignalsStopAnExportAndLeaveTheOldFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path Folder = fs::temp_directory_path() / ("e2e_export_" + std::to_string(getpid()));
+    fs::create_directories(Folder);
+    const fs::path Old = Folder / "old.wav";
+    const std::string OldLeft = "'" + Old.string() + "' is left as it was";
+    enum TPoint { Measuring, Writing, Streaming };
+    struct TCase {
+        TPoint Point;
+        std::vector<std::string> Args;
+    };
+    const std::vector<std::string> Day = {"-d", "24h", "-r", "192000", "-b", "32f", "-s"};
+    const TCase Cases[] = {
+        {Measuring, {"-w", "pink", "-o", Old.string()}},
+        {Writing, {"--sweep", "20:20000", "-o", Old.string()}},
+        {Streaming, {"--sweep", "1000:20", "-o", "-"}},
+    };
+    const std::pair<int, const char*> Signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+    // Bytes in the folder beside the old file: the temporary file being written.
+    const auto Written = [&] {
+        std::uintmax_t Bytes = 0;
+        for (const fs::directory_entry& Entry : fs::directory_iterator(Folder))
+            if (Entry.path() != Old)
+                Bytes += Entry.file_size();
+        return Bytes;
+    };
+    for (const TCase& Case : Cases) {
+        for (const auto& [Signal, Name] : Signals) {
+            SCOPED_TRACE(std::string(Name) + " " + Case.Args[1]);
+            std::ofstream(Old) << "the old file";
+            std::vector<std::string> Args = {TONEGEN_BINARY};
+            Args.insert(Args.end(), Case.Args.begin(), Case.Args.end());
+            Args.insert(Args.end(), Day.begin(), Day.end());
+            TChildProcess Tonegen(Args);
+            constexpr std::uintmax_t Under = 1 << 20;
+            if (Case.Point == Measuring) {
+                std::this_thread::sleep_for(500ms);
+                ASSERT_TRUE(Tonegen.Running()) << Tonegen.ErrorText();
+                ASSERT_EQ(Written(), 0u) << "the noise was measured whole already";
+            } else if (Case.Point == Writing) {
+                ASSERT_TRUE(WaitFor([&] { return Written() >= Under; }, 10s)) << Tonegen.ErrorText();
+            } else {
+                ASSERT_TRUE(WaitFor([&] { return Tonegen.OutputSize() >= Under; }, 60s)) << Tonegen.ErrorText();
+            }
+            Tonegen.Signal(Signal);
+            const std::optional<int> Code = Tonegen.Wait(5s);
+            ASSERT_TRUE(Code.has_value()) << "tonegen did not stop";
+            EXPECT_EQ(*Code, 128 + Signal);
+            std::ostringstream Said;
+            Said << "tonegen: stopped by " << Name << "; "
+                 << (Case.Point == Streaming ? "the signal on standard output is cut short" : OldLeft.c_str()) << '\n';
+            EXPECT_EQ(Tonegen.ErrorText(), Said.str());
+            std::ifstream In(Old);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(In), {}), "the old file");
+            EXPECT_EQ(Written(), 0u) << "a temporary file is left";
+        }
+    }
+    fs::remove_all(Folder);
 }
 
 TEST(ToneGenProgram, ALostServerEndsThePlayWithOneAndSaysSo)

@@ -16,12 +16,13 @@
 
 #include "SignalMeasures.h"
 #include "TMeasurementSignal.h"
+#include "TWaveFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Measure::TWave;
+using TWave = TWaveFile;
 using std::numbers::pi;
 
 TWave Exported(const TMeasurementSignal& Signal)
@@ -32,7 +33,7 @@ TWave Exported(const TMeasurementSignal& Signal)
     std::ifstream In(File, std::ios::binary);
     const std::string Bytes{std::istreambuf_iterator<char>(In), {}};
     fs::remove(File);
-    return Measure::ReadWave(Bytes);
+    return TWaveFile::FromBytes(Bytes);
 }
 
 // A float file at 48 kHz of one second, a tone's frequency first in its parts.
@@ -470,7 +471,7 @@ TEST(AnalyserSignals, RefuseWhatCannotBeMade)
     using enum TSignalKind;
     const std::pair<TMeasurementSignal, const char*> Cases[] = {
         {With(Signal(Intermod), [](auto& S) { S.Level = -3; }), "would clip"},
-        {With(Signal(Sweep), [](auto& S) { S.Level = -3; }), "at most -3.01 dBFS"},
+        {With(Signal(Sweep), [](auto& S) { S.Level = -3; }), "at most -3.0103 dBFS"},
         {With(Signal(Intermod),
               [](auto& S) {
                   S.Intermod = TIntermod::Ccif();
@@ -507,7 +508,23 @@ TEST(AnalyserSignals, RefuseWhatCannotBeMade)
                   S.Level = 0.5;
                   S.Convention = TDbfs::Aes17;
               }),
-         "would clip"},
+         "a level of 0.50 dBFS (AES17) RMS would clip: this signal's peaks lie 3.01 dB above its RMS, so it takes at "
+         "most 0 dBFS (AES17)"},
+        {With(Signal(Tone),
+              [](auto& S) {
+                  S.Calibration = 2;
+                  S.LevelUnit = TLevelUnit::Dbu;
+                  S.Level = 10;
+              }),
+         "a level of 10.00 dBu RMS would clip: this signal's peaks lie 3.01 dB above its RMS, so it takes at most "
+         "8.239 dBu"},
+        {With(Signal(Tone),
+              [](auto& S) {
+                  S.Calibration = 2;
+                  S.LevelUnit = TLevelUnit::MVrms;
+                  S.Level = 2500;
+              }),
+         "so it takes at most 2000 mV"},
         {With(Signal(Tone), [](auto& S) { S.Dither = true; }), "float has no step"},
         {With(Signal(JTest), [](auto& S) { S.Level = -10; }), "its own level"},
         {With(Signal(Tone), [](auto& S) { S.Phase = 90; }), "needs two channels"},

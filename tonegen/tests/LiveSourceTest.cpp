@@ -179,7 +179,7 @@ TEST(LiveSourceTest, VoicesLetGoOfGoBackToTheHost)
     int Crossings = 0;
     for (std::size_t I = 1; I < Tail.size(); ++I)
         Crossings += Tail[I - 1] < 0 && Tail[I] >= 0;
-    EXPECT_NEAR(Crossings, 479 / 4, 1);
+    EXPECT_NEAR(Crossings, 479.0 / 4, 1);
 }
 
 } // namespace

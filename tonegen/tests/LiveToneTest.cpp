@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -18,10 +19,14 @@
 #include <vector>
 
 #include "SignalMeasures.h"
+#include "TLiveSource.h"
 #include "TRecordingOutput.h"
 #include "TSoundReplacement.h"
 #include "TSoundService.h"
 #include "TToneGen.h"
+#include "TToneStream.h"
+#include "TVoice.h"
+#include "TVoiceMixer.h"
 #include "ToneGenTesting.h"
 
 namespace {
@@ -141,40 +146,60 @@ protected:
     std::size_t FMark = 0;
 };
 
-// Every step of the frequency, in whole hertz or tenths, of a sine or of a triangle, is heard
-// as the same tone going on at the new pitch: its level never dips and it never steps
-// more steeply than itself.
-TEST_F(TLiveToneTest, FrequencyStepsGoOnWithoutADipOrAStep)
+// The tone's largest change from one frame to the next, between two frames.
+float Steepest(const std::vector<float>& X, std::size_t From, std::size_t To)
+{
+    float Largest = 0;
+    for (std::size_t I = std::max<std::size_t>(From, 1); I < To; ++I)
+        Largest = std::max(Largest, std::abs(X[I] - X[I - 1]));
+    return Largest;
+}
+
+// Every step of the frequency, in whole hertz or tenths, and every change of shape, is heard
+// as the same tone going on: its level never dips and it never steps more steeply than it
+// does itself, before the changes or after them. A new shape keeps the phase of the old
+// one's first partial.
+TEST_F(TLiveToneTest, FrequencyAndShapeStepsGoOnWithoutADipOrAStep)
 {
     struct TCase {
         const char* Name;
         TTGWave Wave;
         double From;
-        double Step;
+        int Steps;
+        std::function<void(TToneGen&, int K)> Change; // step K of Steps
+        // A square's narrow crest is sampled lower or higher as its phase falls against the
+        // frames: up to a decibel, more than any crossfade may dip.
+        double MostDipDb = 1.0;
     };
-    for (const TCase& C : {TCase{"sine, 1 Hz steps", tgSine, 1000, 1.0}, TCase{"sine, 0.1 Hz steps", tgSine, 1000, 0.1},
-                           TCase{"triangle, 3 Hz steps", tgTriangle, 200, 3.0}}) {
+    const auto Up = [](double From, double Step) {
+        return [=](TToneGen& G, int K) { G.SetExactFrequency(From + K * Step); };
+    };
+    const auto Shapes = [](const std::vector<TTGWave>& Waves) {
+        return [=](TToneGen& G, int K) { G.SetWaveform(Waves[std::size_t(K - 1)]); };
+    };
+    const TCase Cases[] = {
+        {"sine, 1 Hz steps", tgSine, 1000, 20, Up(1000, 1.0)},
+        {"sine, 0.1 Hz steps", tgSine, 1000, 20, Up(1000, 0.1)},
+        {"triangle, 3 Hz steps", tgTriangle, 200, 20, Up(200, 3.0)},
+        {"sine to triangle and back", tgSine, 1000, 2, Shapes({tgTriangle, tgSine})},
+        {"square to triangle", tgSquare, 200, 1, Shapes({tgTriangle}), 2.0},
+    };
+    for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
         FGen.SetWaveform(C.Wave);
         FGen.SetExactFrequency(C.From);
         const std::vector<float> Sound = PlayAndChange([&] {
-            for (int K = 1; K <= 20; ++K) {
-                Step([&](TToneGen& G) { G.SetExactFrequency(C.From + K * C.Step); });
+            for (int K = 1; K <= C.Steps; ++K) {
+                Step([&](TToneGen& G) { C.Change(G, K); });
                 std::this_thread::sleep_for(25ms);
             }
         });
         const std::vector<float> Levels = Envelope(Sound, 0, Sound.size(), std::size_t(Rate / C.From) + 1);
-        EXPECT_GT(DeepestDipDb(Levels), -1.0);
-
-        // Steepest: the tone's own at its highest pitch, as it sounds before any step.
-        float Own = 0, Largest = 0;
-        for (std::size_t I = 1; I < Sound.size(); ++I) {
-            const float Change = std::abs(Sound[I] - Sound[I - 1]);
-            Largest = std::max(Largest, Change);
-            if (I < std::size_t(Rate / 10))
-                Own = std::max(Own, Change);
-        }
-        EXPECT_LE(Largest, 2 * Own * (C.From + 20 * C.Step) / C.From);
+        EXPECT_GT(DeepestDipDb(Levels), -C.MostDipDb);
+        // Its own steepness: at its start, before any change, and at its end, after them all.
+        const float Own =
+            std::max(Steepest(Sound, 0, Rate / 10), Steepest(Sound, Sound.size() - Rate / 10, Sound.size()));
+        EXPECT_LE(Steepest(Sound, 0, Sound.size()), 2 * Own);
         SetUp();
     }
 }
@@ -203,6 +228,134 @@ TEST_F(TLiveToneTest, EndlessNoiseNeverRepeats)
     const std::vector<float> Sound = PlayAndChange([] { std::this_thread::sleep_for(2100ms); });
     ASSERT_GT(Sound.size(), std::size_t(2.1 * Rate));
     EXPECT_LT(std::abs(Correlation(Sound, 0, Rate, Rate)), 0.05);
+}
+
+// An endless tone as the component hands it to an output, kept there while a mixer reads it.
+struct TEndless {
+    TRecordingOutput Output;
+    TToneGen Gen{nullptr, Output};
+
+    TSoundStream* Play(double Hz, TTGWave Wave)
+    {
+        Gen.SetPrecise(true);
+        Gen.SetLoop(true);
+        Gen.SetExactFrequency(Hz);
+        Gen.SetWaveform(Wave);
+        Gen.Play();
+        return Output.PlayingStream();
+    }
+};
+
+// A new tone that takes a while to make: the old one was stopped to make way for it, and
+// held on at full level meanwhile. The new one takes over from where the held one has got
+// to, in the device's mixer: the same tone going on at the new pitch or in the new shape,
+// its level never dipping and no step steeper than its own. The held tone may itself have
+// come in just before, its crossfade not yet over when it was stopped.
+TEST(LiveTone, ANewToneTakesOverFromAHeldOneWhereItHasGot)
+{
+    struct TTone {
+        double Hz;
+        TTGWave Wave;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<TTone> Before; // each played in turn, the next 1 ms after the one before
+        TTone After;
+        double Making; // seconds
+    };
+    const TCase Cases[] = {
+        {"1000 to 1001 Hz, made in 30 ms", {{1000, tgSine}}, {1001, tgSine}, 0.030},
+        {"1000 to 1000.3 Hz, made at once", {{1000, tgSine}}, {1000.3, tgSine}, 0},
+        {"440 to 466.2 Hz, made in 0.2 s", {{440, tgSine}}, {466.2, tgSine}, 0.2},
+        {"sine to triangle, made in 30 ms", {{1000, tgSine}}, {1000, tgTriangle}, 0.030},
+        {"square to triangle, 300 to 301 Hz, made in 50 ms", {{300, tgSquare}}, {301, tgTriangle}, 0.050},
+        {"a triangle stopped as it came in over a sine, then 1 Hz up, made in 30 ms",
+         {{1000, tgSine}, {1000, tgTriangle}},
+         {1001, tgTriangle},
+         0.030},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::vector<std::unique_ptr<TEndless>> Tones;
+        auto Stream = [&Tones](const TTone& Tone) {
+            Tones.push_back(std::make_unique<TEndless>());
+            return Tones.back()->Play(Tone.Hz, Tone.Wave);
+        };
+        TVoiceMixer Mixer;
+        std::vector<float> Sound;
+        int ToneRate = 0;
+        auto Pull = [&](double Seconds) {
+            std::vector<float> Block(2 * 480);
+            for (auto Left = std::size_t(Seconds * ToneRate); Left > 0;) {
+                const auto Count = std::uint32_t(std::min<std::size_t>(Left, 480));
+                Mixer.Read(Block.data(), Count, 0.5f, 0.5f);
+                for (std::uint32_t I = 0; I < Count; ++I)
+                    Sound.push_back(Block[2 * I]);
+                Left -= Count;
+            }
+        };
+        auto Start = [&](TSoundStream* Playing) {
+            ASSERT_NE(Playing, nullptr);
+            if (ToneRate == 0) {
+                ToneRate = Playing->Rate();
+                Mixer.SetRate(ToneRate);
+            }
+            TVoice Voice;
+            Voice.Load(*Playing);
+            Mixer.Start(Voice, true);
+        };
+        for (std::size_t K = 0; K < C.Before.size(); ++K) {
+            Start(Stream(C.Before[K]));
+            Pull(K == 0 ? 0.2 : 0.001);
+        }
+        Mixer.Stop(true, true);
+        Pull(C.Making);
+        Start(Stream(C.After));
+        Pull(0.3);
+
+        const std::size_t Settled = std::size_t(ToneRate / 20); // after the fade-in
+        const std::vector<float> Levels =
+            Envelope(Sound, Settled, Sound.size(), std::size_t(ToneRate / std::min(C.Before[0].Hz, C.After.Hz)) + 1);
+        EXPECT_GT(DeepestDipDb(Levels), -1.0);
+        const float Own = std::max(Steepest(Sound, Settled, Settled + std::size_t(ToneRate / 10)),
+                                   Steepest(Sound, Sound.size() - std::size_t(ToneRate / 10), Sound.size()));
+        EXPECT_LE(Steepest(Sound, Settled, Sound.size()), 2 * Own);
+    }
+}
+
+// A level turned while a slow tone plays live glides over the tone's own fade: from its
+// crest, where the tone itself hardly moves and the glide is all the step there is, it
+// steps no more steeply than the tone does (within the bound of the other transitions).
+TEST(LiveTone, ALevelChangeOnASlowLiveToneIsNoSteeperThanTheTone)
+{
+    constexpr int ToneRate = 48000;
+    const TChannelGains Changes[] = {{0.5f, 0.5f}, {0.0f, 1.0f}};
+    for (const double Hz : {1.0, 5.0, 20.0, 50.0}) {
+        for (const TChannelGains& To : Changes) {
+            SCOPED_TRACE(::testing::Message() << Hz << " Hz to " << To.Left << ", " << To.Right);
+            const std::vector<TTonePart> Sine = {{100, Hz, tgSine}};
+            TLiveSource Source(TToneStream::Exact(Sine, ToneRate), {1, 1});
+            std::vector<float> Sound;
+            auto Pull = [&](std::size_t Frames) {
+                std::vector<float> Block(2 * 500);
+                for (std::size_t Done = 0; Done < Frames; Done += 500) {
+                    const auto Count = std::uint32_t(std::min<std::size_t>(500, Frames - Done));
+                    Source.Read(Block.data(), Count);
+                    Sound.insert(Sound.end(), Block.begin(), Block.begin() + 2 * Count);
+                }
+            };
+            Pull(std::size_t(std::lround(ToneRate / (4 * Hz)))); // to the crest
+            Source.Control()->SetGains(To);
+            Pull(std::size_t(ToneRate / 2));
+            const double Own = 2 * std::numbers::pi * Hz / ToneRate;
+            float Largest = 0;
+            for (std::size_t I = 2; I < Sound.size(); ++I)
+                Largest = std::max(Largest, std::abs(Sound[I] - Sound[I - 2]));
+            EXPECT_LE(Largest, 2 * Own);
+            // And it lands on the new levels.
+            EXPECT_FLOAT_EQ(Sound[Sound.size() - 2] * To.Right, Sound[Sound.size() - 1] * To.Left);
+        }
+    }
 }
 
 // The stream of an endless tone is the precise image of the same sound going on: frame for

@@ -9,7 +9,6 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -198,69 +197,6 @@ inline double EstimateFrequency(const std::vector<double>& Signal, double Guess,
         Frequency += Covariance / Variance / (2.0 * pi);
     }
     return Frequency;
-}
-
-// A WAV file's samples, each channel apart, at full scale 1: 16- or 24-bit PCM or 32-bit
-// float, in RIFF or RF64.
-struct TWave {
-    int Rate = 0;
-    int Bits = 0;
-    bool Float = false;
-    std::vector<std::vector<double>> Channels;
-};
-
-inline TWave ReadWave(const std::string& Bytes)
-{
-    auto U = [&](std::size_t At, int Size) {
-        std::uint64_t V = 0;
-        for (int I = 0; I < Size && At + std::size_t(I) < Bytes.size(); ++I)
-            V |= std::uint64_t(std::uint8_t(Bytes[At + std::size_t(I)])) << (8 * I);
-        return V;
-    };
-    TWave Wave;
-    std::size_t Channels = 0, Data = 0;
-    std::uint64_t DataSize = 0, Large = 0;
-    for (std::size_t At = 12; At + 8 <= Bytes.size();) {
-        const std::string Tag = Bytes.substr(At, 4);
-        const std::uint64_t Size = U(At + 4, 4);
-        if (Tag == "ds64")
-            Large = U(At + 16, 8);
-        if (Tag == "fmt ") {
-            Wave.Float = U(At + 8, 2) == 3;
-            Channels = std::size_t(U(At + 10, 2));
-            Wave.Rate = int(U(At + 12, 4));
-            Wave.Bits = int(U(At + 22, 2));
-        }
-        if (Tag == "data") {
-            Data = At + 8;
-            DataSize = Size == 0xFFFFFFFFu ? Large : Size;
-            break;
-        }
-        At += 8 + Size + Size % 2;
-    }
-    const std::size_t Width = std::size_t(Wave.Bits / 8);
-    if (Channels == 0 || Width == 0)
-        return Wave;
-    const std::size_t Frames = std::min<std::size_t>(DataSize, Bytes.size() - Data) / (Width * Channels);
-    Wave.Channels.assign(Channels, std::vector<double>(Frames));
-    for (std::size_t F = 0; F < Frames; ++F)
-        for (std::size_t C = 0; C < Channels; ++C) {
-            const std::size_t At = Data + (F * Channels + C) * Width;
-            const std::uint64_t Word = U(At, int(Width));
-            double V = 0;
-            if (Wave.Float) {
-                float X = 0;
-                const auto W32 = std::uint32_t(Word);
-                std::memcpy(&X, &W32, 4);
-                V = X;
-            } else {
-                // Sign-extended from the sample's top bit, over 2^(bits - 1).
-                const int Shift = 64 - Wave.Bits;
-                V = double(std::int64_t(Word << Shift) >> Shift) / std::ldexp(1.0, Wave.Bits - 1);
-            }
-            Wave.Channels[C][F] = V;
-        }
-    return Wave;
 }
 
 inline double RmsDb(const std::vector<double>& Signal, std::size_t From = 0, std::size_t To = 0)

@@ -247,6 +247,19 @@ TEST(TVoiceMixerTest, SlowTonesFadeNoSteeperThanThemselves)
          }},
         {"a one-shot tone that ends at its crest",
          [](TScene& T, double F, std::size_t) { T.Play(F, Crest, false, 1.0); }},
+        {"the level from full to half at the crest, as the level knob does",
+         [](TScene& T, double F, std::size_t Quarter) {
+             T.Play(F);
+             T.Pull(Quarter);
+             T.FGain = 0.5f;
+         }},
+        {"the level from nothing to full at the crest",
+         [](TScene& T, double F, std::size_t Quarter) {
+             T.FGain = 0;
+             T.Play(F);
+             T.Pull(Quarter);
+             T.FGain = 1;
+         }},
     };
     for (int SceneRate : {44100, 96000}) {
         for (double Frequency : {1.0, 5.0, 20.0, 50.0}) {
@@ -402,6 +415,33 @@ TEST(TVoiceMixerTest, WithoutFadingEveryTransitionIsImmediate)
     EXPECT_EQ(T.FHeard[2000], First);
     EXPECT_EQ(T.FHeard[2100], 0.0f);
     EXPECT_FALSE(T.FMixer.Audible());
+}
+
+// A sound that follows one whose fade is over, with or without fading, is itself alone:
+// what is left of the fade's copy in the mixer is never heard again.
+TEST(TVoiceMixerTest, AFadeThatIsOverIsNotHeardAgain)
+{
+    for (const bool Fading : {false, true}) {
+        SCOPED_TRACE(Fading ? "fading" : "not fading");
+        TScene T;
+        T.Play(1500);
+        T.Pull(1000);
+        T.Stop();
+        T.Pull(2000); // the fade and silence after it
+        ASSERT_FALSE(T.FMixer.Audible());
+        T.FFading = Fading;
+        T.Play(1000, 1.0);
+        T.Pull(500);
+        for (std::size_t I = 0; I < 500; ++I) {
+            // A fade-in rises to the tone; the tone is never exceeded or displaced.
+            const float Tone = ToneSample(1000, 1.0, I);
+            const float Heard = T.FHeard[3000 + I];
+            if (Fading)
+                ASSERT_LE(std::abs(Heard), std::abs(Tone) + 1e-6f) << "frame " << I;
+            else
+                ASSERT_EQ(Heard, Tone) << "frame " << I;
+        }
+    }
 }
 
 } // namespace

@@ -22,20 +22,35 @@ QPointF OnKnob(const TiKnob& Knob, double Degrees, double Radius = 20)
     return Knob.Center() + QPointF(Radius * std::cos(A), -Radius * std::sin(A));
 }
 
-void SendMouse(TiKnob& Knob, QEvent::Type Type, const QPointF& At)
+void SendMouse(TiKnob& Knob, QEvent::Type Type, const QPointF& At, Qt::KeyboardModifiers Keys = Qt::NoModifier)
 {
     const Qt::MouseButton Button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButtons Held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent Event(Type, At, Knob.mapToGlobal(At), Button, Held, Qt::NoModifier);
+    QMouseEvent Event(Type, At, Knob.mapToGlobal(At), Button, Held, Keys);
     QApplication::sendEvent(&Knob, &Event);
 }
 
-void SendWheel(TiKnob& Knob, int Delta)
+void SendWheel(TiKnob& Knob, int Delta, Qt::KeyboardModifiers Keys = Qt::NoModifier)
 {
     const QPointF At = Knob.Center();
-    QWheelEvent Event(At, Knob.mapToGlobal(At), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent Event(At, Knob.mapToGlobal(At), QPoint(), QPoint(0, Delta), Qt::NoButton, Keys, Qt::NoScrollPhase,
+                      false);
     QApplication::sendEvent(&Knob, &Event);
+}
+
+// A drag of Steps moves of one pixel each, up and to the right by turns, from Start on the knob:
+// as a hand moves a mouse, pressed and released around it. Where it ends.
+QPointF DragPixels(TiKnob& Knob, QPointF Start, int Steps, Qt::KeyboardModifiers Keys = Qt::NoModifier)
+{
+    SendMouse(Knob, QEvent::MouseButtonPress, Start, Keys);
+    const int Sign = Steps < 0 ? -1 : 1;
+    QPointF At = Start;
+    for (int Step = 0; Step < std::abs(Steps); ++Step) {
+        At += Step % 2 ? QPointF(0, -Sign) : QPointF(Sign, 0);
+        SendMouse(Knob, QEvent::MouseMove, At, Keys);
+    }
+    SendMouse(Knob, QEvent::MouseButtonRelease, At, Keys);
+    return At;
 }
 
 } // namespace
@@ -319,6 +334,150 @@ private slots:
         const qsizetype Turns = FSpy->count();
         SendMouse(*FKnob, QEvent::MouseMove, OnKnob(*FKnob, 45));
         QCOMPARE(FSpy->count(), Turns);
+    }
+
+    // Ctrl makes the wheel fine, Shift makes the wheel and the page keys coarse; the other
+    // steps stay as they are.
+    void ModifiersMakeFineAndCoarseSteps_data()
+    {
+        QTest::addColumn<int>("Key"); // 0: a wheel notch away instead
+        QTest::addColumn<int>("Modifiers");
+        QTest::addColumn<double>("Expected");
+        QTest::newRow("ctrl wheel") << 0 << int(Qt::ControlModifier) << 1000.1;
+        QTest::newRow("shift wheel") << 0 << int(Qt::ShiftModifier) << 1100.0;
+        QTest::newRow("plain wheel") << 0 << int(Qt::NoModifier) << 1001.0;
+        QTest::newRow("shift page up") << int(Qt::Key_PageUp) << int(Qt::ShiftModifier) << 1100.0;
+        QTest::newRow("shift page down") << int(Qt::Key_PageDown) << int(Qt::ShiftModifier) << 900.0;
+        QTest::newRow("shift arrow") << int(Qt::Key_Up) << int(Qt::ShiftModifier) << 1000.1;
+        QTest::newRow("ctrl page up") << int(Qt::Key_PageUp) << int(Qt::ControlModifier) << 1001.0;
+    }
+
+    void ModifiersMakeFineAndCoarseSteps()
+    {
+        QFETCH(int, Key);
+        QFETCH(int, Modifiers);
+        QFETCH(double, Expected);
+        FKnob->SetPositionMax(20000);
+        FKnob->SetKeyCoarseStepSize(100);
+        FKnob->SetPosition(1000);
+        const auto Keys = Qt::KeyboardModifiers(Modifiers);
+        if (Key)
+            QTest::keyClick(FKnob.get(), Qt::Key(Key), Keys);
+        else
+            SendWheel(*FKnob, 120, Keys);
+        QVERIFY(std::abs(FKnob->Position() - Expected) < 1e-9);
+        QCOMPARE(FSpy->count(), 1);
+    }
+
+    // With Shift a drag follows the pointer's motion, an arrow step a pixel up or to the
+    // right, on the arrow steps' grid, wherever the pointer goes around the knob.
+    void ShiftDragTurnsFinelyOnTheStepGrid()
+    {
+        FKnob->SetPositionMax(20000);
+        FKnob->SetPosition(997.34);
+        const QPointF End = DragPixels(*FKnob, OnKnob(*FKnob, 90), 27, Qt::ShiftModifier);
+        QCOMPARE(FKnob->Position(), 1000.0); // exactly: the grid's own value
+        QCOMPARE(FSpy->count(), 27);
+
+        // Across the knob's centre and back, a pixel left: the angle plays no part.
+        SendMouse(*FKnob, QEvent::MouseButtonPress, End, Qt::ShiftModifier);
+        SendMouse(*FKnob, QEvent::MouseMove, End + QPointF(0, 60), Qt::ShiftModifier);
+        SendMouse(*FKnob, QEvent::MouseMove, End + QPointF(-1, 0), Qt::ShiftModifier);
+        QCOMPARE(FKnob->Position(), 999.9);
+        // Shift let go mid-drag: the angle leads again, from where the pointer is.
+        SendMouse(*FKnob, QEvent::MouseMove, End + QPointF(-1, 1), Qt::NoModifier);
+        SendMouse(*FKnob, QEvent::MouseButtonRelease, End + QPointF(-1, 1));
+        QVERIFY(std::abs(FKnob->Position() - 999.9) < 20000.0 / 270 * 3); // a small angle, not a jump
+    }
+
+    void LogScaleStartsAtItsFloorAndLabelsTheDecades_data()
+    {
+        QTest::addColumn<double>("Min");
+        QTest::addColumn<double>("Max");
+        QTest::addColumn<double>("Floor");
+        QTest::addColumn<bool>("Logarithmic");
+        QTest::addColumn<QStringList>("Labels");
+        QTest::newRow("full range") << 0.0 << 20000.0 << 20.0 << true
+                                    << QStringList{"20", "100", "1000", "10000", "20000"};
+        QTest::newRow("floor off") << 0.0 << 20000.0 << 0.0 << false
+                                   << QStringList{"0", "4000", "8000", "12000", "16000", "20000"};
+        QTest::newRow("band 0 - 10, below the floor")
+            << 0.0 << 10.0 << 20.0 << false << QStringList{"0", "2", "4", "6", "8", "10"};
+        QTest::newRow("band 100 - 1000, not from zero")
+            << 100.0 << 1000.0 << 20.0 << false << QStringList{"100", "280", "460", "640", "820", "1000"};
+    }
+
+    void LogScaleStartsAtItsFloorAndLabelsTheDecades()
+    {
+        QFETCH(double, Min);
+        QFETCH(double, Max);
+        QFETCH(double, Floor);
+        QFETCH(bool, Logarithmic);
+        QFETCH(QStringList, Labels);
+        FKnob->SetPositionMax(Max);
+        FKnob->SetPositionMin(Min);
+        FKnob->SetLogScaleFloor(Floor);
+        QCOMPARE(FKnob->Logarithmic(), Logarithmic);
+        QCOMPARE(FKnob->PositionMin(), Logarithmic ? Floor : Min);
+        QCOMPARE(FKnob->Position(), FKnob->PositionMin());
+        QStringList Shown;
+        for (int Index = 0; Index < FKnob->TickLabelCount(); ++Index)
+            Shown << FKnob->TickLabel(Index);
+        QCOMPARE(Shown, Labels);
+        // The geometric middle of the range stands at the top.
+        const double Middle = Logarithmic ? std::sqrt(Floor * Max) : (Min + Max) / 2;
+        QVERIFY(std::abs(FKnob->AngleOf(Middle) - 90) < 1e-9);
+        QCOMPARE(FSpy->count(), 0);
+
+        // The floor taken away gives the range back as it was asked.
+        FKnob->SetLogScaleFloor(0);
+        QCOMPARE(FKnob->PositionMin(), Min);
+        QCOMPARE(FKnob->TickLabel(0), QString::number(Min));
+    }
+
+    // On the logarithmic scale a pixel of plain drag is the same small share of an octave
+    // anywhere, up or down.
+    void LogDragMovesByTheSameShareEverywhere_data()
+    {
+        QTest::addColumn<double>("Start");
+        QTest::addColumn<int>("Pixels");
+        QTest::newRow("20 Hz, up") << 20.0 << 1;
+        QTest::newRow("1 kHz, up") << 1000.0 << 1;
+        QTest::newRow("1 kHz, down") << 1000.0 << -1;
+        QTest::newRow("20 kHz, down") << 20000.0 << -1;
+    }
+
+    void LogDragMovesByTheSameShareEverywhere()
+    {
+        QFETCH(double, Start);
+        QFETCH(int, Pixels);
+        FKnob->SetPositionMax(20000);
+        FKnob->SetLogScaleFloor(20);
+        FKnob->SetPosition(Start);
+        DragPixels(*FKnob, OnKnob(*FKnob, 90), Pixels);
+        const double Share = std::abs(FKnob->Position() / Start - 1);
+        QVERIFY2(Share > 0.004 && Share <= 0.005, qPrintable(QString::number(Share)));
+    }
+
+    // From the bottom of the logarithmic scale to 1000.0 Hz by hand: one plain drag to near
+    // it, stopped at the pixel that comes nearest, and one Shift-drag for the rest; each
+    // within a small screen.
+    void ThousandHertzIsReachedInTwoDrags()
+    {
+        FKnob->SetPositionMax(20000);
+        FKnob->SetLogScaleFloor(20);
+        QCOMPARE(FKnob->Position(), 20.0);
+        int Pixels = 0;
+        while (std::abs(FKnob->Position() * std::exp2(TiKnob::LogDragOctavesPerPixel) - 1000) <
+               std::abs(FKnob->Position() - 1000))
+            FKnob->SetPosition(FKnob->Position() * std::exp2(TiKnob::LogDragOctavesPerPixel)), ++Pixels;
+        FKnob->SetPosition(20);
+        DragPixels(*FKnob, OnKnob(*FKnob, 90), Pixels);
+        QVERIFY(Pixels / 2 < 768);
+        const double Near = FKnob->Position();
+        QVERIFY2(std::abs(Near - 1000) < 5, qPrintable(QString::number(Near)));
+        DragPixels(*FKnob, OnKnob(*FKnob, 90), int(std::lround((1000 - Near) * 10)), Qt::ShiftModifier);
+        QCOMPARE(FKnob->Position(), 1000.0);
     }
 
     void WheelTakesOneStepPer30Milliseconds_data()

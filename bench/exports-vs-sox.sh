@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Times tonegen's exports of the measurement signals against sox making the same signal
+# with synth: 48 kHz stereo 24-bit, a tone, a log sweep, white, pink and brown noise, each
+# 60 s and 10 min long, the two programs in alternation. Prints each one's median time and
+# tonegen's over sox's (the goal: at most 1).
+# Usage: bench/exports-vs-sox.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+build=${1:-build}
+runs=${2:-3}
+tonegen=$build/bin/tonegen
+[ -x "$tonegen" ] || { echo "exports-vs-sox: no $tonegen; build first" >&2; exit 1; }
+command -v sox >/dev/null || { echo "exports-vs-sox: sox is not installed (scripts/install-deps)" >&2; exit 1; }
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+
+now() { date +%s%N; }
+median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+# name, tonegen's options, sox's synth
+signals=(
+  "tone|-f 1000|sine 1000"
+  "log sweep|--sweep 20:20000|sine 20/20000"
+  "white noise|-w white|whitenoise"
+  "pink noise|-w pink|pinknoise"
+  "brown noise|-w brown|brownnoise"
+)
+printf '%-12s %6s %10s %10s %6s\n' signal length tonegen/s sox/s ratio
+for seconds in 60 600; do
+  for signal in "${signals[@]}"; do
+    IFS='|' read -r name ours theirs <<<"$signal"
+    t=() s=()
+    for ((i = 0; i < runs; i++)); do
+      t0=$(now)
+      # shellcheck disable=SC2086
+      "$tonegen" $ours -d ${seconds}s -r 48000 -b 24 -s -o "$dir/t.wav"
+      t1=$(now)
+      # shellcheck disable=SC2086
+      sox -n -r 48000 -b 24 -c 2 "$dir/s.wav" synth $seconds $theirs 2>/dev/null
+      t2=$(now)
+      t+=("$(((t1 - t0) / 1000000))") s+=("$(((t2 - t1) / 1000000))")
+      rm -f "$dir/t.wav" "$dir/s.wav"
+    done
+    mt=$(printf '%s\n' "${t[@]}" | median) ms=$(printf '%s\n' "${s[@]}" | median)
+    printf '%-12s %5ss %10.3f %10.3f %6.2f\n' "$name" "$seconds" "$(awk -v x="$mt" 'BEGIN { print x / 1000 }')" \
+      "$(awk -v x="$ms" 'BEGIN { print x / 1000 }')" "$(awk -v a="$mt" -v b="$ms" 'BEGIN { printf "%.2f", a / b }')"
+  done
+done
