@@ -125,11 +125,47 @@ TMeasurementSignal Measurement(std::int64_t Kind)
     Signal.Kind = Kind == 0 ? TSignalKind::Tone : Kind == 1 ? TSignalKind::Sweep : TSignalKind::Noise;
     Signal.Parts = {{100, 997, tgSine}};
     Signal.Colour = Kind == 2 ? TNoiseColour::White : Kind == 3 ? TNoiseColour::Pink : TNoiseColour::Brown;
+    switch (Kind) {
+    case 5: Signal.Kind = TSignalKind::Pulse, Signal.Duty = 25; break;
+    case 6: Signal.Kind = TSignalKind::Burst, Signal.BurstPeriod = 100; break;
+    case 7: Signal.Kind = TSignalKind::Intermod; break;
+    case 8: Signal.Kind = TSignalKind::Multitone; break;
+    case 9: Signal.Kind = TSignalKind::Multitone, Signal.Fft = 65536; break;
+    case 10: Signal.Period = 65536; break;
+    case 11: Signal.Colour = TNoiseColour::Pink, Signal.Band = {{100, 10000}}; break;
+    case 12: Signal.Kind = TSignalKind::JTest, Signal.Level.reset(); break;
+    case 13: Signal.Kind = TSignalKind::Tone, Signal.Harmonics = {{2, -40}, {3, -50}}; break;
+    case 14: Signal.Kind = TSignalKind::Tone, Signal.Modulation = TModulation::Am; break;
+    case 15:
+        Signal.Kind = TSignalKind::Tone, Signal.Modulation = TModulation::Fm, Signal.ModulationAmount = 240.48;
+        break;
+    case 16: Signal.Kind = TSignalKind::Tone, Signal.RightFrequency = 1004, Signal.Phase = 90; break;
+    case 17:
+        Signal.Kind = TSignalKind::Tone, Signal.Format.Encoding = TSampleEncoding::Pcm16, Signal.Dither = true;
+        break;
+    default: break;
+    }
     return Signal;
 }
 
-const char* const MeasurementNames[] = {"997 Hz sine", "log sweep 20..20000 Hz", "white noise", "pink noise",
-                                        "brown noise"};
+const char* const MeasurementNames[] = {"997 Hz sine",
+                                        "log sweep 20..20000 Hz",
+                                        "white noise",
+                                        "pink noise",
+                                        "brown noise",
+                                        "pulse 25 %",
+                                        "burst 10 of 100 cycles",
+                                        "SMPTE intermodulation",
+                                        "multitone, 31 tones",
+                                        "multitone, 31 tones on a 65536-point FFT",
+                                        "periodic brown noise, 65536",
+                                        "pink noise, 100..10000 Hz",
+                                        "J-test",
+                                        "997 Hz with 2 harmonics",
+                                        "AM 997 Hz, 100 Hz, 50 %",
+                                        "FM 997 Hz, 100 Hz, 240.48 Hz",
+                                        "997 Hz left, 1004 Hz at 90 degrees right",
+                                        "997 Hz, 16-bit, TPDF dither"};
 
 // Blocks of 4096 frames of each signal at 48 kHz stereo; x_realtime is seconds of sound
 // made per second.
@@ -145,7 +181,7 @@ void BM_MeasurementStream(benchmark::State& State)
         benchmark::Counter(double(State.iterations()) * 4096 / 48000, benchmark::Counter::kIsRate);
     State.SetLabel(MeasurementNames[State.range(0)]);
 }
-BENCHMARK(BM_MeasurementStream)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeasurementStream)->DenseRange(0, 17)->Unit(benchmark::kMicrosecond);
 
 // A 10-minute export, 48 kHz 24-bit stereo, to /dev/null: its speed, and the process's
 // peak memory afterwards (run it alone for a figure of its own:
@@ -165,6 +201,6 @@ void BM_TenMinuteExport(benchmark::State& State)
         benchmark::Counter(double(State.iterations()) * Signal.Seconds, benchmark::Counter::kIsRate);
     State.SetLabel(MeasurementNames[State.range(0)]);
 }
-BENCHMARK(BM_TenMinuteExport)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenMinuteExport)->Arg(1)->Arg(3)->Arg(9)->Arg(10)->Arg(11)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -248,6 +248,27 @@ TFileType TypeOfName(const std::string& Name)
     return TFileType::Wav;
 }
 
+// Two tones for intermodulation: a standard pair by name, or F1:F2:RATIO.
+TIntermod Intermod(const std::string& Option, const std::string& Text)
+{
+    if (Text == "smpte")
+        return TIntermod::Smpte();
+    if (Text == "din")
+        return TIntermod::Din();
+    if (Text == "ccif")
+        return TIntermod::Ccif();
+    const std::vector<std::string> Parts = Split(Text, ':');
+    std::optional<double> Low, High, Ratio;
+    if (Parts.size() == 3) {
+        Low = WholeNumber<double>(Parts[0]);
+        High = WholeNumber<double>(Parts[1]);
+        Ratio = WholeNumber<double>(Parts[2]);
+    }
+    if (!Low || !High || !Ratio || !(*Low > 0) || !(*High > 0) || !(*Ratio > 0))
+        throw NotAccepted(Option, Text, "smpte, din, ccif or F1:F2:RATIO, each above 0");
+    return {*Low, *High, *Ratio};
+}
+
 // A sweep's ends: F1:F2, each from TMeasurementSignal::MinSweepHz to MaxSweepHz.
 std::pair<double, double> SweepEnds(const std::string& Option, const std::string& Text)
 {
@@ -579,6 +600,10 @@ const std::vector<TToneGenCommand::TOption>& TToneGenCommand::Options()
          "Measurement signals (with -w white|pink|brown: Gaussian noise flat in its colour\nfrom 20 Hz to 20 kHz, "
          "white, pink at -3 dB or brown at -6 dB per octave):",
          [](C& Cmd, const S& Option, const S& Text) { Cmd.FSweep = SweepEnds(Option, Text); }},
+        {"imd", 0, "smpte|din|ccif|F1:F2:RATIO",
+         "two tones for intermodulation: smpte (60 Hz and 7 kHz, 4:1),\ndin (250 Hz and 8 kHz, 4:1), ccif (19 and "
+         "20 kHz, 1:1), or F1\nand F2 Hz with F1 at RATIO times F2's amplitude",
+         "smpte din ccif", nullptr, [](C& Cmd, const S& Option, const S& Text) { Cmd.FImd = Intermod(Option, Text); }},
         {"sweep-law", 0, "log|linear",
          "log (the default): the same time for every octave, the\nphase of an exponential sine sweep; linear: hertz "
          "per second",
@@ -875,8 +900,8 @@ bool TToneGenCommand::OtherType() const { return FType && *FType != TFileType::W
 // or file type beyond the component's images.
 bool TToneGenCommand::Measuring() const
 {
-    return FSweep || FColour || FLevel || FRoute || (FRate != 0 && FRate != 44100 && FRate != 96000) || WideBits() ||
-           FDurationMs > ToneSettings::Duration.Max || OtherType();
+    return FSweep || FImd || FColour || FLevel || FRoute || (FRate != 0 && FRate != 44100 && FRate != 96000) ||
+           WideBits() || FDurationMs > ToneSettings::Duration.Max || OtherType();
 }
 
 // Options that make no sense together are refused rather than one of them ignored.
@@ -893,9 +918,15 @@ void TToneGenCommand::CheckCombinations() const
         throw EUsage{"--seed: goes with -w white, pink or brown"};
     if (FRoute && !FStereo)
         throw EUsage{"--route: needs two channels (-s)"};
-    const std::string Signal = FSweep ? "--sweep" : FColour ? std::string("-w ") + ColourName(*FColour) : "";
+    const std::string Signal = FSweep    ? "--sweep"
+                               : FImd    ? "--imd"
+                               : FColour ? std::string("-w ") + ColourName(*FColour)
+                                         : "";
     if (FSweep && FColour)
         throw EUsage{std::string("--sweep and -w ") + ColourName(*FColour) + " are two signals; give one"};
+    if (FImd && (FSweep || FColour))
+        throw EUsage{"--imd and " + std::string(FSweep ? "--sweep" : "-w " + std::string(ColourName(*FColour))) +
+                     " are two signals; give one"};
     if (!Signal.empty() && !FToneOption.empty())
         throw EUsage{FToneOption + ": shapes a tone, and " + Signal + " makes another signal; give one"};
     if (!Measuring())
@@ -1033,6 +1064,12 @@ int TToneGenCommand::ExecuteMeasurement(TToneGen& Gen, const std::atomic<int>& I
         std::ostringstream Text;
         Text << "sweep=" << Signal.From << ':' << Signal.To
              << "\nsweep_law=" << (Signal.Law == TSweepLaw::Linear ? "linear" : "log") << '\n';
+        Described = Text.str();
+    } else if (FImd) {
+        Signal.Kind = TSignalKind::Intermod;
+        Signal.Intermod = *FImd;
+        std::ostringstream Text;
+        Text << "imd=" << FImd->Low << ':' << FImd->High << ':' << FImd->Ratio << '\n';
         Described = Text.str();
     } else if (FColour) {
         Signal.Kind = TSignalKind::Noise;

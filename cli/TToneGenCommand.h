@@ -72,6 +72,7 @@ private:
     // Measurement signals, and the options of the legacy images they go beyond.
     std::optional<std::pair<double, double>> FSweep;
     std::optional<TSweepLaw> FSweepLaw;
+    std::optional<TIntermod> FImd;
     std::optional<TNoiseColour> FColour;
     std::optional<std::uint64_t> FSeed;
     std::optional<double> FLevel;

@@ -21,12 +21,27 @@ std::uint64_t SplitMix(std::uint64_t& X)
     return Z ^ (Z >> 31);
 }
 
-// The amplitude the colour asks for at Hz, inside the band; a raised-cosine edge below
-// 20 Hz and above the top keeps the filter short without touching the band.
-double Response(TNoiseColour Colour, double Hz, int Rate)
+// Where the response is whole (Low to High) and where it has fallen to nothing.
+struct TEdges {
+    double LowStop, Low, High, HighStop;
+};
+
+// The audible band: a raised-cosine edge below 20 Hz and above the top keeps the filter
+// short without touching the band. A band asked for keeps its edges inside it, so that
+// nothing lies outside; the edges are 2 % and 5 Hz wide, gentle enough that the filter's
+// taper lets no more than -120 dB through (2 % alone, at 100 Hz: -94 dB).
+TEdges EdgesOf(int Rate, double From, double To)
 {
-    const double Low = TColouredNoise::LowEdge(), LowStop = 16.0;
-    const double High = TColouredNoise::HighEdge(Rate), HighStop = std::min(High * 1.05, 0.49 * Rate);
+    if (From > 0 && To > From)
+        return {From, std::min(From * 1.02 + 5, (From + To) / 2), std::max(To / 1.02 - 5, (From + To) / 2), To};
+    const double High = TColouredNoise::HighEdge(Rate);
+    return {16.0, TColouredNoise::LowEdge(), High, std::min(High * 1.05, 0.49 * Rate)};
+}
+
+// The amplitude the colour asks for at Hz.
+double Response(TNoiseColour Colour, double Hz, const TEdges& E)
+{
+    const double Low = E.Low, LowStop = E.LowStop, High = E.High, HighStop = E.HighStop;
     if (Hz <= LowStop || Hz >= HighStop)
         return 0.0;
     double Edge = 1.0;
@@ -45,7 +60,7 @@ double Response(TNoiseColour Colour, double Hz, int Rate)
 
 double TColouredNoise::HighEdge(int Rate) { return std::min(20000.0, 0.45 * Rate); }
 
-TColouredNoise::TColouredNoise(TNoiseColour Colour, int Rate, std::uint64_t Seed)
+TColouredNoise::TColouredNoise(TNoiseColour Colour, int Rate, std::uint64_t Seed, double From, double To)
     : FRate(Rate), FLength(std::bit_ceil(std::size_t(Rate)))
 {
     for (std::uint64_t& Word : FState)
@@ -55,8 +70,9 @@ TColouredNoise::TColouredNoise(TNoiseColour Colour, int Rate, std::uint64_t Seed
     // zero-phase, centred in FLength taps, and its far ends tapered away.
     const std::size_t M = FLength, N = 2 * M;
     std::vector<std::complex<double>> Grid(M / 2 + 1);
+    const TEdges Edges = EdgesOf(Rate, From, To);
     for (std::size_t K = 0; K <= M / 2; ++K)
-        Grid[K] = Response(Colour, double(K) * Rate / double(M), Rate);
+        Grid[K] = Response(Colour, double(K) * Rate / double(M), Edges);
     std::vector<double> Taps(M);
     FTime.assign(N, 0.0);
     FFreq.assign(N / 2 + 1, 0.0);

@@ -1,6 +1,7 @@
 #pragma once
 // TColouredNoise: endless Gaussian noise of one colour, flat in its colour from 20 Hz to
-// 20 kHz (to 45 % of the rate below 44100 Hz) and nothing outside, of RMS 1.
+// 20 kHz (to 45 % of the rate below 44100 Hz), or in a band of one's own, and nothing
+// outside, of RMS 1.
 //
 // White has the same power in every hertz, pink in every octave (-3 dB per octave of
 // spectral density), brown falls by 6 dB per octave. The noise is Gaussian: pink and brown
@@ -19,7 +20,8 @@ enum class TNoiseColour : std::uint8_t { White, Pink, Brown };
 
 class TColouredNoise final : public TSoundStream {
 public:
-    TColouredNoise(TNoiseColour Colour, int Rate, std::uint64_t Seed);
+    // From and To, when given (From > 0), narrow the noise to that band and nothing outside.
+    TColouredNoise(TNoiseColour Colour, int Rate, std::uint64_t Seed, double From = 0, double To = 0);
     ~TColouredNoise() override;
     TColouredNoise(const TColouredNoise&) = delete;
     TColouredNoise& operator=(const TColouredNoise&) = delete;

@@ -11,11 +11,20 @@
 #include <span>
 #include <utility>
 
+#include <complex>
+#include <numbers>
+
 #include <sndfile.h>
 #include <unistd.h>
 
 #include "FileReplace.h"
+#include "TDitherStream.h"
+#include "TJTestStream.h"
+#include "TMultitone.h"
+#include "TPeriodicStream.h"
+#include "TPulseStream.h"
 #include "TRoutedStream.h"
+#include "TSineSum.h"
 #include "TToneStream.h"
 
 namespace {
@@ -120,34 +129,318 @@ std::uint64_t TMeasurementSignal::DataSize() const
 
 std::uint64_t TMeasurementSignal::FileSize() const { return Header().size() + DataSize() + DataSize() % 2; }
 
+namespace {
+
+// A full-scale sine's RMS lies this far below full scale.
+const double SineCrestDb = 20 * std::log10(std::sqrt(2.0));
+
+// Why a tone of Hz cannot be made at Rate, or empty.
+std::string BeyondHalf(const char* What, double Hz, int Rate)
+{
+    if (!(Hz > 0))
+        return std::string(What) + " must be above 0 Hz";
+    if (Hz >= Rate / 2.0)
+        return std::string(What) + " of " + Hertz(Hz) + " Hz needs a rate above twice that, not " +
+               std::to_string(Rate) + " Hz";
+    return {};
+}
+
+bool PowerOfTwoIn(int Value, int Low, int High) { return Value >= Low && Value <= High && (Value & (Value - 1)) == 0; }
+
+std::uint64_t Drawn(std::optional<std::uint64_t> Seed)
+{
+    if (Seed)
+        return *Seed;
+    std::random_device Random;
+    return (std::uint64_t(Random()) << 32) ^ Random();
+}
+
+// Noise that repeats every Length frames: every bin of its period at its colour's exact
+// magnitude (inside the band, when one is given), at a random phase.
+std::vector<std::complex<double>> NoiseSpectrum(TNoiseColour Colour, std::size_t Length, int Rate,
+                                                std::optional<std::pair<double, double>> Band, std::uint64_t Seed)
+{
+    std::mt19937_64 Random(Seed);
+    std::uniform_real_distribution<double> Turn(0, 2 * std::numbers::pi);
+    std::vector<std::complex<double>> Bins(Length / 2 + 1);
+    for (std::size_t K = 1; K < Length / 2; ++K) {
+        const double Phase = Turn(Random);
+        const double Hz = double(K) * Rate / double(Length);
+        if (Band && !(Hz >= Band->first && Hz <= Band->second))
+            continue;
+        const double Magnitude = Colour == TNoiseColour::White  ? 1.0
+                                 : Colour == TNoiseColour::Pink ? 1 / std::sqrt(double(K))
+                                                                : 1 / double(K);
+        Bins[K] = std::polar(Magnitude, Phase);
+    }
+    return Bins;
+}
+
+} // namespace
+
+double TMeasurementSignal::Lsb() const
+{
+    return Format.Encoding == TSampleEncoding::Pcm16 ? 1 / 32767.0 : 1 / 8388607.0;
+}
+
+std::optional<double> TMeasurementSignal::RmsDbfs() const
+{
+    if (!Level)
+        return {};
+    double Volts = 0;
+    switch (LevelUnit) {
+    case TLevelUnit::Dbfs: return Convention == TDbfs::Aes17 ? *Level - SineCrestDb : *Level;
+    case TLevelUnit::Dbu: Volts = std::sqrt(0.6) * std::pow(10.0, *Level / 20); break;
+    case TLevelUnit::Dbv: Volts = std::pow(10.0, *Level / 20); break;
+    case TLevelUnit::Vrms: Volts = *Level; break;
+    case TLevelUnit::MVrms: Volts = *Level / 1000; break;
+    }
+    // A sine of the calibration's volts is a full-scale sine.
+    return 20 * std::log10(Volts / Calibration.value_or(1)) - SineCrestDb;
+}
+
+std::string TMeasurementSignal::InUnit(double Rms, bool AtMost) const
+{
+    const double Volts = Calibration.value_or(1) * std::pow(10.0, (Rms + SineCrestDb) / 20);
+    const auto Db = [AtMost](double Value) { return AtMost ? Limit(Value) : Decibels(Value); };
+    char Text[48];
+    switch (LevelUnit) {
+    case TLevelUnit::Dbu: return Db(20 * std::log10(Volts / std::sqrt(0.6))) + " dBu";
+    case TLevelUnit::Dbv: return Db(20 * std::log10(Volts)) + " dBV";
+    case TLevelUnit::Vrms: std::snprintf(Text, sizeof Text, "%.4g V", Volts); return Text;
+    case TLevelUnit::MVrms: std::snprintf(Text, sizeof Text, "%.4g mV", Volts * 1000); return Text;
+    default: return Convention == TDbfs::Aes17 ? Db(Rms + SineCrestDb) + " dBFS (AES17)" : Db(Rms) + " dBFS";
+    }
+}
+
 TMeasurementSignal::TSource TMeasurementSignal::MakeSource(int Rate, bool Repeat) const
 {
+    const double Hz = Parts.empty() ? 1000 : Parts.front().Frequency;
     switch (Kind) {
     case TSignalKind::Sweep: {
         const auto At = std::llround(Seconds * Rate);
         return {std::make_unique<TSweepStream>(From, To, Law, At, Rate, Repeat), 1 / std::sqrt(2.0), 1.0};
     }
     case TSignalKind::Noise: {
-        std::random_device Random;
-        const std::uint64_t Drawn = Seed ? *Seed : (std::uint64_t(Random()) << 32) ^ Random();
-        return {std::make_unique<TColouredNoise>(Colour, Rate, Drawn), 1.0, std::pow(10.0, NoiseCrestDb / 20)};
+        if (Period) {
+            auto Stream = std::make_unique<TPeriodicStream>(
+                NoiseSpectrum(Colour, std::size_t(*Period), Rate, Band, Drawn(Seed)), Rate);
+            const double Rms = Stream->Rms(), Peak = Stream->Peak();
+            return {std::move(Stream), Rms, Peak};
+        }
+        auto Stream = Band ? std::make_unique<TColouredNoise>(Colour, Rate, Drawn(Seed), Band->first, Band->second)
+                           : std::make_unique<TColouredNoise>(Colour, Rate, Drawn(Seed));
+        return {std::move(Stream), 1.0, std::pow(10.0, NoiseCrestDb / 20)};
     }
-    default: {
-        std::unique_ptr<TToneStream> Tone = TToneStream::Exact(Parts, Rate);
-        const double Rms = Tone->Rms(), Peak = Tone->Peak();
-        return {std::move(Tone), Rms, Peak};
+    case TSignalKind::Pulse: {
+        auto Stream = std::make_unique<TPulseStream>(Hz, Duty / 100, Rate);
+        const double Rms = Stream->Rms();
+        return {std::move(Stream), Rms, 1.0};
     }
+    case TSignalKind::Burst: {
+        const double Energy = TBurstStream::Energy(BurstCycles, Window);
+        const double Cycles = BurstPeriod ? *BurstPeriod : Seconds * Hz;
+        return {std::make_unique<TBurstStream>(Hz, BurstCycles, BurstPeriod, Window, Rate), std::sqrt(Energy / Cycles),
+                TBurstStream::Peak(BurstCycles, Window)};
     }
+    case TSignalKind::Intermod: {
+        const std::vector<TSine> Sines = {{Intermod.Low, Intermod.Ratio}, {Intermod.High, 1}};
+        return {std::make_unique<TSineSum>(Sines, std::vector<TSine>{}, Rate), TSineSum::Rms(Sines),
+                TSineSum::Bound(Sines)};
+    }
+    case TSignalKind::Multitone: {
+        const std::vector<double> Tones = TMultitone::Frequencies(MultitoneFrom, MultitoneTo, MultitoneCount);
+        if (Fft) {
+            const auto Length = std::size_t(*Fft);
+            auto Stream = std::make_unique<TPeriodicStream>(
+                TMultitone::Spectrum(TMultitone::Bins(Tones, Rate, Length), Length), Rate);
+            const double Rms = Stream->Rms(), Peak = Stream->Peak();
+            return {std::move(Stream), Rms, Peak};
+        }
+        const std::vector<double> Phases = TMultitone::Phases(Tones.size());
+        std::vector<TSine> Sines;
+        Sines.reserve(Tones.size());
+        for (std::size_t I = 0; I < Tones.size(); ++I)
+            Sines.push_back({Tones[I], 1, Phases[I]});
+        return {std::make_unique<TSineSum>(Sines, std::vector<TSine>{}, Rate), TSineSum::Rms(Sines),
+                TSineSum::Bound(Sines)};
+    }
+    case TSignalKind::JTest: {
+        // Its level is its own: the peak the signal is defined with.
+        const double Rms = TJTestStream::Rms(Lsb());
+        auto Stream = std::make_unique<TJTestStream>(Rate, Lsb());
+        const double Peak = Stream->Peak();
+        return {std::move(Stream), Rms, Peak, false, 1.0};
+    }
+    default: break;
+    }
+    if (RightFrequency || Phase != 0) {
+        const std::vector<TSine> Left = {{Hz, 1}};
+        const std::vector<TSine> Right = {{RightFrequency.value_or(Hz), 1, Phase * std::numbers::pi / 180}};
+        return {std::make_unique<TSineSum>(Left, Right, Rate), 1 / std::sqrt(2.0), 1.0, true};
+    }
+    if (Modulation != TModulation::None) {
+        const double Amount = Modulation == TModulation::Am ? ModulationAmount / 100 : ModulationAmount;
+        return {std::make_unique<TModulatedTone>(Modulation, Hz, ModulationRate, Amount, Rate),
+                TModulatedTone::Rms(Modulation, Amount), 1.0};
+    }
+    if (!Harmonics.empty()) {
+        std::vector<TSine> Sines = {{Hz, 1}};
+        for (const THarmonic& H : Harmonics)
+            Sines.push_back({Hz * H.Number, std::pow(10.0, H.Db / 20)});
+        return {std::make_unique<TSineSum>(Sines, std::vector<TSine>{}, Rate), TSineSum::Rms(Sines),
+                TSineSum::Bound(Sines)};
+    }
+    std::unique_ptr<TToneStream> Tone = TToneStream::Exact(Parts, Rate);
+    const double Rms = Tone->Rms(), Peak = Tone->Peak();
+    // A tone of the component's parts keeps their shares of full scale.
+    return {std::move(Tone), Rms, Peak, false, 1.0};
 }
 
 std::unique_ptr<TSoundStream> TMeasurementSignal::Levelled(TSource Source) const
 {
-    double Gain = Level                        ? std::pow(10.0, *Level / 20) / Source.Rms
+    const std::optional<double> Rms = RmsDbfs();
+    double Gain = Rms                          ? std::pow(10.0, *Rms / 20) / Source.Rms
                   : Kind == TSignalKind::Noise ? std::pow(10.0, DefaultNoiseLevel / 20) / Source.Rms
-                                               : 1.0;
+                  : Source.Unlevelled          ? *Source.Unlevelled
+                                               : 1 / Source.Peak;
     // A level that rounds the highest one is that one.
     Gain = std::min(Gain, 1 / Source.Peak);
-    return std::make_unique<TRoutedStream>(std::move(Source.Stream), Gain, Format.Route);
+    std::unique_ptr<TSoundStream> Stream =
+        std::make_unique<TRoutedStream>(std::move(Source.Stream), Gain, Format.Route, Source.Stereo);
+    if (Dither)
+        Stream = std::make_unique<TDitherStream>(std::move(Stream), Lsb(), Drawn(Seed) ^ 0x5DEECE66Dull);
+    return Stream;
+}
+
+std::string TMeasurementSignal::SourceFault() const
+{
+    const int Rate = Format.Rate;
+    const bool NeedsTone = Kind == TSignalKind::Pulse || Kind == TSignalKind::Burst ||
+                           (Kind == TSignalKind::Tone &&
+                            (RightFrequency || Phase != 0 || Modulation != TModulation::None || !Harmonics.empty()));
+    if (NeedsTone && Parts.empty())
+        return "this signal needs a tone's frequency";
+    const double Hz = Parts.empty() ? 0 : Parts.front().Frequency;
+    switch (Kind) {
+    case TSignalKind::Sweep:
+        for (const double End : {From, To})
+            if (!(End >= MinSweepHz && End <= MaxSweepHz))
+                return "a sweep's ends must be " + Hertz(MinSweepHz) + " to " + Hertz(MaxSweepHz) + " Hz";
+        if (std::max(From, To) >= Rate / 2.0)
+            return "a sweep up to " + Hertz(std::max(From, To)) + " Hz needs a rate above twice that, not " +
+                   std::to_string(Rate) + " Hz";
+        return {};
+    case TSignalKind::Noise:
+        if (Period && !PowerOfTwoIn(*Period, MinFft, MaxFft))
+            return "a noise's period must be a power of two from 1024 to 1048576 frames";
+        if (Period && *Period > Frames())
+            return "a period of " + std::to_string(*Period) + " frames needs a length of at least " +
+                   Hertz(double(*Period) / Rate) + " s";
+        if (Band && !(Band->first > 0 && Band->first < Band->second && Band->second < Rate / 2.0))
+            return "a noise's band must rise from above 0 Hz to below half the rate (" + std::to_string(Rate / 2) +
+                   " Hz)";
+        return {};
+    case TSignalKind::Pulse:
+        if (!(Duty >= 1 && Duty <= 99))
+            return "a pulse's duty cycle must be 1 to 99 %";
+        return BeyondHalf("a pulse", Hz, Rate);
+    case TSignalKind::Burst:
+        if (!(BurstCycles >= MinBurst && BurstCycles <= MaxBurst) || BurstCycles * 2 != std::floor(BurstCycles * 2))
+            return "a burst must be 0.5 to 100 cycles, in whole or half cycles";
+        if (BurstPeriod && !(*BurstPeriod >= BurstCycles))
+            return "a burst of " + Hertz(BurstCycles) + " cycles is longer than its period of " + Hertz(*BurstPeriod) +
+                   " cycles";
+        return BeyondHalf("a burst", Hz, Rate);
+    case TSignalKind::Intermod:
+        if (!(Intermod.Ratio > 0))
+            return "the two tones' amplitude ratio must be above 0";
+        if (std::string Fault = BeyondHalf("a tone", Intermod.Low, Rate); !Fault.empty())
+            return Fault;
+        if (Intermod.Low == Intermod.High)
+            return "the two tones must differ";
+        return BeyondHalf("a tone", Intermod.High, Rate);
+    case TSignalKind::Multitone: {
+        if (MultitoneCount < 2 || MultitoneCount > MaxTones)
+            return "a multitone must have 2 to 1000 tones";
+        if (!(MultitoneFrom > 0 && MultitoneFrom < MultitoneTo))
+            return "a multitone's tones must rise from above 0 Hz";
+        if (std::string Fault = BeyondHalf("a tone", MultitoneTo, Rate); !Fault.empty())
+            return Fault;
+        if (!Fft)
+            return {};
+        if (!PowerOfTwoIn(*Fft, MinFft, MaxFft))
+            return "an FFT length must be a power of two from 1024 to 1048576";
+        if (*Fft > Frames())
+            return "an FFT of " + std::to_string(*Fft) + " frames needs a length of at least " +
+                   Hertz(double(*Fft) / Rate) + " s";
+        const std::vector<std::size_t> Bins = TMultitone::Bins(
+            TMultitone::Frequencies(MultitoneFrom, MultitoneTo, MultitoneCount), Rate, std::size_t(*Fft));
+        if (Bins.front() == 0 || std::adjacent_find(Bins.begin(), Bins.end()) != Bins.end())
+            return std::to_string(MultitoneCount) + " tones from " + Hertz(MultitoneFrom) +
+                   " Hz fall two on one bin of a " + std::to_string(*Fft) + "-point FFT (" +
+                   Hertz(double(Rate) / *Fft) + " Hz a bin): take a longer FFT or fewer tones";
+        return {};
+    }
+    case TSignalKind::JTest:
+        if (Level)
+            return "the J-test has its own level (its tone peaks at -3 dBFS)";
+        return {};
+    default: break;
+    }
+    const int Extras =
+        int(RightFrequency || Phase != 0) + int(Modulation != TModulation::None) + int(!Harmonics.empty());
+    if (Extras > 1)
+        return "a right channel of its own, modulation and added harmonics go one at a time";
+    if (Extras > 0 && (Parts.size() != 1 || Parts[0].Wave != tgSine))
+        return "a right channel of its own, modulation and added harmonics need a single sine";
+    if (std::string Fault = BeyondHalf("a tone", Hz, Rate); Extras > 0 && !Fault.empty())
+        return Fault;
+    if (RightFrequency || Phase != 0) {
+        if (Format.Channels != 2)
+            return "a right channel of its own needs two channels";
+        if (Format.Route != TChannelRoute::Both)
+            return "a right channel of its own takes no channel route";
+        if (!(std::abs(Phase) <= 360))
+            return "a phase must be -360 to 360 degrees";
+        if (RightFrequency)
+            return BeyondHalf("the right channel's tone", *RightFrequency, Rate);
+    }
+    if (Modulation == TModulation::Am) {
+        if (!(ModulationAmount >= 0 && ModulationAmount <= 100))
+            return "an AM depth must be 0 to 100 %";
+        if (!(ModulationRate > 0 && ModulationRate < Hz))
+            return "a modulation's rate must lie above 0 Hz and below the tone's " + Hertz(Hz) + " Hz";
+        return BeyondHalf("the upper sideband", Hz + ModulationRate, Rate);
+    }
+    if (Modulation == TModulation::Fm) {
+        if (!(ModulationRate > 0 && ModulationAmount > 0 && ModulationAmount < Hz))
+            return "an FM's rate must be above 0 Hz, its deviation above 0 Hz and below the tone's " + Hertz(Hz) +
+                   " Hz";
+        // Sidebands beyond the deviation and ten more of the rate lie below -120 dB.
+        return BeyondHalf("an FM's band", Hz + ModulationAmount + 10 * ModulationRate, Rate);
+    }
+    for (const THarmonic& H : Harmonics) {
+        if (H.Number < 2)
+            return "an added harmonic is the second or higher";
+        if (std::string Fault = BeyondHalf(("harmonic " + std::to_string(H.Number)).c_str(), Hz * H.Number, Rate);
+            !Fault.empty())
+            return Fault;
+    }
+    return {};
+}
+
+std::string TMeasurementSignal::LevelFault() const
+{
+    if (!Level || LevelUnit == TLevelUnit::Dbfs)
+        return {};
+    if (!Calibration)
+        return "a level in volts needs a calibration: the RMS volts a full-scale sine gives at the output";
+    if (!(*Calibration > 0))
+        return "a calibration must be above 0 V";
+    if ((LevelUnit == TLevelUnit::Vrms || LevelUnit == TLevelUnit::MVrms) && !(*Level > 0))
+        return "a level in volts must be above 0";
+    return {};
 }
 
 std::string TMeasurementSignal::Fault() const
@@ -163,45 +456,44 @@ std::string TMeasurementSignal::Fault() const
         return "a FLAC file holds whole samples of 16 or 24 bits, not float";
     if (Type == TFileType::Aiff && DataSize() > 0xFFFFFFFFull - 64)
         return "an AIFF file holds at most 4 GiB of samples; W64, FLAC and WAV (RF64) hold more";
-    if (Kind == TSignalKind::Sweep) {
-        for (const double Hz : {From, To})
-            if (!(Hz >= MinSweepHz && Hz <= MaxSweepHz))
-                return "a sweep's ends must be " + Hertz(MinSweepHz) + " to " + Hertz(MaxSweepHz) + " Hz";
-        if (std::max(From, To) >= Rate / 2.0)
-            return "a sweep up to " + Hertz(std::max(From, To)) + " Hz needs a rate above twice that, not " +
-                   std::to_string(Rate) + " Hz";
-    }
+    if (Dither && Format.Encoding == TSampleEncoding::Float32)
+        return "dither is for 16- and 24-bit samples: float has no step to hide";
+    for (const std::string& Fault : {SourceFault(), LevelFault()})
+        if (!Fault.empty())
+            return Fault;
     double Rms = 1, Peak = 1;
-    if (Kind == TSignalKind::Tone) {
+    if (Kind == TSignalKind::Tone && RightFrequency == std::nullopt && Phase == 0 && Modulation == TModulation::None &&
+        Harmonics.empty()) {
         const std::unique_ptr<TToneStream> Tone = TToneStream::Exact(Parts, Rate);
         Rms = Tone->Rms();
         Peak = Tone->Peak();
         if (Rms <= 0)
             return "the tone has nothing below half the rate (" + std::to_string(Rate / 2) + " Hz)";
-    } else if (Kind == TSignalKind::Sweep) {
-        Rms = 1 / std::sqrt(2.0);
     } else {
-        Peak = std::pow(10.0, NoiseCrestDb / 20);
+        const TSource Source = MakeSource(Rate, false);
+        Rms = Source.Rms;
+        Peak = Source.Peak;
     }
     const double Crest = 20 * std::log10(Peak / Rms);
-    const double Asked = Level.value_or(Kind == TSignalKind::Noise ? DefaultNoiseLevel : -Crest);
+    const double Asked = RmsDbfs().value_or(Kind == TSignalKind::Noise ? DefaultNoiseLevel : -Crest);
     if (Asked + Crest > LevelRounding)
-        return "a level of " + Decibels(Asked) + " dBFS RMS would clip: this signal's peaks lie " + Decibels(Crest) +
-               " dB above its RMS, so it takes at most " + Limit(-Crest) + " dBFS";
+        return "a level of " + InUnit(Asked, false) + " RMS would clip: this signal's peaks lie " + Decibels(Crest) +
+               " dB above its RMS, so it takes at most " + InUnit(-Crest, true);
     // The noise a file holds, whose every sample is known.
     if (Measured) {
         const double Exact = 20 * std::log10(Measured->Peak / Measured->Rms);
         if (Asked + Exact > LevelRounding)
-            return "a level of " + Decibels(Asked) + " dBFS RMS would clip: this noise's highest peak over " +
+            return "a level of " + InUnit(Asked, false) + " RMS would clip: this noise's highest peak over " +
                    Hertz(Seconds) + " s lies " + Decibels(Exact) + " dB above its RMS, so it takes at most " +
-                   Limit(-Exact) + " dBFS";
+                   InUnit(-Exact, true);
     }
     return {};
 }
 
 bool TMeasurementSignal::MeasureNoise(const TStopAsked& Stop)
 {
-    if (Kind != TSignalKind::Noise)
+    // Periodic noise knows its level from its period.
+    if (Kind != TSignalKind::Noise || Period)
         return true;
     TMeasurementSignal Fixed = *this;
     if (!Fixed.Seed) {
@@ -265,7 +557,7 @@ std::unique_ptr<TSoundStream> TMeasurementSignal::MakeStream(int Rate, bool Repe
 
 std::unique_ptr<TSoundStream> TMeasurementSignal::FileStream(const TStopAsked& Stop) const
 {
-    if (Kind != TSignalKind::Noise)
+    if (Kind != TSignalKind::Noise || Period)
         return MakeStream(Format.Rate, false);
     // The noise measured, kept or made again from its seed.
     TMeasurementSignal Fixed = *this;

@@ -9,8 +9,8 @@
 
 class TRoutedStream final : public TSoundStream {
 public:
-    // Gain multiplies the source's left channel.
-    TRoutedStream(std::unique_ptr<TSoundStream> Source, double Gain, TChannelRoute Route);
+    // Gain multiplies the source's left channel, or each of its own channels when Stereo.
+    TRoutedStream(std::unique_ptr<TSoundStream> Source, double Gain, TChannelRoute Route, bool Stereo = false);
 
     int Rate() const override { return FSource->Rate(); }
     void Read(float* Out, std::uint32_t Frames) override;
@@ -21,4 +21,5 @@ public:
 private:
     std::unique_ptr<TSoundStream> FSource;
     float FLeft, FRight;
+    bool FStereo;
 };
