@@ -7,7 +7,6 @@
 
 #include <QWidget>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>

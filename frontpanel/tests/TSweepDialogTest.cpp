@@ -49,6 +49,18 @@ class TSweepDialogTest : public QObject, TPanelFixture {
 
     double Shown() const { return FForm->iSevenSegmentAnalog1->Value(); }
 
+    // Types Text into the field named Field and presses the window's start button; the field,
+    // or null when there is none of that name.
+    static TEdit* StartWith(TSweepDialog& Dialog, const QString& Field, const QString& Text)
+    {
+        auto* Edit = Dialog.findChild<TEdit*>(Field);
+        if (Edit == nullptr)
+            return nullptr;
+        Type(Edit, Text);
+        Click(Dialog.StartButton);
+        return Edit;
+    }
+
 private slots:
     void initTestCase() { UseOwnSettings(); }
 
@@ -172,10 +184,8 @@ private slots:
         QFETCH(QString, Says);
         TSweepDialog* Dialog = OpenDialog();
         QVERIFY(Dialog);
-        auto* Edit = Dialog->findChild<TEdit*>(Field);
+        TEdit* Edit = StartWith(*Dialog, Field, Text);
         QVERIFY(Edit);
-        Type(Edit, Text);
-        Click(Dialog->StartButton);
         QCOMPARE(FWarnings.size(), 1);
         QVERIFY2(FWarnings[0].contains(Says), qPrintable(FWarnings[0]));
         QVERIFY(!FForm->SweepPlays());
@@ -206,10 +216,8 @@ private slots:
         QFETCH(double, Value);
         TSweepDialog* Dialog = OpenDialog();
         QVERIFY(Dialog);
-        auto* Edit = Dialog->findChild<TEdit*>(Field);
+        TEdit* Edit = StartWith(*Dialog, Field, Text);
         QVERIFY(Edit);
-        Type(Edit, Text);
-        Click(Dialog->StartButton);
         QVERIFY2(FWarnings.isEmpty(), qPrintable(FWarnings.join('\n')));
         QVERIFY(FForm->PlayingSignal());
         const TMeasurementSignal& Signal = *FForm->PlayingSignal();
