@@ -366,6 +366,52 @@ bool SilentDespiteShares(const TToneGen& Gen, bool WithEnvelope)
     return std::all_of(Data, End, [Silence](std::uint8_t B) { return B == Silence; });
 }
 
+// Least to Most numbers separated by Separator in Text from its character From on, each the
+// whole of its part and finite.
+std::vector<double> Numbers(const std::string& Option, const std::string& Text, std::size_t From, char Separator,
+                            std::size_t Least, std::size_t Most, const std::string& Accepts)
+{
+    const std::vector<std::string> Parts = Split(Text.substr(std::min(From, Text.size())), Separator);
+    std::vector<double> Values;
+    for (const std::string& Part : Parts)
+        if (const std::optional<double> Value = WholeNumber<double>(Part); Value && std::isfinite(*Value))
+            Values.push_back(*Value);
+    if (Parts.size() < Least || Parts.size() > Most || Values.size() != Parts.size())
+        throw NotAccepted(Option, Text, Accepts);
+    return Values;
+}
+
+// A whole number of frames, an FFT's length or a period: its range is the signal's to judge.
+int Frames(const std::string& Option, const std::string& Text)
+{
+    const std::optional<int> Value = WholeNumber<int>(Text);
+    if (!Value || *Value <= 0)
+        throw NotAccepted(Option, Text,
+                          "a power of two, " + Range(TMeasurementSignal::MinFft, TMeasurementSignal::MaxFft));
+    return *Value;
+}
+
+const std::vector<std::pair<const char*, TLevelUnit>> LevelUnits = {{"dBFS", TLevelUnit::Dbfs},
+                                                                    {"dBu", TLevelUnit::Dbu},
+                                                                    {"dBV", TLevelUnit::Dbv},
+                                                                    {"Vrms", TLevelUnit::Vrms},
+                                                                    {"mVrms", TLevelUnit::MVrms}};
+
+const std::vector<std::pair<const char*, TDbfs>> DbfsNames = {{"rms", TDbfs::Rms}, {"aes17", TDbfs::Aes17}};
+
+const std::vector<std::pair<const char*, TBurstWindow>> WindowNames = {{"hann", TBurstWindow::Hann},
+                                                                       {"rect", TBurstWindow::Rect}};
+
+// The name of a value among named ones.
+template <typename T>
+const char* NameOf(T Value, const std::vector<std::pair<const char*, T>>& Choices)
+{
+    for (const auto& [Name, Each] : Choices)
+        if (Each == Value)
+            return Name;
+    return Choices.front().first;
+}
+
 } // namespace
 
 TToneGenCommand::TToneGenCommand(std::ostream& Out, std::ostream& Err) : FOut(Out), FErr(Err) {}
@@ -436,6 +482,7 @@ const std::vector<TToneGenCommand::TOption>& TToneGenCommand::Options()
          [](C& Cmd, const S& Option, const S& Text) {
              if (const auto It = ColourNames.find(Text); It != ColourNames.end()) {
                  Cmd.FColour = It->second;
+                 Cmd.FWave.reset();
                  return;
              }
              if (WaveNames.count(Text) == 0)
@@ -443,6 +490,7 @@ const std::vector<TToneGenCommand::TOption>& TToneGenCommand::Options()
              const TTGWave W = WaveNames.at(Text);
              Cmd.FActions.emplace_back([W](TToneGen& G) { G.SetWaveform(W); });
              Cmd.FColour.reset();
+             Cmd.FWave = W;
              Cmd.FToneOption = Option + " " + Text;
          }},
         {"bits", 'b', "8|16|24|32f",
@@ -495,6 +543,7 @@ const std::vector<TToneGenCommand::TOption>& TToneGenCommand::Options()
              const float Frequency = Real(Option + " frequency", Parts[2], "a number 0 or above");
              const TTGWave W = Parts.size() == 4 ? Wave(Option + " waveform", Parts[3]) : tgSine;
              Cmd.FToneOption = Option;
+             Cmd.FPartialsOption = Option;
              Cmd.FActions.emplace_back(
                  [=](TToneGen& G) { G.SetAMParameter(Level, std::int16_t(Share), Frequency, W); });
          }},
@@ -511,6 +560,7 @@ const std::vector<TToneGenCommand::TOption>& TToneGenCommand::Options()
                  static_cast<TTGAMLevel>(Integer(Option + " entry", Text.substr(0, Colon), 1, TToneGen::AMEntries) - 1);
              const std::string Note = Text.substr(Colon + 1);
              Cmd.FToneOption = Option;
+             Cmd.FPartialsOption = Option;
              Cmd.FActions.emplace_back([=](TToneGen& G) {
                  if (G.SetAMNote(Level, Note) == 0)
                      throw EUsage{Option + ": '" + Note + "' is not " + NotesAccepted(false)};
@@ -604,6 +654,98 @@ const std::vector<TToneGenCommand::TOption>& TToneGenCommand::Options()
          "two tones for intermodulation: smpte (60 Hz and 7 kHz, 4:1),\ndin (250 Hz and 8 kHz, 4:1), ccif (19 and "
          "20 kHz, 1:1), or F1\nand F2 Hz with F1 at RATIO times F2's amplitude",
          "smpte din ccif", nullptr, [](C& Cmd, const S& Option, const S& Text) { Cmd.FImd = Intermod(Option, Text); }},
+        {"duty", 0, "P",
+         "with -w square: a pulse wave, high for P percent of each\nperiod (1..99, default 50), band-limited", "",
+         nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             const std::optional<double> Percent = Measure(Text, "%");
+             Cmd.FDuty = Percent ? *Percent : Numbers(Option, Text, 0, ':', 1, 1, "a percentage, 1..99")[0];
+         }},
+        {"burst", 0, "N[:M]|cea2010[:M]",
+         "a tone burst: N cycles of the sine (0.5..100, in halves),\nthen silence until M cycles have passed, "
+         "repeated;\nwithout M once. cea2010: 6.5 cycles under a Hann window",
+         "cea2010", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             const std::string Accepts = "N[:M] or cea2010[:M], N cycles of the tone and M from one burst to the next";
+             Cmd.FCea2010 = Text.rfind("cea2010", 0) == 0;
+             const std::size_t Cea = std::string_view("cea2010:").size();
+             if (Cmd.FCea2010 && Text.size() != Cea - 1 && (Text.size() == Cea || Text[Cea - 1] != ':'))
+                 throw NotAccepted(Option, Text, Accepts);
+             std::vector<double> Cycles = {TMeasurementSignal::Cea2010Cycles};
+             if (!Cmd.FCea2010)
+                 Cycles = Numbers(Option, Text, 0, ':', 1, 2, Accepts);
+             else if (Text.size() > Cea)
+                 Cycles.push_back(Numbers(Option, Text, Cea, ':', 1, 1, Accepts)[0]);
+             Cmd.FBurstCycles = Cycles[0];
+             Cmd.FBurstPeriod = Cycles.size() == 2 ? std::optional<double>(Cycles[1]) : std::nullopt;
+         }},
+        {"window", 0, "hann|rect", "with --burst: its window, hann (the default) or rect", "hann rect", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) { Cmd.FWindow = Named<TBurstWindow>(Option, Text, WindowNames); }},
+        {"multitone", 0, "F1:F2:N",
+         "N tones (2..1000) spaced logarithmically from F1 to F2\nHz, at phases that keep the crest factor low", "",
+         nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             const std::vector<double> V = Numbers(Option, Text, 0, ':', 3, 3, "F1:F2:N, N tones from F1 to F2 Hz");
+             if (V[2] != std::floor(V[2]) || !(std::abs(V[2]) < 1e9))
+                 throw NotAccepted(Option, Text, "a whole number of tones N in F1:F2:N");
+             Cmd.FMultitone = TMultitoneAsked{V[0], V[1], int(V[2])};
+         }},
+        {"fft", 0, "L",
+         "with --multitone: each tone on a bin of an L-point FFT\n(a power of two, 1024..1048576), the signal "
+         "repeating\nevery L frames",
+         "4096 16384 65536 262144", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) { Cmd.FFft = Frames(Option, Text); }},
+        {"periodic", 0, "L",
+         "with -w white|pink|brown: noise repeating every L frames\n(a power of two, 1024..1048576), each bin of "
+         "its L-point\nFFT at its colour's exact magnitude",
+         "4096 16384 65536 262144", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) { Cmd.FPeriodic = Frames(Option, Text); }},
+        {"band", 0, "F1:F2", "with -w white|pink|brown: the noise from F1 to F2 Hz,\nnothing outside", "", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             const std::vector<double> V = Numbers(Option, Text, 0, ':', 2, 2, "F1:F2, from F1 to F2 Hz");
+             Cmd.FBand = std::pair{V[0], V[1]};
+         }},
+        {"jtest", 0, nullptr,
+         "the J-test of the file's rate and bits: a tone at a\nquarter of the rate peaking at -3 dBFS, and a "
+         "square\nwave of one step at 1/192 of the rate",
+         "", nullptr, [](C& Cmd, const S&, const S&) { Cmd.FJTest = true; }},
+        {"harmonics", 0, "K:DB[,K:DB...]",
+         "add harmonic K (2 or higher) of the sine, DB decibels\nfrom the fundamental: 2:-40,3:-60", "", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             Cmd.FHarmonics.clear();
+             for (const std::string& Pair : Split(Text, ',')) {
+                 const std::vector<double> V = Numbers(Option, Pair, 0, ':', 2, 2, "K:DB[,K:DB...], such as 2:-40,3:-60");
+                 if (V[0] != std::floor(V[0]) || !(std::abs(V[0]) < 1e6))
+                     throw NotAccepted(Option, Pair, "a whole harmonic number K in K:DB");
+                 Cmd.FHarmonics.push_back({int(V[0]), V[1]});
+             }
+         }},
+        {"mod", 0, "am:RATE:DEPTH|fm:RATE:DEV",
+         "modulate the sine at RATE Hz: am, DEPTH percent deep\n(0..100); fm, swinging DEV Hz either way", "",
+         nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             const std::string Accepts = "am:RATE:DEPTH or fm:RATE:DEV, in Hz and percent";
+             const std::string Kind = Text.substr(0, Text.find(':'));
+             if ((Kind != "am" && Kind != "fm") || Kind.size() == Text.size())
+                 throw NotAccepted(Option, Text, Accepts);
+             Cmd.FModulation = Kind == "am" ? TModulation::Am : TModulation::Fm;
+             const std::vector<double> V = Numbers(Option, Text, Kind.size() + 1, ':', 2, 2, Accepts);
+             Cmd.FModulationRate = V[0];
+             Cmd.FModulationAmount = V[1];
+         }},
+        {"right-frequency", 0, "HZ", "with -s: the right channel's sine at its own exact\nfrequency, {Frequencies} Hz",
+         "", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) { Cmd.FRightFrequency = Hertz(Option, Text); }},
+        {"phase", 0, "DEG", "with -s: the right channel's phase against the left,\n-360..360 degrees", "", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             Cmd.FPhase = Numbers(Option, Text, 0, ':', 1, 1, "degrees, -360..360")[0];
+         }},
+        {"dither", 0, "tpdf|none",
+         "tpdf: triangular dither of two steps peak to peak before\nthe 16- or 24-bit rounding; none, the default",
+         "tpdf none", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             Cmd.FDither = Named<bool>(Option, Text, {{"tpdf", true}, {"none", false}});
+         }},
         {"sweep-law", 0, "log|linear",
          "log (the default): the same time for every octave, the\nphase of an exponential sine sweep; linear: hertz "
          "per second",
@@ -619,16 +761,41 @@ const std::vector<TToneGenCommand::TOption>& TToneGenCommand::Options()
                  throw NotAccepted(Option, Text, "a whole number 0 or above");
              Cmd.FSeed = Seed;
          }},
-        {"level", 0, "LdBFS",
-         "the signal's RMS in dBFS, such as -20dBFS; a level that\nwould clip is refused (a sine's highest is "
-         "-3.0103dBFS,\n-3.01 as rounded; noise's -15dBFS, less for a file whose\nnoise peaks higher). Without it a "
-         "tone or sweep peaks at\nfull scale and noise is at -20dBFS",
+        {"level", 0, "LEVEL",
+         "the signal's RMS: in dBFS, such as -20dBFS, or with --cal\nin dBu, dBV, Vrms or mVrms (0dBu, 300mVrms). A "
+         "level\nthat would clip is refused (a sine's highest is\n-3.0103dBFS, -3.01 as rounded; noise's -15dBFS, "
+         "less\nfor a file whose noise peaks higher). Without it a tone\nor sweep peaks at full scale and noise is at "
+         "-20dBFS",
          "", nullptr,
          [](C& Cmd, const S& Option, const S& Text) {
-             Cmd.FLevel = Measure(Text, "dBFS");
+             Cmd.FLevel.reset();
+             for (const auto& [Unit, Value] : LevelUnits)
+                 if (const std::optional<double> Level = Measure(Text, Unit); Level && !Cmd.FLevel) {
+                     Cmd.FLevel = Level;
+                     Cmd.FLevelUnit = Value;
+                 }
              if (!Cmd.FLevel)
-                 throw NotAccepted(Option, Text, "dBFS RMS, such as -20dBFS");
+                 throw NotAccepted(Option, Text, "dBFS RMS, such as -20dBFS, or dBu, dBV, Vrms or mVrms");
          }},
+        {"cal", 0, "VRMS",
+         "the RMS volts a full-scale sine gives at the output,\nsuch as 2Vrms or 775mVrms: for --level in dBu, dBV or "
+         "volts",
+         "", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) {
+             std::optional<double> Volts = Measure(Text, "Vrms");
+             if (const std::optional<double> Millivolts = Measure(Text, "mVrms"))
+                 Volts = *Millivolts / 1000;
+             if (!Volts)
+                 Volts = WholeNumber<double>(Text);
+             if (!Volts || !(*Volts > 0) || !std::isfinite(*Volts))
+                 throw NotAccepted(Option, Text, "RMS volts above 0, such as 2Vrms or 775mVrms");
+             Cmd.FCalibration = Volts;
+         }},
+        {"dbfs", 0, "rms|aes17",
+         "which sine is 0dBFS for --level: rms, the default, a\nsquare wave's at full scale (a full-scale sine is "
+         "-3.01\ndBFS); aes17, a full-scale sine's",
+         "rms aes17", nullptr,
+         [](C& Cmd, const S& Option, const S& Text) { Cmd.FDbfs = Named<TDbfs>(Option, Text, DbfsNames); }},
     };
     return Table;
 }
@@ -896,12 +1063,41 @@ bool TToneGenCommand::WideBits() const { return FBits == TBits::TwentyFour || FB
 // A file of another type than the component's WAV images.
 bool TToneGenCommand::OtherType() const { return FType && *FType != TFileType::Wav; }
 
-// The measurement signals: a sweep, coloured noise, a level, a route, or a format, length
-// or file type beyond the component's images.
+// The measurement signals: a sweep, coloured noise, an analyser's signal, a level, a route,
+// dither, or a format, length or file type beyond the component's images.
 bool TToneGenCommand::Measuring() const
 {
-    return FSweep || FImd || FColour || FLevel || FRoute || (FRate != 0 && FRate != 44100 && FRate != 96000) ||
+    return !Signals().empty() || FLevel || FRoute || FDither || (FRate != 0 && FRate != 44100 && FRate != 96000) ||
            WideBits() || FDurationMs > ToneSettings::Duration.Max || OtherType();
+}
+
+// The signals asked for, each as the option that asks for it, in one order for the messages;
+// those after --jtest are made of the tone.
+std::vector<std::string> TToneGenCommand::Signals() const
+{
+    const std::pair<bool, std::string> Each[] = {
+        {FImd.has_value(), "--imd"},
+        {FSweep.has_value(), "--sweep"},
+        {FColour.has_value(), std::string("-w ") + ColourName(FColour.value_or(TNoiseColour::White))},
+        {FMultitone.has_value(), "--multitone"},
+        {FJTest, "--jtest"},
+        {FDuty.has_value(), "--duty"},
+        {FBurstCycles.has_value(), "--burst"},
+        {!FHarmonics.empty(), "--harmonics"},
+        {FModulation.has_value(), "--mod"},
+        {FRightFrequency || FPhase, FRightFrequency ? "--right-frequency" : "--phase"},
+    };
+    std::vector<std::string> Asked;
+    for (const auto& [Given, Option] : Each)
+        if (Given)
+            Asked.push_back(Option);
+    return Asked;
+}
+
+// A signal made of the tone's frequency, which -f and -n give.
+bool TToneGenCommand::OfATone() const
+{
+    return !FImd && !FSweep && !FColour && !FMultitone && !FJTest && !Signals().empty();
 }
 
 // Options that make no sense together are refused rather than one of them ignored.
@@ -914,40 +1110,57 @@ void TToneGenCommand::CheckCombinations() const
         throw EUsage{"--device: goes with --play"};
     if (FSweepLaw && !FSweep)
         throw EUsage{"--sweep-law: goes with --sweep"};
-    if (FSeed && !FColour)
-        throw EUsage{"--seed: goes with -w white, pink or brown"};
-    if (FRoute && !FStereo)
-        throw EUsage{"--route: needs two channels (-s)"};
-    const std::string Signal = FSweep    ? "--sweep"
-                               : FImd    ? "--imd"
-                               : FColour ? std::string("-w ") + ColourName(*FColour)
-                                         : "";
-    if (FSweep && FColour)
-        throw EUsage{std::string("--sweep and -w ") + ColourName(*FColour) + " are two signals; give one"};
-    if (FImd && (FSweep || FColour))
-        throw EUsage{"--imd and " + std::string(FSweep ? "--sweep" : "-w " + std::string(ColourName(*FColour))) +
-                     " are two signals; give one"};
-    if (!Signal.empty() && !FToneOption.empty())
+    const std::pair<bool, const char*> Needs[] = {
+        {FSeed && !FColour, "--seed: goes with -w white, pink or brown"},
+        {FPeriodic && !FColour, "--periodic: goes with -w white, pink or brown"},
+        {FBand && !FColour, "--band: goes with -w white, pink or brown"},
+        {FFft && !FMultitone, "--fft: goes with --multitone"},
+        {FWindow && !FBurstCycles, "--window: goes with --burst"},
+        {FWindow == TBurstWindow::Rect && FCea2010, "--window rect: the CEA-2010 burst has its Hann window"},
+        {FDuty && FWave != tgSquare, "--duty: goes with -w square"},
+        {FRoute && !FStereo, "--route: needs two channels (-s)"},
+        {FRightFrequency && !FStereo, "--right-frequency: needs two channels (-s)"},
+        {FPhase && !FStereo, "--phase: needs two channels (-s)"},
+        {FCalibration && !(FLevel && FLevelUnit != TLevelUnit::Dbfs),
+         "--cal: goes with a --level in dBu, dBV, Vrms or mVrms"},
+        {FLevel && FLevelUnit != TLevelUnit::Dbfs && !FCalibration,
+         "--level: a level in dBu, dBV or volts needs --cal, the RMS volts a full-scale sine gives at the output"},
+        {FDbfs && !(FLevel && FLevelUnit == TLevelUnit::Dbfs), "--dbfs: goes with a --level in dBFS"},
+    };
+    for (const auto& [Refused, Message] : Needs)
+        if (Refused)
+            throw EUsage{Message};
+    const std::vector<std::string> Asked = Signals();
+    if (Asked.size() > 1)
+        throw EUsage{Asked[0] + " and " + Asked[1] + " are two signals; give one"};
+    const std::string Signal = Asked.empty() ? std::string() : Asked[0];
+    if (!Signal.empty() && !FToneOption.empty() && !OfATone())
         throw EUsage{FToneOption + ": shapes a tone, and " + Signal + " makes another signal; give one"};
+    if (OfATone() && !FPartialsOption.empty())
+        throw EUsage{FPartialsOption + ": adds a partial to the tone, and " + Signal +
+                     " makes a signal of one tone; give one"};
+    if (OfATone() && FWave && *FWave != (FDuty ? tgSquare : tgSine))
+        throw EUsage{Signal + ": is made of a sine, and -w " + WaveName(*FWave) + " makes another wave; give one"};
     if (!Measuring())
         return;
     // What asks for a measurement signal, for the messages.
-    const std::string Asked = !Signal.empty() ? Signal
-                              : FLevel        ? "--level"
-                              : FRoute        ? "--route"
-                              : WideBits()    ? std::string("-b ") + BitsName(*FBits)
-                              : FDurationMs > ToneSettings::Duration.Max
-                                  ? "-d over " + Number(ToneSettings::Duration.Max) + " ms"
-                              : OtherType() ? std::string("a ") + FileTypeName(*FType) + " file"
-                                            : "-r " + std::to_string(FRate);
+    const std::string Why = !Signal.empty() ? Signal
+                            : FDither       ? "--dither tpdf"
+                            : FLevel        ? "--level"
+                            : FRoute        ? "--route"
+                            : WideBits()    ? std::string("-b ") + BitsName(*FBits)
+                            : FDurationMs > ToneSettings::Duration.Max
+                                ? "-d over " + Number(ToneSettings::Duration.Max) + " ms"
+                            : OtherType() ? std::string("a ") + FileTypeName(*FType) + " file"
+                                          : "-r " + std::to_string(FRate);
     const std::string Legacy = " the component's images (8 or 16 bits, 44100 or 96000 Hz, up to " +
                                Number(ToneSettings::Duration.Max) + " ms)";
     if (FClassic)
-        throw EUsage{"--classic: makes" + Legacy + " only, and " + Asked + " needs the precise synthesis"};
+        throw EUsage{"--classic: makes" + Legacy + " only, and " + Why + " needs the precise synthesis"};
     if (FBits == TBits::Eight)
-        throw EUsage{"-b 8: is for" + Legacy + "; " + Asked + " takes -b 16, 24 or 32f"};
+        throw EUsage{"-b 8: is for" + Legacy + "; " + Why + " takes -b 16, 24 or 32f"};
     if (FEnvelope)
-        throw EUsage{"--envelope and --adsr: shape" + Legacy + " only, not " + Asked};
+        throw EUsage{"--envelope and --adsr: shape" + Legacy + " only, not " + Why};
 }
 
 int TToneGenCommand::Execute(const std::atomic<int>& Interrupt)
@@ -1045,7 +1258,8 @@ void TToneGenCommand::PlayOn(TToneGen& Gen)
     Gen.Output().SetFading(FFade);
 }
 
-int TToneGenCommand::ExecuteMeasurement(TToneGen& Gen, const std::atomic<int>& Interrupt)
+// The signal the options ask for, and the lines -i describes it with before its format's.
+TMeasurementSignal TToneGenCommand::MeasurementSignal(const TToneGen& Gen, std::string& Described) const
 {
     TMeasurementSignal Signal;
     Signal.Format.Rate = FRate != 0 ? FRate : Gen.ImageFormat().Rate;
@@ -1056,34 +1270,97 @@ int TToneGenCommand::ExecuteMeasurement(TToneGen& Gen, const std::atomic<int>& I
     Signal.Format.Route = FRoute.value_or(TChannelRoute::Both);
     Signal.Seconds = double(FDurationMs != 0 ? FDurationMs : Gen.Duration()) / 1000;
     Signal.Level = FLevel;
-    std::string Described;
+    Signal.LevelUnit = FLevelUnit;
+    Signal.Calibration = FCalibration;
+    Signal.Convention = FDbfs.value_or(TDbfs::Rms);
+    Signal.Dither = FDither;
+    std::ostringstream Text;
     if (FSweep) {
         Signal.Kind = TSignalKind::Sweep;
         std::tie(Signal.From, Signal.To) = *FSweep;
         Signal.Law = FSweepLaw.value_or(TSweepLaw::Exponential);
-        std::ostringstream Text;
         Text << "sweep=" << Signal.From << ':' << Signal.To
              << "\nsweep_law=" << (Signal.Law == TSweepLaw::Linear ? "linear" : "log") << '\n';
-        Described = Text.str();
     } else if (FImd) {
         Signal.Kind = TSignalKind::Intermod;
         Signal.Intermod = *FImd;
-        std::ostringstream Text;
         Text << "imd=" << FImd->Low << ':' << FImd->High << ':' << FImd->Ratio << '\n';
-        Described = Text.str();
     } else if (FColour) {
         Signal.Kind = TSignalKind::Noise;
         Signal.Colour = *FColour;
         Signal.Seed = FSeed;
-        Described = std::string("waveform=") + ColourName(*FColour) + '\n';
+        Signal.Period = FPeriodic;
+        Signal.Band = FBand;
+        Text << "waveform=" << ColourName(*FColour) << '\n';
+        if (FPeriodic)
+            Text << "periodic=" << *FPeriodic << '\n';
+        if (FBand)
+            Text << "band=" << FBand->first << ':' << FBand->second << '\n';
+    } else if (FMultitone) {
+        Signal.Kind = TSignalKind::Multitone;
+        Signal.MultitoneFrom = FMultitone->From;
+        Signal.MultitoneTo = FMultitone->To;
+        Signal.MultitoneCount = FMultitone->Count;
+        Signal.Fft = FFft;
+        Text << "multitone=" << FMultitone->From << ':' << FMultitone->To << ':' << FMultitone->Count << '\n';
+        if (FFft)
+            Text << "fft=" << *FFft << '\n';
+    } else if (FJTest) {
+        Signal.Kind = TSignalKind::JTest;
+        Text << "jtest=" << Signal.Format.Rate / 4.0 << ':' << Signal.Format.Rate / 192.0 << '\n';
     } else {
         Signal.Parts = Gen.PreciseParts(Signal.Format.Rate);
         for (const TTonePart& Part : Signal.Parts)
             if (Part.Share > 0 && Part.Wave > tgSawtooth)
                 throw EUsage{"-w noise: the component's noise is for its own images; for a measurement signal "
                              "use -w white, pink or brown"};
-        Described = "frequency=" + PlayedFrequency(Gen) + "\nwaveform=" + WaveName(Gen.Waveform()) + '\n';
+        Text << "frequency=" << PlayedFrequency(Gen) << "\nwaveform=" << WaveName(Gen.Waveform()) << '\n';
     }
+    if (OfATone()) {
+        // One tone at full scale: the component's partials were refused with --am.
+        Signal.Parts = {{100, Signal.Parts.front().Frequency, tgSine}};
+        if (FDuty) {
+            Signal.Kind = TSignalKind::Pulse;
+            Signal.Duty = *FDuty;
+            Text << "duty=" << *FDuty << '\n';
+        } else if (FBurstCycles) {
+            Signal.Kind = TSignalKind::Burst;
+            Signal.BurstCycles = *FBurstCycles;
+            Signal.BurstPeriod = FBurstPeriod;
+            Signal.Window = FWindow.value_or(TBurstWindow::Hann);
+            Text << "burst=" << *FBurstCycles;
+            if (FBurstPeriod)
+                Text << ':' << *FBurstPeriod;
+            Text << "\nwindow=" << NameOf(Signal.Window, WindowNames) << '\n';
+        }
+        Signal.Harmonics = FHarmonics;
+        for (std::size_t I = 0; I < FHarmonics.size(); ++I)
+            Text << (I == 0 ? "harmonics=" : ",") << FHarmonics[I].Number << ':' << FHarmonics[I].Db
+                 << (I + 1 == FHarmonics.size() ? "\n" : "");
+        if (FModulation) {
+            Signal.Modulation = *FModulation;
+            Signal.ModulationRate = FModulationRate;
+            Signal.ModulationAmount = FModulationAmount;
+            Text << "mod=" << (*FModulation == TModulation::Am ? "am:" : "fm:") << FModulationRate << ':'
+                 << FModulationAmount << '\n';
+        }
+        Signal.RightFrequency = FRightFrequency;
+        Signal.Phase = FPhase.value_or(0);
+        if (FRightFrequency)
+            Text << "right_frequency=" << *FRightFrequency << '\n';
+        if (FPhase)
+            Text << "phase=" << *FPhase << '\n';
+    }
+    if (FDither)
+        Text << "dither=tpdf\n";
+    Described = Text.str();
+    return Signal;
+}
+
+int TToneGenCommand::ExecuteMeasurement(TToneGen& Gen, const std::atomic<int>& Interrupt)
+{
+    std::string Described;
+    TMeasurementSignal Signal = MeasurementSignal(Gen, Described);
     Signal.Type = FType.value_or(TFileType::Wav);
     if (const std::string Fault = Signal.Fault(); !Fault.empty())
         throw EUsage{Fault};

@@ -42,6 +42,9 @@ private:
     static const std::vector<TOption>& Options();
     bool Parse(const std::vector<std::string>& Args);
     void CheckCombinations() const;
+    std::vector<std::string> Signals() const;
+    bool OfATone() const;
+    TMeasurementSignal MeasurementSignal(const TToneGen& Gen, std::string& Described) const;
     bool Measuring() const;
     bool OtherType() const;
     bool WideBits() const;
@@ -76,8 +79,35 @@ private:
     std::optional<TNoiseColour> FColour;
     std::optional<std::uint64_t> FSeed;
     std::optional<double> FLevel;
+    TLevelUnit FLevelUnit = TLevelUnit::Dbfs;
+    std::optional<double> FCalibration;
+    std::optional<TDbfs> FDbfs;
     std::optional<TChannelRoute> FRoute;
     std::string FToneOption;      // the last option that shaped the tone, for messages
+    std::string FPartialsOption;  // the last option that added partials to it (--am, --am-note)
+    std::optional<TTGWave> FWave; // the last of the component's waves -w gave
+
+    // The analyser's signals, and what shapes them.
+    std::optional<double> FDuty;
+    std::optional<double> FBurstCycles;
+    std::optional<double> FBurstPeriod;
+    bool FCea2010 = false;
+    std::optional<TBurstWindow> FWindow;
+    struct TMultitoneAsked {
+        double From, To;
+        int Count;
+    };
+    std::optional<TMultitoneAsked> FMultitone;
+    std::optional<int> FFft;
+    std::optional<int> FPeriodic;
+    std::optional<std::pair<double, double>> FBand;
+    bool FJTest = false;
+    std::vector<THarmonic> FHarmonics;
+    std::optional<TModulation> FModulation;
+    double FModulationRate = 0, FModulationAmount = 0;
+    std::optional<double> FRightFrequency;
+    std::optional<double> FPhase;
+    bool FDither = false;
     int FRate = 0;                // as given; 0 for the component's
     std::optional<TBits> FBits;   // as given
     std::int64_t FDurationMs = 0; // as given; 0 for the component's

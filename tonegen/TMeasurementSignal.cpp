@@ -458,6 +458,8 @@ std::string TMeasurementSignal::Fault() const
         return "an AIFF file holds at most 4 GiB of samples; W64, FLAC and WAV (RF64) hold more";
     if (Dither && Format.Encoding == TSampleEncoding::Float32)
         return "dither is for 16- and 24-bit samples: float has no step to hide";
+    if (Dither && Kind == TSignalKind::JTest)
+        return "the J-test is exact in its samples' codes, and dither would bury its square wave of one step";
     for (const std::string& Fault : {SourceFault(), LevelFault()})
         if (!Fault.empty())
             return Fault;
