@@ -1275,6 +1275,7 @@ TMeasurementSignal TToneGenCommand::MeasurementSignal(const TToneGen& Gen, std::
     Signal.Convention = FDbfs.value_or(TDbfs::Rms);
     Signal.Dither = FDither;
     std::ostringstream Text;
+    Text.precision(12); // a J-test's 229.6875 Hz, a fraction's every digit
     if (FSweep) {
         Signal.Kind = TSignalKind::Sweep;
         std::tie(Signal.From, Signal.To) = *FSweep;

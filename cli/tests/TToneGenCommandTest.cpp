@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -281,6 +282,25 @@ TEST_F(CommandTest, MeasurementSignalsTakeTheirSpellings)
         {{"-f", "1000", "-s", "--route", "inverted"}, "channels=2\n"},
         {{"-f", "1000", "-d", "40000"}, "duration=40000\nbits=16\nrate=96000\nchannels=1\ndata_size=7680000\n"},
         {{"-w", "pink", "-w", "sine", "-f", "500", "-b", "24"}, "frequency=500\nwaveform=sine\n"},
+        {{"-w", "square", "--duty=25%", "-f", "1000"}, "frequency=1000\nwaveform=square\nduty=25\n"},
+        {{"--burst=10:100", "--window=rect"}, "waveform=sine\nburst=10:100\nwindow=rect\nduration=100\n"},
+        {{"--burst", "cea2010"}, "burst=6.5\nwindow=hann\n"},
+        {{"--burst", "cea2010:200", "-f", "50"}, "frequency=50\nwaveform=sine\nburst=6.5:200\n"},
+        {{"--multitone", "20:20000:31", "--fft", "65536", "-d", "2s", "-r", "48k"},
+         "multitone=20:20000:31\nfft=65536\nduration=2000\n"},
+        {{"--multitone=100:1000:5"}, "multitone=100:1000:5\nduration=100\n"},
+        {{"-wpink", "--periodic=4096", "--band=100:10000", "--seed", "2"},
+         "waveform=pink\nperiodic=4096\nband=100:10000\nduration=100\n"},
+        {{"--jtest", "-r", "44.1k", "-b", "24"}, "jtest=11025:229.6875\nduration=100\nbits=24\n"},
+        {{"--harmonics", "2:-40,3:-60.5"}, "waveform=sine\nharmonics=2:-40,3:-60.5\nduration=100\n"},
+        {{"--mod=fm:100:240.48", "-f", "1000"}, "frequency=1000\nwaveform=sine\nmod=fm:100:240.48\n"},
+        {{"--mod", "am:100:50"}, "mod=am:100:50\n"},
+        {{"-s", "--right-frequency", "1004", "--phase", "-90"}, "right_frequency=1004\nphase=-90\nduration=100\n"},
+        {{"--dither", "tpdf", "-b", "24"}, "dither=tpdf\nduration=100\nbits=24\n"},
+        // No dither is the component's own image, as -i describes those.
+        {{"--dither", "none", "-r", "44100"}, "frequency=440\nduration=100\nwaveform=sine\nbits=16\nrate=44100\n"},
+        {{"--level", "0dBu", "--cal", "2Vrms"}, "frequency=440\nwaveform=sine\nduration=100\n"},
+        {{"--level=-20dBFS", "--dbfs=aes17"}, "frequency=440\nwaveform=sine\nduration=100\n"},
     };
     for (const auto& [Options, Lines] : Cases) {
         std::vector<std::string> Args = Options;
@@ -359,6 +379,335 @@ TEST_F(CommandTest, MeasurementFilesAreWhatInfoSays)
         EXPECT_EQ(std::to_string(W.DataSize), Info["data_size"]);
         EXPECT_EQ(std::to_string(Bytes.size()), Info["image_size"]);
     }
+}
+
+// The analyser's signals as files, read back and measured: each row a command line, what is
+// measured of its file, and the range the measure must lie in.
+TEST_F(CommandTest, AnalyserSignalsAreWhatTheyAsk)
+{
+    using Measure::Phasor, Measure::Rms, Measure::Largest, Measure::Bins, Measure::OutsideDb;
+    using std::numbers::pi;
+    const auto Left = [](const TWaveFile& W) -> const std::vector<double>& { return W.Channels.at(0); };
+    const auto Right = [](const TWaveFile& W) -> const std::vector<double>& { return W.Channels.at(1); };
+    const auto Db = [](double Ratio) { return 20 * std::log10(Ratio); };
+    // The percentage of the samples above the middle of their span.
+    const auto Duty = [&](const TWaveFile& W) {
+        const auto [Low, High] = std::minmax_element(Left(W).begin(), Left(W).end());
+        const double Half = (*Low + *High) / 2;
+        return 100.0 * double(std::count_if(Left(W).begin(), Left(W).end(), [&](double V) { return V > Half; })) /
+               double(Left(W).size());
+    };
+    // The first burst's frames, from the zero before its first sample to the zero after
+    // its last; and the frames from its start to the next one's, after a silence.
+    const auto Bursts = [&](const TWaveFile& W) {
+        const std::vector<double>& X = Left(W);
+        std::vector<std::pair<std::size_t, std::size_t>> Runs; // first and last sample that is not 0
+        std::size_t Zeros = X.size();
+        for (std::size_t N = 0; N < X.size(); ++N) {
+            if (X[N] == 0) {
+                ++Zeros;
+                continue;
+            }
+            if (Zeros >= 100)
+                Runs.emplace_back(N, N);
+            Runs.back().second = N;
+            Zeros = 0;
+        }
+        return Runs;
+    };
+    const auto BurstFrames = [&](const TWaveFile& W) {
+        const auto Runs = Bursts(W);
+        return Runs.empty() ? 0.0 : double(Runs[0].second - Runs[0].first + 2);
+    };
+    const auto BurstSpacing = [&](const TWaveFile& W) {
+        const auto Runs = Bursts(W);
+        return Runs.size() < 2 ? 0.0 : double(Runs[1].first - Runs[0].first);
+    };
+    // A 1 kHz burst at 48 kHz: its first cycle's peak against the whole burst's.
+    const auto FirstCycle = [&](const TWaveFile& W) {
+        const std::vector<double> First(Left(W).begin(), Left(W).begin() + 48);
+        return Largest(First) / Largest(Left(W));
+    };
+    // The same of a Hann window over ten cycles, from its definition.
+    double HannFirst = 0, HannPeak = 0;
+    for (int N = 0; N < 480; ++N) {
+        const double V = std::pow(std::sin(pi * N / 480), 2) * std::abs(std::sin(2 * pi * N / 48));
+        HannPeak = std::max(HannPeak, V);
+        HannFirst = N < 48 ? std::max(HannFirst, V) : HannFirst;
+    }
+    const auto Repeats = [&](std::size_t L) {
+        return [&, L](const TWaveFile& W) { return Measure::Repeats(Left(W), L); };
+    };
+    // The power outside the Count largest bins of an L-point FFT, dB.
+    const auto Leakage = [&](std::size_t L, std::size_t Count) {
+        return [&, L, Count](const TWaveFile& W) {
+            std::vector<double> P = Bins(Left(W), L);
+            std::vector<double> Sorted = P;
+            std::nth_element(Sorted.begin(), Sorted.begin() + std::ptrdiff_t(Count - 1), Sorted.end(),
+                             std::greater<>());
+            const double Least = Sorted[Count - 1];
+            return OutsideDb(P, [&](std::size_t K) { return P[K] >= Least; });
+        };
+    };
+    const auto Crest = [&](const TWaveFile& W) { return Db(Largest(Left(W)) / Rms(Left(W))); };
+    const auto Spread = [&](int Slope) {
+        return [&, Slope](const TWaveFile& W) { return Measure::BinSpread(Left(W), 65536, Slope); };
+    };
+    const auto Banded = [&](const TWaveFile& W) { return Measure::OutsideBandDb(Left(W), W.Rate, 100, 10000); };
+    // A tone's amplitude against another's, dB.
+    const auto Against = [&](double Hz, double Reference) {
+        return [&, Hz, Reference](const TWaveFile& W) {
+            return Measure::Db(Phasor(Left(W), Hz, W.Rate), Phasor(Left(W), Reference, W.Rate));
+        };
+    };
+    // A tone's amplitude, dB of full scale.
+    const auto Tone = [&](double Hz) {
+        return [&, Hz](const TWaveFile& W) { return Db(std::abs(Phasor(Left(W), Hz, W.Rate))); };
+    };
+    // A tone's share of the whole signal's RMS, dB.
+    const auto Share = [&](const std::vector<double>& (*Channel)(const TWaveFile&), double Hz) {
+        return [Channel, Hz, Db](const TWaveFile& W) {
+            return Db(std::abs(Phasor(Channel(W), Hz, W.Rate)) / std::sqrt(2.0) / Rms(Channel(W)));
+        };
+    };
+    const auto Phase = [&](const TWaveFile& W) {
+        return std::arg(Phasor(Right(W), 1000, W.Rate) / Phasor(Left(W), 1000, W.Rate)) * 180 / pi;
+    };
+    // The square wave's fundamental at 1/192 of the rate, in steps of the 24-bit samples.
+    const auto JTestSquare = [&](const TWaveFile& W) {
+        return std::abs(Phasor(Left(W), W.Rate / 192.0, W.Rate)) * 8388608;
+    };
+    // What is left once the sine at 1 kHz is fitted away, in steps of the 16-bit samples.
+    const auto Noise = [&](const TWaveFile& W) {
+        return Rms(Measure::FitSine(Left(W), 1000, W.Rate).Residual) * 32768;
+    };
+    // The RMS against a full-scale sine's, dB.
+    const auto Level = [&](const TWaveFile& W) { return Db(Rms(Left(W)) * std::sqrt(2.0)); };
+    const auto Peak = [&](const TWaveFile& W) { return Largest(Left(W)); };
+    const double Sideband = Db(0.25), Dbu = std::sqrt(0.6), PointOneDb = std::pow(10.0, 0.01);
+
+    struct TRow {
+        std::vector<std::string> Args; // at 48 kHz in float but where a row says otherwise
+        const char* Measured;
+        std::function<double(const TWaveFile&)> Measure;
+        double Low, High;
+    };
+    const TRow Rows[] = {
+        {{"-w", "square", "--duty", "25", "-f", "997"}, "time above half its span, %", Duty, 24.8, 25.2},
+        {{"-w", "square", "--duty=10%", "-f", "997"}, "time above half its span, %", Duty, 9.8, 10.2},
+        {{"--burst", "10:100", "-f", "1000"}, "frames of a burst", BurstFrames, 480, 480},
+        {{"--burst", "10:100", "-f", "1000"}, "frames from burst to burst", BurstSpacing, 4800, 4800},
+        {{"--burst", "10:100", "-f", "1000"},
+         "the first cycle's peak, of the burst's",
+         FirstCycle,
+         HannFirst / HannPeak - 1e-4,
+         HannFirst / HannPeak + 1e-4},
+        {{"--burst", "10:100", "--window", "rect", "-f", "1000"},
+         "the first cycle's peak, of the burst's",
+         FirstCycle,
+         1 - 1e-6,
+         1 + 1e-6},
+        {{"--burst", "10", "-f", "1000", "-d", "1s"}, "bursts: one (none to space)", BurstSpacing, 0, 0},
+        {{"--burst", "cea2010:100", "-f", "50", "-d", "3s"}, "frames of the CEA-2010 burst", BurstFrames, 6240, 6240},
+        {{"--burst", "cea2010:100", "-f", "50", "-d", "3s"}, "frames from burst to burst", BurstSpacing, 96000, 96000},
+        {{"--multitone", "20:20000:31", "--fft", "65536", "-d", "3s"},
+         "largest change over 65536 frames",
+         Repeats(65536),
+         0,
+         0},
+        {{"--multitone", "20:20000:31", "--fft", "65536", "-d", "3s"},
+         "outside the 31 largest bins, dB",
+         Leakage(65536, 31),
+         -400,
+         -140},
+        {{"--multitone", "20:20000:31", "--fft", "65536", "-d", "3s"}, "crest factor, dB", Crest, 0, 11.5},
+        {{"-w", "white", "--periodic", "65536", "-d", "3s"}, "largest change over 65536 frames", Repeats(65536), 0, 0},
+        {{"-w", "white", "--periodic", "65536", "-d", "3s"}, "bins off their mean, dB", Spread(0), 0, 0.01},
+        {{"-w", "pink", "--periodic", "65536", "-d", "3s"}, "bins off the 1/f line, dB", Spread(1), 0, 0.01},
+        {{"-w", "pink", "--band", "100:10000", "-d", "5s"}, "outside 100..10000 Hz, dB", Banded, -400, -100},
+        {{"--jtest", "-b", "24"}, "the 12 kHz tone, dBFS", Tone(12000), -3.0001, -2.9999},
+        {{"--jtest", "-b", "24"}, "the square wave's fundamental, steps", JTestSquare, 2 / pi * 0.999, 2 / pi * 1.001},
+        {{"-f", "1000", "--harmonics", "2:-40,3:-60"}, "the second harmonic, dB", Against(2000, 1000), -40.01, -39.99},
+        {{"-f", "1000", "--harmonics", "2:-40,3:-60"}, "the third harmonic, dB", Against(3000, 1000), -60.01, -59.99},
+        {{"-f", "1000", "--mod", "am:100:50"},
+         "900 Hz of the carrier, dB",
+         Against(900, 1000),
+         Sideband - 0.01,
+         Sideband + 0.01},
+        {{"-f", "1000", "--mod", "am:100:50"},
+         "1100 Hz of the carrier, dB",
+         Against(1100, 1000),
+         Sideband - 0.01,
+         Sideband + 0.01},
+        {{"-f", "1000", "--mod", "fm:100:240.48"}, "the carrier of the whole, dB", Share(Left, 1000), -400, -80},
+        {{"-s", "-f", "1000", "--phase", "90"}, "the right channel's phase, degrees", Phase, 89.999, 90.001},
+        {{"-s", "-f", "1000", "--phase=-45.5"}, "the right channel's phase, degrees", Phase, -45.501, -45.499},
+        {{"-s", "-f", "1000", "--right-frequency", "1004"}, "1000 Hz of the left, dB", Share(Left, 1000), -1e-6, 1e-6},
+        {{"-s", "-f", "1000", "--right-frequency", "1004"},
+         "1004 Hz of the right, dB",
+         Share(Right, 1004),
+         -1e-6,
+         1e-6},
+        {{"-f", "1000", "--level", "-90dBFS", "--dither", "tpdf", "-b", "16", "-d", "2s"},
+         "noise, steps",
+         Noise,
+         0.5 / PointOneDb / PointOneDb,
+         0.5 * PointOneDb * PointOneDb},
+        {{"-f", "1000", "--cal", "2Vrms", "--level", "0dBu"},
+         "RMS, dB of a full-scale sine's",
+         Level,
+         Db(Dbu / 2) - 0.001,
+         Db(Dbu / 2) + 0.001},
+        {{"-f", "1000", "--cal=775mVrms", "--level=-10dBV"},
+         "RMS, dB of a full-scale sine's",
+         Level,
+         Db(std::sqrt(0.1) / 0.775) - 0.001,
+         Db(std::sqrt(0.1) / 0.775) + 0.001},
+        {{"-f", "1000", "--cal", "2", "--level", "1Vrms"},
+         "RMS, dB of a full-scale sine's",
+         Level,
+         Db(0.5) - 0.001,
+         Db(0.5) + 0.001},
+        {{"-f", "1000", "--cal", "2Vrms", "--level", "300mVrms"},
+         "RMS, dB of a full-scale sine's",
+         Level,
+         Db(0.15) - 0.001,
+         Db(0.15) + 0.001},
+        {{"-f", "1000", "--dbfs", "aes17", "--level", "-20dBFS"}, "peak", Peak, 0.1 - 1e-6, 0.1 + 1e-6},
+        {{"-f", "1000", "--dbfs", "rms", "--level", "-20dBFS"},
+         "RMS, dB of a full-scale sine's",
+         Level,
+         -20 + Db(std::sqrt(2.0)) - 0.001,
+         -20 + Db(std::sqrt(2.0)) + 0.001},
+    };
+    for (const TRow& Row : Rows) {
+        std::vector<std::string> Args = {"-r", "48000", "-b", "32f", "-d", "1s"};
+        Args.insert(Args.end(), Row.Args.begin(), Row.Args.end());
+        Args.insert(Args.end(), {"-o", "-"});
+        std::string Line;
+        for (const std::string& Arg : Row.Args)
+            Line += Arg + ' ';
+        SCOPED_TRACE(Line + ": " + Row.Measured);
+        const TResult R = Tonegen(Args);
+        ASSERT_EQ(R.Code, 0) << R.Err;
+        const double Measured = Row.Measure(TWaveFile::FromBytes(R.Out));
+        EXPECT_GE(Measured, Row.Low);
+        EXPECT_LE(Measured, Row.High);
+    }
+}
+
+// Played, each reads the stream it exports.
+TEST_F(CommandTest, AnalyserSignalsPlay)
+{
+    const std::vector<std::string> Signals[] = {
+        {"--burst", "10:100", "-f", "1000"},
+        {"--multitone", "100:10000:5", "--fft", "4096"},
+        {"-w", "white", "--periodic", "4096", "--band", "100:1000"},
+        {"-f", "1000", "--level", "-60dBFS", "--dither", "tpdf"},
+        {"--jtest", "-s"},
+    };
+    for (std::vector<std::string> Args : Signals) {
+        Args.insert(Args.end(), {"-d", "50", "-p"});
+        const TResult R = Tonegen(Args);
+        EXPECT_EQ(R.Code, 0) << Args[0] << ": " << R.Err;
+    }
+}
+
+// What cannot be made is refused with the reason, by the option where the option alone
+// says it; and an option that shapes another signal than the one asked is refused too.
+TEST_F(CommandTest, AnalyserSignalsRefuseWhatCannotBeMade)
+{
+    const TBadCase Cases[] = {
+        {{"--duty", "25"}, "--duty: goes with -w square"},
+        {{"-w", "sine", "--duty", "25"}, "--duty: goes with -w square"},
+        {{"-w", "square", "--duty", "0"}, "a pulse's duty cycle must be 1 to 99 %"},
+        {{"-w", "square", "--duty", "99.5"}, "a pulse's duty cycle must be 1 to 99 %"},
+        {{"-w", "square", "--duty", "half"}, "--duty: 'half' is not accepted; expects a percentage, 1..99"},
+        {{"--burst", "0.3"}, "a burst must be 0.5 to 100 cycles, in whole or half cycles"},
+        {{"--burst", "10.25"}, "a burst must be 0.5 to 100 cycles, in whole or half cycles"},
+        {{"--burst", "10:5"}, "a burst of 10 cycles is longer than its period of 5 cycles"},
+        {{"--burst", "10:100:1000"}, "--burst: '10:100:1000' is not accepted; expects N[:M] or cea2010[:M]"},
+        {{"--burst", "cea2010:"}, "--burst: 'cea2010:' is not accepted"},
+        {{"--burst", "cea2010x"}, "--burst: 'cea2010x' is not accepted"},
+        {{"--burst", "cea2010", "--window", "rect"}, "--window rect: the CEA-2010 burst has its Hann window"},
+        {{"--burst", "10", "--window", "blackman"}, "--window: 'blackman' is not accepted; expects hann|rect"},
+        {{"--window", "rect"}, "--window: goes with --burst"},
+        {{"-f", "30000"}, "-f: '30000' is not accepted"},
+        {{"--burst", "10", "-f", "15000", "-r", "22050"}, "a burst of 15000 Hz needs a rate above twice that"},
+        {{"--multitone", "20:20000"}, "--multitone: '20:20000' is not accepted; expects F1:F2:N"},
+        {{"--multitone", "20:20000:31.5"}, "expects a whole number of tones N in F1:F2:N"},
+        {{"--multitone", "20:20000:1"}, "a multitone must have 2 to 1000 tones"},
+        {{"--multitone", "2000:200:5"}, "a multitone's tones must rise from above 0 Hz"},
+        {{"--multitone", "20:30000:31", "-r", "48000"}, "a tone of 30000 Hz needs a rate above twice that"},
+        {{"--multitone", "20:20000:31", "--fft", "1000"}, "an FFT length must be a power of two from 1024 to 1048576"},
+        {{"--multitone", "20:20000:31", "--fft", "65536", "-r", "48000", "-d", "1s"},
+         "an FFT of 65536 frames needs a length of at least 1.36533 s"},
+        {{"--multitone", "20:20000:31", "--fft", "1024", "-r", "48000"},
+         "31 tones from 20 Hz fall two on one bin of a 1024-point FFT"},
+        {{"--fft", "65536"}, "--fft: goes with --multitone"},
+        {{"--multitone", "20:20000:31", "--fft", "-4"}, "--fft: '-4' is not accepted; expects a power of two"},
+        {{"--periodic", "65536"}, "--periodic: goes with -w white, pink or brown"},
+        {{"-w", "white", "--periodic", "3000"}, "a noise's period must be a power of two from 1024 to 1048576 frames"},
+        {{"-w", "white", "--periodic", "65536", "-d", "1s", "-r", "48000"},
+         "a period of 65536 frames needs a length of at least 1.36533 s"},
+        {{"--band", "100:1000"}, "--band: goes with -w white, pink or brown"},
+        {{"-w", "pink", "--band", "1000:100"}, "a noise's band must rise from above 0 Hz to below half the rate"},
+        {{"-w", "pink", "--band", "100:30000", "-r", "48000"}, "a noise's band must rise"},
+        {{"-w", "pink", "--band", "100"}, "--band: '100' is not accepted; expects F1:F2"},
+        {{"--jtest", "--level", "-10dBFS"}, "the J-test has its own level"},
+        {{"--jtest", "--dither", "tpdf"}, "the J-test is exact in its samples' codes"},
+        {{"--harmonics", "1:-40"}, "an added harmonic is the second or higher"},
+        {{"--harmonics", "2:-40,3"}, "--harmonics: '3' is not accepted; expects K:DB[,K:DB...]"},
+        {{"--harmonics", "2.5:-40"}, "--harmonics: '2.5:-40' is not accepted; expects a whole harmonic number"},
+        {{"-f", "10000", "--harmonics", "3:-40", "-r", "48000"},
+         "harmonic 3 of 30000 Hz needs a rate above twice that, not 48000 Hz"},
+        {{"-f", "1000", "--harmonics", "2:0", "--level", "-3.01dBFS"}, "would clip"},
+        {{"--mod", "pm:100:1"}, "--mod: 'pm:100:1' is not accepted; expects am:RATE:DEPTH or fm:RATE:DEV"},
+        {{"--mod", "am:100"}, "--mod: 'am:100' is not accepted"},
+        {{"--mod", "am"}, "--mod: 'am' is not accepted"},
+        {{"-f", "1000", "--mod", "am:100:150"}, "an AM depth must be 0 to 100 %"},
+        {{"-f", "1000", "--mod", "am:2000:50"}, "a modulation's rate must lie above 0 Hz and below the tone's"},
+        {{"-f", "1000", "--mod", "fm:100:1500"}, "an FM's rate must be above 0 Hz, its deviation above 0 Hz and below"},
+        {{"-f", "15000", "--mod", "fm:1000:5000", "-r", "48000"}, "an FM's band of 30000 Hz needs a rate above"},
+        {{"--right-frequency", "1004"}, "--right-frequency: needs two channels (-s)"},
+        {{"--phase", "90"}, "--phase: needs two channels (-s)"},
+        {{"-s", "--right-frequency", "30000"}, "--right-frequency: '30000' is not accepted; expects 20..20000"},
+        {{"-s", "--phase", "400"}, "a phase must be -360 to 360 degrees"},
+        {{"-s", "--phase", "90", "--route", "left"}, "a right channel of its own takes no channel route"},
+        {{"--dither", "rpdf"}, "--dither: 'rpdf' is not accepted; expects tpdf|none"},
+        {{"--dither", "tpdf", "-b", "32f"}, "dither is for 16- and 24-bit samples: float has no step to hide"},
+        {{"--dither", "tpdf", "-b", "8"}, "-b 8: is for the component's images"},
+        {{"--level", "0dBu"}, "--level: a level in dBu, dBV or volts needs --cal"},
+        {{"--level", "-10dBV", "--dbfs", "aes17", "--cal", "1Vrms"}, "--dbfs: goes with a --level in dBFS"},
+        {{"--level", "0dB"},
+         "--level: '0dB' is not accepted; expects dBFS RMS, such as -20dBFS, or dBu, dBV, Vrms or mVrms"},
+        {{"--cal", "2Vrms"}, "--cal: goes with a --level in dBu, dBV, Vrms or mVrms"},
+        {{"--cal", "0Vrms", "--level", "0dBu"}, "--cal: '0Vrms' is not accepted; expects RMS volts above 0"},
+        {{"--cal", "2V", "--level", "0dBu"}, "--cal: '2V' is not accepted"},
+        {{"--cal", "1Vrms", "--level", "0Vrms"}, "a level in volts must be above 0"},
+        {{"--cal", "1Vrms", "--level", "10dBu"},
+         "a level of 10.00 dBu RMS would clip: this signal's peaks lie 3.01 dB above its RMS, so it takes at most "
+         "2.2184 "
+         "dBu"},
+        {{"--cal", "2Vrms", "--level", "2.1Vrms"}, "so it takes at most 2 V"},
+        {{"--dbfs", "aes17", "--level", "0.1dBFS"}, "so it takes at most 0 dBFS (AES17)"},
+        {{"--dbfs", "aes17"}, "--dbfs: goes with a --level in dBFS"},
+        {{"--dbfs", "peak", "--level", "-20dBFS"}, "--dbfs: 'peak' is not accepted; expects rms|aes17"},
+        // One signal at a time.
+        {{"--burst", "10", "--imd", "smpte"}, "--imd and --burst are two signals; give one"},
+        {{"--harmonics", "2:-40", "--mod", "am:100:50"}, "--harmonics and --mod are two signals; give one"},
+        {{"--jtest", "-w", "pink"}, "-w pink and --jtest are two signals; give one"},
+        {{"-w", "square", "--duty", "25", "--burst", "10"}, "--duty and --burst are two signals; give one"},
+        {{"-s", "--phase", "90", "--multitone", "20:20000:31"}, "--multitone and --phase are two signals; give one"},
+        {{"-f", "1000", "--multitone", "20:20000:31"}, "-f: shapes a tone, and --multitone makes another signal"},
+        {{"-n", "A", "--jtest"}, "-n: shapes a tone, and --jtest makes another signal"},
+        {{"--am", "1:20:2", "--burst", "10"},
+         "--am: adds a partial to the tone, and --burst makes a signal of one tone"},
+        {{"-w", "triangle", "--mod", "am:100:50"}, "--mod: is made of a sine, and -w triangle makes another wave"},
+        {{"-w", "square", "--duty", "25", "--classic"}, "--classic: makes the component's images"},
+    };
+    for (const TBadCase& C : Cases)
+        ExpectRefused(C, File("never.wav"));
 }
 
 TEST_F(CommandTest, MeasurementSignalsRefuseWhatMakesNoSense)

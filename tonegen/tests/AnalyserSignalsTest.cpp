@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using TWave = TWaveFile;
-using std::numbers::pi;
+using namespace Measure;
 
 TWave Exported(const TMeasurementSignal& Signal)
 {
@@ -54,117 +54,6 @@ TMeasurementSignal With(TMeasurementSignal S, TChange Change)
 {
     Change(S);
     return S;
-}
-
-// The complex amplitude of Hz over Samples[From, To): exact for whole cycles of each tone.
-std::complex<double> Phasor(const std::vector<double>& X, double Hz, double Rate, std::size_t From = 0,
-                            std::size_t To = 0)
-{
-    To = To ? To : X.size();
-    std::complex<double> Sum = 0;
-    for (std::size_t N = From; N < To; ++N)
-        Sum += X[N] * std::polar(1.0, -2 * pi * std::fmod(Hz * double(N), Rate) / Rate);
-    return Sum * 2.0 / double(To - From);
-}
-
-// How far the tone at Hz is from Hz: the drift of its phase from the first half to the second.
-double FrequencyError(const std::vector<double>& X, double Hz, double Rate)
-{
-    const std::size_t Half = X.size() / 2;
-    const double Turn = std::arg(Phasor(X, Hz, Rate, Half, 2 * Half) / Phasor(X, Hz, Rate, 0, Half));
-    return std::abs(Turn / (2 * pi) / (double(Half) / Rate));
-}
-
-double Db(std::complex<double> A, std::complex<double> B) { return 20 * std::log10(std::abs(A) / std::abs(B)); }
-
-// The power of bins 0 .. N/2 of an N-point transform of X's first N samples, unwindowed: for
-// signals periodic in N.
-std::vector<double> Bins(const std::vector<double>& X, std::size_t N)
-{
-    std::vector<double> In(X.begin(), X.begin() + std::ptrdiff_t(N));
-    std::vector<std::complex<double>> Out(N / 2 + 1);
-    fftw_plan Plan =
-        fftw_plan_dft_r2c_1d(int(N), In.data(), reinterpret_cast<fftw_complex*>(Out.data()), FFTW_ESTIMATE);
-    fftw_execute(Plan);
-    fftw_destroy_plan(Plan);
-    std::vector<double> Power(Out.size());
-    for (std::size_t K = 0; K < Out.size(); ++K)
-        Power[K] = std::norm(Out[K]);
-    return Power;
-}
-
-// The share of the power in bins that Keep refuses, dB.
-double OutsideDb(const std::vector<double>& Power, const std::function<bool(std::size_t)>& Keep)
-{
-    double Out = 0, In = 0;
-    for (std::size_t K = 0; K < Power.size(); ++K)
-        (Keep(K) ? In : Out) += Power[K];
-    return Measure::Db(Out / In);
-}
-
-double Rms(const std::vector<double>& X)
-{
-    double Sum = 0;
-    for (const double V : X)
-        Sum += V * V;
-    return std::sqrt(Sum / double(X.size()));
-}
-
-double Largest(const std::vector<double>& X)
-{
-    double Peak = 0;
-    for (const double V : X)
-        Peak = std::max(Peak, std::abs(V));
-    return Peak;
-}
-
-// The largest difference between X[n] and X[n + L].
-double Repeats(const std::vector<double>& X, std::size_t L)
-{
-    double Off = 0;
-    for (std::size_t N = 0; N + L < X.size(); ++N)
-        Off = std::max(Off, std::abs(X[N] - X[N + L]));
-    return Off;
-}
-
-// The largest distance in dB of a bin's magnitude from the line Power k^-Slope, over the
-// inner bins of an L-point FFT.
-double BinSpread(const std::vector<double>& X, std::size_t L, int Slope)
-{
-    const std::vector<double> P = Bins(X, L);
-    double Sum = 0;
-    for (std::size_t K = 1; K < L / 2; ++K)
-        Sum += P[K] * std::pow(double(K), Slope);
-    const double Mean = Sum / (double(L) / 2 - 1);
-    double Off = 0;
-    for (std::size_t K = 1; K < L / 2; ++K)
-        Off = std::max(Off, std::abs(Measure::Db(P[K] * std::pow(double(K), Slope) / Mean)));
-    return Off;
-}
-
-// Averaged power spectra of 65536-point blocks under a Kaiser window (beta 20, side lobes
-// below -150 dB): the share outside [Low - Guard, High + Guard], dB.
-double OutsideBandDb(const std::vector<double>& X, double Rate, double Low, double High)
-{
-    constexpr std::size_t N = 65536;
-    constexpr double Beta = 20, Guard = 5; // the main lobe is 6.4 bins (4.7 Hz) each side
-    std::vector<double> Window(N), Sum(N / 2 + 1);
-    for (std::size_t I = 0; I < N; ++I) {
-        const double R = 2.0 * double(I) / double(N - 1) - 1;
-        Window[I] = std::cyl_bessel_i(0.0, Beta * std::sqrt(1 - R * R)) / std::cyl_bessel_i(0.0, Beta);
-    }
-    for (std::size_t At = 0; At + N <= X.size(); At += N / 2) {
-        std::vector<double> Block(N);
-        for (std::size_t I = 0; I < N; ++I)
-            Block[I] = X[At + I] * Window[I];
-        const std::vector<double> P = Bins(Block, N);
-        for (std::size_t K = 0; K < P.size(); ++K)
-            Sum[K] += P[K];
-    }
-    return OutsideDb(Sum, [&](std::size_t K) {
-        const double Hz = double(K) * Rate / N;
-        return Hz >= Low - Guard && Hz <= High + Guard;
-    });
 }
 
 struct TRow {
