@@ -792,8 +792,8 @@ const std::vector<TToneGenCommand::TOption>& TToneGenCommand::Options()
              Cmd.FCalibration = Volts;
          }},
         {"dbfs", 0, "rms|aes17",
-         "which sine is 0dBFS for --level: rms, the default, a\nsquare wave's at full scale (a full-scale sine is "
-         "-3.01\ndBFS); aes17, a full-scale sine's",
+         "what 0dBFS is for --level: rms, the default, the RMS of\na full-scale square wave (a full-scale sine is "
+         "at\n-3.01dBFS); aes17, the RMS of a full-scale sine",
          "rms aes17", nullptr,
          [](C& Cmd, const S& Option, const S& Text) { Cmd.FDbfs = Named<TDbfs>(Option, Text, DbfsNames); }},
     };
@@ -857,11 +857,13 @@ A name is read as the component's where it can be: N60 is 880 Hz; MIDI note 60 i
 All within {Frequencies} Hz; the precise synthesis plays them equal-tempered, the classic one
 at the nearest hertz.
 
-A sweep, a noise colour, --level, --route, -b 24 or 32f, a rate other than 44100 and
-96000, more than {Longest} ms or a FLAC, AIFF or W64 file make a measurement signal of the
-precise synthesis: written as it is made, in constant memory (RF64 past 4 GiB), and with
---play --loop endless (a sweep starts again). It does not take --classic, -b 8, an
-envelope or -w noise.
+A sweep, a noise colour, one of the analyser's signals above (--duty to --phase),
+--level, --route, --dither tpdf, -b 24 or 32f, a rate other than 44100 and 96000, more
+than {Longest} ms or a FLAC, AIFF or W64 file make a measurement signal of the precise
+synthesis: written as it is made, in constant memory (RF64 past 4 GiB), and with --play
+--loop endless (a sweep starts again). It does not take --classic, -b 8, an envelope or
+-w noise. The signals made of the tone (--duty, --burst, --harmonics, --mod,
+--right-frequency and --phase) take its -f or -n, one at a time.
 
 The default synthesis is precise: exact frequencies, fractions of a hertz too, a true
 sine, square, triangle and sawtooth built from their harmonics below half the sample
