@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -293,6 +294,57 @@ TEST(ToneGenProgram, PlaysOnTheOutputNamedAtItsLevelAndRoute)
         if (std::string(Case.Route) == "inverted") {
             for (std::size_t I = From; I < To; I += 97)
                 ASSERT_NEAR(Rec.Sample(1, I), -Rec.Sample(0, I), 1e-6) << I;
+        }
+    }
+}
+
+// The analyser's signals of two channels and a level in volts, as --play plays them: the
+// right channel at its own phase or frequency, and the level asked, heard at the sink.
+TEST(ToneGenProgram, PlaysTheRightChannelAndTheLevelAsked)
+{
+    struct TCase {
+        std::vector<std::string> Args;
+        double Right; // the right channel's frequency, Hz
+        double Phase; // the right channel's against the left's, degrees, where both are at 1000 Hz
+        double Level; // each channel's RMS, dBFS
+    };
+    // 0 dBu from an output of 2 V RMS at full scale: 0.7746 / 2 of a full-scale sine.
+    const double Dbu = 20 * std::log10(std::sqrt(0.6) / 2 / std::sqrt(2.0));
+    const TCase Cases[] = {
+        {{"--phase", "90", "--level", "-20dBFS"}, 1000, 90, -20},
+        {{"--phase", "-30", "--level", "-20dBFS"}, 1000, -30, -20},
+        {{"--right-frequency", "1004", "--level", "-20dBFS"}, 1004, 0, -20},
+        {{"--cal", "2Vrms", "--level", "0dBu"}, 1000, 0, Dbu},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Args[0] + " " + Case.Args[1]);
+        TRecorder Recorder(std::string(E2E_OUTPUT_DIR) + "/tonegen_analyser.wav");
+        Recorder.Start();
+        std::vector<std::string> Args = {TONEGEN_BINARY, "-f",    "1000", "-s", "-d", "1500",
+                                         "-r",           "48000", "-b",   "24", "-p"};
+        Args.insert(Args.end(), Case.Args.begin(), Case.Args.end());
+        TChildProcess Tonegen(Args);
+        const std::optional<int> Code = Tonegen.Wait(10s);
+        std::this_thread::sleep_for(300ms);
+        Recorder.Stop();
+        ASSERT_EQ(Code, std::optional<int>(0)) << Tonegen.ErrorText();
+
+        const TRecording Rec(Recorder.Path());
+        const std::size_t Onset = Rec.Onset();
+        ASSERT_NE(Onset, TRecording::None) << "nothing was heard";
+        // A second: whole cycles of either tone.
+        const std::size_t From = Onset + Rec.Frame(0.2), To = From + Rec.Frame(1);
+        for (int Channel = 0; Channel < 2; ++Channel)
+            EXPECT_NEAR(20 * std::log10(Rec.Rms(Channel, From, To)), Case.Level, 0.05) << "channel " << Channel;
+        EXPECT_NEAR(Rec.Frequency(0, From, To), 1000, 0.01);
+        EXPECT_NEAR(Rec.Frequency(1, From, To), Case.Right, 0.01);
+        if (Case.Right == 1000) {
+            std::complex<double> Phasors[2];
+            for (int Channel = 0; Channel < 2; ++Channel)
+                for (std::size_t N = From; N < To; ++N)
+                    Phasors[Channel] += double(Rec.Sample(Channel, N)) *
+                                        std::polar(1.0, -2 * std::numbers::pi * 1000 * double(N - From) / Rec.Rate());
+            EXPECT_NEAR(std::arg(Phasors[1] / Phasors[0]) * 180 / std::numbers::pi, Case.Phase, 0.01);
         }
     }
 }
