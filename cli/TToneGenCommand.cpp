@@ -712,9 +712,12 @@ const std::vector<TToneGenCommand::TOption>& TToneGenCommand::Options()
         {"harmonics", 0, "K:DB[,K:DB...]",
          "add harmonic K (2 or higher) of the sine, DB decibels\nfrom the fundamental: 2:-40,3:-60", "", nullptr,
          [](C& Cmd, const S& Option, const S& Text) {
+             const std::string Accepts = "K:DB[,K:DB...], such as 2:-40,3:-60";
+             if (Text.empty())
+                 throw NotAccepted(Option, Text, Accepts);
              Cmd.FHarmonics.clear();
              for (const std::string& Pair : Split(Text, ',')) {
-                 const std::vector<double> V = Numbers(Option, Pair, 0, ':', 2, 2, "K:DB[,K:DB...], such as 2:-40,3:-60");
+                 const std::vector<double> V = Numbers(Option, Pair, 0, ':', 2, 2, Accepts);
                  if (V[0] != std::floor(V[0]) || !(std::abs(V[0]) < 1e6))
                      throw NotAccepted(Option, Pair, "a whole harmonic number K in K:DB");
                  Cmd.FHarmonics.push_back({int(V[0]), V[1]});

@@ -658,6 +658,8 @@ TEST_F(CommandTest, AnalyserSignalsRefuseWhatCannotBeMade)
         {{"--jtest", "--dither", "tpdf"}, "the J-test is exact in its samples' codes"},
         {{"--harmonics", "1:-40"}, "an added harmonic is the second or higher"},
         {{"--harmonics", "2:-40,3"}, "--harmonics: '3' is not accepted; expects K:DB[,K:DB...]"},
+        {{"--harmonics="}, "--harmonics: '' is not accepted; expects K:DB[,K:DB...]"},
+        {{"--harmonics", "2:-40,"}, "--harmonics: '' is not accepted"},
         {{"--harmonics", "2.5:-40"}, "--harmonics: '2.5:-40' is not accepted; expects a whole harmonic number"},
         {{"-f", "10000", "--harmonics", "3:-40", "-r", "48000"},
          "harmonic 3 of 30000 Hz needs a rate above twice that, not 48000 Hz"},
