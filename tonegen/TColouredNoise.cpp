@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 #include <fftw3.h>
 
@@ -20,6 +21,57 @@ std::uint64_t SplitMix(std::uint64_t& X)
     Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
     return Z ^ (Z >> 31);
 }
+
+// xoshiro256** and Marsaglia's polar form of the Box-Muller transform, two values a turn:
+// exactly Gaussian, without its sine and cosine.
+class TGaussian {
+public:
+    explicit TGaussian(std::uint64_t Seed)
+    {
+        for (std::uint64_t& Word : FState)
+            Word = SplitMix(Seed);
+    }
+
+    // Count values, an even number.
+    void Fill(float* Out, std::size_t Count)
+    {
+        for (std::size_t I = 0; I < Count; I += 2) {
+            // A point drawn evenly in the unit disc, but for its centre.
+            double X = 0, Y = 0, S = 0;
+            do {
+                X = double(Next() >> 11) * 0x1p-52 - 1.0; // [-1, 1)
+                Y = double(Next() >> 11) * 0x1p-52 - 1.0;
+                S = X * X + Y * Y;
+            } while (S >= 1.0 || S == 0.0);
+            const double R = std::sqrt(-2.0 * std::log(S) / S);
+            Out[I] = float(R * X);
+            Out[I + 1] = float(R * Y);
+        }
+    }
+
+private:
+    std::uint64_t Next()
+    {
+        const std::uint64_t Result = std::rotl(FState[1] * 5, 7) * 9;
+        const std::uint64_t T = FState[1] << 17;
+        FState[2] ^= FState[0];
+        FState[3] ^= FState[1];
+        FState[1] ^= FState[2];
+        FState[0] ^= FState[3];
+        FState[2] ^= T;
+        FState[3] = std::rotl(FState[3], 45);
+        return Result;
+    }
+
+    std::uint64_t FState[4];
+};
+
+// The blocks' buffers of all threads together stay within this; at high rates, where a
+// block is long, fewer threads share the work.
+constexpr std::size_t WorkBudget = std::size_t(24) << 20;
+
+// A block of M samples padded to 2 M, and room for its spectrum in the same place.
+constexpr std::size_t Padded(std::size_t M) { return 2 * M + 2; }
 
 // Where the response is whole (Low to High) and where it has fallen to nothing.
 struct TEdges {
@@ -60,33 +112,62 @@ double Response(TNoiseColour Colour, double Hz, const TEdges& E)
 
 double TColouredNoise::HighEdge(int Rate) { return std::min(20000.0, 0.45 * Rate); }
 
-TColouredNoise::TColouredNoise(TNoiseColour Colour, int Rate, std::uint64_t Seed, double From, double To)
-    : FRate(Rate), FLength(std::bit_ceil(std::size_t(Rate)))
-{
-    for (std::uint64_t& Word : FState)
-        Word = SplitMix(Seed);
+void TColouredNoise::TFreeWithFftw::operator()(void* P) const { fftwf_free(P); }
 
-    // The filter: its response sampled every Rate / FLength hertz (under 1 Hz), made
-    // zero-phase, centred in FLength taps, and its far ends tapered away.
+struct TColouredNoise::TDesign {
+    TNoiseColour Colour = TNoiseColour::White;
+    int Rate = 0;
+    double From = 0, To = 0;
+    std::shared_ptr<const std::vector<std::complex<float>>> Filter;
+};
+
+TColouredNoise::TColouredNoise(TNoiseColour Colour, int Rate, std::uint64_t Seed, double From, double To, int Threads)
+    : FRate(Rate), FLength(std::bit_ceil(std::size_t(Rate))), FSeed(Seed)
+{
     const std::size_t M = FLength, N = 2 * M;
-    std::vector<std::complex<double>> Grid(M / 2 + 1);
-    const TEdges Edges = EdgesOf(Rate, From, To);
-    for (std::size_t K = 0; K <= M / 2; ++K)
-        Grid[K] = Response(Colour, double(K) * Rate / double(M), Edges);
-    std::vector<double> Taps(M);
-    FTime.assign(N, 0.0);
-    FFreq.assign(N / 2 + 1, 0.0);
+    // With threads, one set of blocks is made while the other is read.
+    const std::size_t Sets = Threads > 1 ? 2 : 1;
+    FBatch =
+        std::clamp<std::size_t>(WorkBudget / Sets / (Padded(M) * sizeof(float)), 1, std::size_t(std::max(Threads, 1)));
+    FWork.resize(Sets * FBatch);
+    for (TWork& Work : FWork)
+        Work.Data.reset(static_cast<float*>(fftwf_malloc(Padded(M) * sizeof(float))));
+    float* const Data = FWork.front().Data.get();
+    auto* const Spectrum = reinterpret_cast<fftwf_complex*>(Data);
     {
         const std::lock_guard<std::mutex> Hold(TWaveTable::PlannerLock());
-        fftw_plan Design =
-            fftw_plan_dft_c2r_1d(int(M), reinterpret_cast<fftw_complex*>(Grid.data()), Taps.data(), FFTW_ESTIMATE);
-        fftw_execute(Design);
-        fftw_destroy_plan(Design);
-        FForward =
-            fftw_plan_dft_r2c_1d(int(N), FTime.data(), reinterpret_cast<fftw_complex*>(FFreq.data()), FFTW_ESTIMATE);
-        FBackward =
-            fftw_plan_dft_c2r_1d(int(N), reinterpret_cast<fftw_complex*>(FFreq.data()), FTime.data(), FFTW_ESTIMATE);
+        FForward = fftwf_plan_dft_r2c_1d(int(N), Data, Spectrum, FFTW_ESTIMATE);
+        FBackward = fftwf_plan_dft_c2r_1d(int(N), Spectrum, Data, FFTW_ESTIMATE);
+        // A file's noise is made twice, measured and then written: the filter designed for
+        // the one serves the other.
+        static TDesign Last;
+        if (!(Last.Filter && Last.Colour == Colour && Last.Rate == Rate && Last.From == From && Last.To == To))
+            Last = {Colour, Rate, From, To, Design(Colour, Rate, From, To)};
+        FFilter = Last.Filter;
     }
+    // Block 0 fills the filter's memory, so the noise is steady from its first sample.
+    Filter(FIndex++, FWork.front());
+    FTail.assign(Data + M, Data + N);
+    NextBatch();
+}
+
+// The filter: its response sampled every Rate / FLength hertz (under 1 Hz), made
+// zero-phase, centred in FLength taps, and its far ends tapered away; then its spectrum on
+// the grid of a padded block. Both through this noise's own transforms: the response on
+// every other bin of a block's spectrum gives its taps twice over.
+std::shared_ptr<const std::vector<std::complex<float>>> TColouredNoise::Design(TNoiseColour Colour, int Rate,
+                                                                               double From, double To) const
+{
+    const std::size_t M = FLength, N = 2 * M;
+    float* const Data = FWork.front().Data.get();
+    auto* const Bins = reinterpret_cast<std::complex<float>*>(Data);
+    std::fill(Bins, Bins + N / 2 + 1, 0.0f);
+    const TEdges Edges = EdgesOf(Rate, From, To);
+    for (std::size_t K = 0; K <= M / 2; ++K)
+        Bins[2 * K] = float(Response(Colour, double(K) * Rate / double(M), Edges));
+    fftwf_execute(static_cast<fftwf_plan>(FBackward));
+    const std::vector<float> Taps(Data, Data + M);
+    std::vector<double> Windowed(M);
     double Energy = 0;
     for (std::size_t I = 0; I < M; ++I) {
         // Tukey window: flat over the middle half, where the response lives.
@@ -94,84 +175,108 @@ TColouredNoise::TColouredNoise(TNoiseColour Colour, int Rate, std::uint64_t Seed
         const double W = X < 0.25   ? 0.5 - 0.5 * std::cos(4 * pi * X)
                          : X > 0.75 ? 0.5 - 0.5 * std::cos(4 * pi * (1 - X))
                                     : 1.0;
-        FTime[I] = Taps[(I + M / 2) % M] * W;
-        Energy += FTime[I] * FTime[I];
+        Windowed[I] = double(Taps[(I + M / 2) % M]) * W;
+        Energy += Windowed[I] * Windowed[I];
     }
     // RMS 1 for white input of RMS 1; the inverse transform's factor N is taken out here too.
     const double Scale = 1.0 / std::sqrt(Energy) / double(N);
     for (std::size_t I = 0; I < M; ++I)
-        FTime[I] *= Scale;
-    fftw_execute(static_cast<fftw_plan>(FForward));
-    FFilter = FFreq;
-
-    FTail.assign(M, 0.0);
-    FOut.assign(M, 0.0f);
-    // One block fills the filter's memory, so the noise is steady from its first sample.
-    NextBlock();
-    NextBlock();
+        Data[I] = float(Windowed[I] * Scale);
+    std::fill(Data + M, Data + Padded(M), 0.0f);
+    fftwf_execute(static_cast<fftwf_plan>(FForward));
+    return std::make_shared<const std::vector<std::complex<float>>>(Bins, Bins + N / 2 + 1);
 }
 
 TColouredNoise::~TColouredNoise()
 {
+    if (FAhead.joinable())
+        FAhead.join();
     const std::lock_guard<std::mutex> Hold(TWaveTable::PlannerLock());
-    fftw_destroy_plan(static_cast<fftw_plan>(FForward));
-    fftw_destroy_plan(static_cast<fftw_plan>(FBackward));
+    fftwf_destroy_plan(static_cast<fftwf_plan>(FForward));
+    fftwf_destroy_plan(static_cast<fftwf_plan>(FBackward));
 }
 
-// xoshiro256** and Marsaglia's polar form of the Box-Muller transform, two values a turn:
-// exactly Gaussian, without its sine and cosine.
-double TColouredNoise::Gaussian()
-{
-    if (FHasSpare) {
-        FHasSpare = false;
-        return FSpare;
-    }
-    auto Next = [this] {
-        const std::uint64_t Result = std::rotl(FState[1] * 5, 7) * 9;
-        const std::uint64_t T = FState[1] << 17;
-        FState[2] ^= FState[0];
-        FState[3] ^= FState[1];
-        FState[1] ^= FState[2];
-        FState[0] ^= FState[3];
-        FState[2] ^= T;
-        FState[3] = std::rotl(FState[3], 45);
-        return Result;
-    };
-    // A point drawn evenly in the unit disc, but for its centre.
-    double X = 0, Y = 0, S = 0;
-    do {
-        X = double(Next() >> 11) * 0x1p-52 - 1.0; // [-1, 1)
-        Y = double(Next() >> 11) * 0x1p-52 - 1.0;
-        S = X * X + Y * Y;
-    } while (S >= 1.0 || S == 0.0);
-    const double R = std::sqrt(-2.0 * std::log(S) / S);
-    FSpare = R * Y;
-    FHasSpare = true;
-    return R * X;
-}
-
-void TColouredNoise::NextBlock()
+// Block Index of the noise through the filter, in place: its own samples, then its tail.
+void TColouredNoise::Filter(std::uint64_t Index, TWork& Work) const
 {
     const std::size_t M = FLength;
-    for (std::size_t I = 0; I < M; ++I)
-        FTime[I] = Gaussian();
-    std::fill(FTime.begin() + std::ptrdiff_t(M), FTime.end(), 0.0);
-    fftw_execute(static_cast<fftw_plan>(FForward));
-    for (std::size_t K = 0; K < FFreq.size(); ++K)
-        FFreq[K] *= FFilter[K];
-    fftw_execute(static_cast<fftw_plan>(FBackward));
-    for (std::size_t I = 0; I < M; ++I) {
-        FOut[I] = float(FTime[I] + FTail[I]);
-        FTail[I] = FTime[M + I];
+    float* const Data = Work.Data.get();
+    auto* const Spectrum = reinterpret_cast<fftwf_complex*>(Data);
+    TGaussian(FSeed + 0x9E3779B97F4A7C15ull * Index).Fill(Data, M);
+    std::fill(Data + M, Data + Padded(M), 0.0f);
+    fftwf_execute_dft_r2c(static_cast<fftwf_plan>(FForward), Data, Spectrum);
+    // Written out, the product of two complex numbers vectorises; it has no infinities to
+    // care for here.
+    const float* const Filter = reinterpret_cast<const float*>(FFilter->data());
+    for (std::size_t K = 0; K < 2 * FFilter->size(); K += 2) {
+        const float Re = Data[K], Im = Data[K + 1];
+        Data[K] = Re * Filter[K] - Im * Filter[K + 1];
+        Data[K + 1] = Re * Filter[K + 1] + Im * Filter[K];
     }
+    fftwf_execute_dft_c2r(static_cast<fftwf_plan>(FBackward), Spectrum, Data);
+}
+
+// The batch of blocks from First into Set, one a thread.
+void TColouredNoise::Make(std::size_t Set, std::uint64_t First)
+{
+    TWork* const Work = FWork.data() + Set * FBatch;
+    std::vector<std::jthread> Helpers;
+    if (FBatch > 1) {
+        Helpers.reserve(FBatch - 1);
+        for (std::size_t I = 1; I < FBatch; ++I)
+            Helpers.emplace_back([this, Work, First, I] { Filter(First + I, Work[I]); });
+    }
+    Filter(First, Work[0]);
+}
+
+// The next batch, made ahead while the last one was read when there are threads; each of
+// its blocks then takes in what the block before it left.
+void TColouredNoise::NextBatch()
+{
+    const std::size_t Sets = FWork.size() / FBatch;
+    if (FAhead.joinable())
+        FAhead.join();
+    else
+        Make(FReading, FIndex);
+    FIndex += FBatch;
+    TWork* const Work = FWork.data() + FReading * FBatch;
+    const std::size_t M = FLength;
+    for (std::size_t B = 0; B < FBatch; ++B) {
+        float* const Head = Work[B].Data.get();
+        const float* const Before = B == 0 ? FTail.data() : Work[B - 1].Data.get() + M;
+        for (std::size_t I = 0; I < M; ++I)
+            Head[I] += Before[I];
+    }
+    const float* const Last = Work[FBatch - 1].Data.get() + M;
+    std::copy(Last, Last + M, FTail.begin());
+    if (Sets > 1)
+        FAhead = std::jthread([this, Set = 1 - FReading, First = FIndex] { Make(Set, First); });
+    FBlock = 0;
     FRead = 0;
 }
 
+std::span<const float> TColouredNoise::Take(std::size_t Most)
+{
+    if (FRead == FLength) {
+        FRead = 0;
+        if (++FBlock == FBatch) {
+            FReading = (FReading + 1) % (FWork.size() / FBatch);
+            NextBatch();
+        }
+    }
+    const float* const Block = FWork[FReading * FBatch + FBlock].Data.get() + FRead;
+    const std::size_t Count = std::min(Most, FLength - FRead);
+    FRead += Count;
+    return {Block, Count};
+}
+
+std::span<const float> TColouredNoise::Next() { return Take(FLength); }
+
 void TColouredNoise::Read(float* Out, std::uint32_t Frames)
 {
-    for (std::uint32_t I = 0; I < Frames; ++I) {
-        if (FRead == FLength)
-            NextBlock();
-        Out[2 * I] = Out[2 * I + 1] = FOut[FRead++];
-    }
+    for (std::uint32_t I = 0; I < Frames;)
+        for (const float V : Take(Frames - I)) {
+            Out[2 * I] = Out[2 * I + 1] = V;
+            ++I;
+        }
 }
