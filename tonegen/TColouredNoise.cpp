@@ -1,6 +1,7 @@
 #include "TColouredNoise.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -22,8 +23,37 @@ std::uint64_t SplitMix(std::uint64_t& X)
     return Z ^ (Z >> 31);
 }
 
-// xoshiro256** and Marsaglia's polar form of the Box-Muller transform, two values a turn:
-// exactly Gaussian, without its sine and cosine.
+// The ziggurat of Marsaglia and Tsang, as Doornik arranges it: 128 layers of equal area
+// under the Gaussian's density. A draw falls inside its layer's rectangle, and is taken at
+// the cost of one random word, all but 1 % of the time; the rest is decided by the density
+// itself, and the tail beyond the last layer by Marsaglia's method, so that the values
+// are exactly Gaussian.
+struct TZiggurat {
+    static constexpr int Layers = 128;
+    static constexpr double Tail = 3.442619855899;      // where the bottom layer's rectangle ends
+    static constexpr double Area = 9.91256303526217e-3; // of each layer
+    std::array<double, Layers + 1> Edge{}; // each layer's right edge; the bottom one's as if it were a rectangle
+    std::array<double, Layers> Inside{};   // the share of a layer under the one above
+
+    TZiggurat()
+    {
+        double F = std::exp(-0.5 * Tail * Tail);
+        Edge[0] = Area / F;
+        Edge[1] = Tail;
+        for (int I = 2; I < Layers; ++I) {
+            Edge[std::size_t(I)] = std::sqrt(-2 * std::log(Area / Edge[std::size_t(I) - 1] + F));
+            F = std::exp(-0.5 * Edge[std::size_t(I)] * Edge[std::size_t(I)]);
+        }
+        Edge[Layers] = 0;
+        for (std::size_t I = 0; I < Layers; ++I)
+            Inside[I] = Edge[I + 1] / Edge[I];
+    }
+};
+
+const TZiggurat Ziggurat;
+
+// Gaussian values from xoshiro256**: each word gives a layer (its lowest bits) and a place
+// in it (its highest).
 class TGaussian {
 public:
     explicit TGaussian(std::uint64_t Seed)
@@ -32,24 +62,44 @@ public:
             Word = SplitMix(Seed);
     }
 
-    // Count values, an even number.
     void Fill(float* Out, std::size_t Count)
     {
-        for (std::size_t I = 0; I < Count; I += 2) {
-            // A point drawn evenly in the unit disc, but for its centre.
-            double X = 0, Y = 0, S = 0;
-            do {
-                X = double(Next() >> 11) * 0x1p-52 - 1.0; // [-1, 1)
-                Y = double(Next() >> 11) * 0x1p-52 - 1.0;
-                S = X * X + Y * Y;
-            } while (S >= 1.0 || S == 0.0);
-            const double R = std::sqrt(-2.0 * std::log(S) / S);
-            Out[I] = float(R * X);
-            Out[I + 1] = float(R * Y);
-        }
+        for (std::size_t I = 0; I < Count; ++I)
+            Out[I] = float(Draw());
     }
 
 private:
+    double Draw()
+    {
+        for (;;) {
+            const std::uint64_t Word = Next();
+            const double U = 2 * Uniform(Word) - 1; // [-1, 1)
+            const std::size_t Layer = Word & (TZiggurat::Layers - 1);
+            if (std::abs(U) < Ziggurat.Inside[Layer])
+                return U * Ziggurat.Edge[Layer];
+            if (Layer == 0)
+                return Beyond(U < 0);
+            const double X = U * Ziggurat.Edge[Layer];
+            const double Outer = std::exp(-0.5 * (Ziggurat.Edge[Layer] * Ziggurat.Edge[Layer] - X * X));
+            const double Inner = std::exp(-0.5 * (Ziggurat.Edge[Layer + 1] * Ziggurat.Edge[Layer + 1] - X * X));
+            if (Inner + Uniform(Next()) * (Outer - Inner) < 1.0)
+                return X;
+        }
+    }
+
+    // A value beyond the bottom layer's rectangle.
+    double Beyond(bool Negative)
+    {
+        double X = 0, Y = 0;
+        do {
+            X = std::log(Uniform(Next()) + 0x1p-53) / TZiggurat::Tail; // log of (0, 1]
+            Y = std::log(Uniform(Next()) + 0x1p-53);
+        } while (-2 * Y < X * X);
+        return Negative ? X - TZiggurat::Tail : TZiggurat::Tail - X;
+    }
+
+    static double Uniform(std::uint64_t Word) { return double(Word >> 11) * 0x1p-53; } // [0, 1)
+
     std::uint64_t Next()
     {
         const std::uint64_t Result = std::rotl(FState[1] * 5, 7) * 9;
