@@ -198,6 +198,12 @@ TColouredNoise::TColouredNoise(TNoiseColour Colour, int Rate, std::uint64_t Seed
     // Block 0 fills the filter's memory, so the noise is steady from its first sample.
     Filter(FIndex++, FWork.front());
     FTail.assign(Data + M, Data + N);
+    if (Sets > 1) {
+        FPool.reserve(FBatch);
+        for (std::size_t Slot = 0; Slot < FBatch; ++Slot)
+            FPool.emplace_back([this, Slot] { Serve(Slot); });
+        Start(FReading, FIndex);
+    }
     NextBatch();
 }
 
@@ -239,8 +245,15 @@ std::shared_ptr<const std::vector<std::complex<float>>> TColouredNoise::Design(T
 
 TColouredNoise::~TColouredNoise()
 {
-    if (FAhead.joinable())
-        FAhead.join();
+    if (!FPool.empty()) {
+        Finish();
+        {
+            const std::lock_guard<std::mutex> Hold(FMutex);
+            FQuit = true;
+        }
+        FWake.notify_all();
+        FPool.clear(); // joined
+    }
     const std::lock_guard<std::mutex> Hold(TWaveTable::PlannerLock());
     fftwf_destroy_plan(static_cast<fftwf_plan>(FForward));
     fftwf_destroy_plan(static_cast<fftwf_plan>(FBackward));
@@ -266,17 +279,50 @@ void TColouredNoise::Filter(std::uint64_t Index, TWork& Work) const
     fftwf_execute_dft_c2r(static_cast<fftwf_plan>(FBackward), Spectrum, Data);
 }
 
-// The batch of blocks from First into Set, one a thread.
-void TColouredNoise::Make(std::size_t Set, std::uint64_t First)
+// The batch of blocks from First into Set, one a thread of the pool, or made here when
+// there is none.
+void TColouredNoise::Start(std::size_t Set, std::uint64_t First)
 {
-    TWork* const Work = FWork.data() + Set * FBatch;
-    std::vector<std::jthread> Helpers;
-    if (FBatch > 1) {
-        Helpers.reserve(FBatch - 1);
-        for (std::size_t I = 1; I < FBatch; ++I)
-            Helpers.emplace_back([this, Work, First, I] { Filter(First + I, Work[I]); });
+    if (FPool.empty()) {
+        Filter(First, FWork[Set * FBatch]);
+        return;
     }
-    Filter(First, Work[0]);
+    {
+        const std::lock_guard<std::mutex> Hold(FMutex);
+        FSet = Set;
+        FFirst = First;
+        FPending = FBatch;
+        ++FRound;
+    }
+    FWake.notify_all();
+}
+
+void TColouredNoise::Finish()
+{
+    if (FPool.empty())
+        return; // the sound output's thread takes no lock
+    std::unique_lock<std::mutex> Hold(FMutex);
+    FDone.wait(Hold, [this] { return FPending == 0; });
+}
+
+// One thread of the pool: block Slot of every batch.
+void TColouredNoise::Serve(std::size_t Slot)
+{
+    std::uint64_t Served = 0;
+    for (;;) {
+        std::unique_lock<std::mutex> Hold(FMutex);
+        FWake.wait(Hold, [&] { return FQuit || FRound != Served; });
+        if (FQuit)
+            return;
+        Served = FRound;
+        const std::size_t Set = FSet;
+        const std::uint64_t First = FFirst;
+        Hold.unlock();
+        Filter(First + Slot, FWork[Set * FBatch + Slot]);
+        Hold.lock();
+        if (--FPending == 0)
+            FDone.notify_one();
+    }
 }
 
 // The next batch, made ahead while the last one was read when there are threads; each of
@@ -284,10 +330,9 @@ void TColouredNoise::Make(std::size_t Set, std::uint64_t First)
 void TColouredNoise::NextBatch()
 {
     const std::size_t Sets = FWork.size() / FBatch;
-    if (FAhead.joinable())
-        FAhead.join();
-    else
-        Make(FReading, FIndex);
+    if (FPool.empty())
+        Start(FReading, FIndex);
+    Finish();
     FIndex += FBatch;
     TWork* const Work = FWork.data() + FReading * FBatch;
     const std::size_t M = FLength;
@@ -300,7 +345,7 @@ void TColouredNoise::NextBatch()
     const float* const Last = Work[FBatch - 1].Data.get() + M;
     std::copy(Last, Last + M, FTail.begin());
     if (Sets > 1)
-        FAhead = std::jthread([this, Set = 1 - FReading, First = FIndex] { Make(Set, First); });
+        Start(1 - FReading, FIndex);
     FBlock = 0;
     FRead = 0;
 }

@@ -15,8 +15,10 @@
 // one thread making them in turn (for the sound output, whose thread must not wait).
 
 #include <complex>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
@@ -63,7 +65,9 @@ private:
     std::shared_ptr<const std::vector<std::complex<float>>> Design(TNoiseColour Colour, int Rate, double From,
                                                                    double To) const;
     void Filter(std::uint64_t Index, TWork& Work) const;
-    void Make(std::size_t Set, std::uint64_t First);
+    void Start(std::size_t Set, std::uint64_t First);
+    void Finish(); // waits for the batch started
+    void Serve(std::size_t Slot);
     void NextBatch();
     // Up to Most samples of the block being read, making the next blocks first if it is done.
     std::span<const float> Take(std::size_t Most);
@@ -76,9 +80,16 @@ private:
     std::vector<TWork> FWork;                                        // one a thread, in one set or two
     std::size_t FBatch = 1;                                          // blocks a set
     std::size_t FReading = 0;                                        // the set being read
-    std::jthread FAhead;                                             // making the next set
-    std::vector<float> FTail;                                        // what the last block leaves for the next
-    std::size_t FBlock = 0, FRead = 0;                               // the work being read, and where in its block
-    void* FForward = nullptr;                                        // fftwf_plan
+    // The threads, and what they are asked to make: batch FRound, into set FSet from block
+    // FFirst, of which FPending are still being made.
+    std::vector<std::jthread> FPool;
+    std::mutex FMutex;
+    std::condition_variable FWake, FDone;
+    std::uint64_t FRound = 0, FFirst = 0;
+    std::size_t FSet = 0, FPending = 0;
+    bool FQuit = false;
+    std::vector<float> FTail;          // what the last block leaves for the next
+    std::size_t FBlock = 0, FRead = 0; // the work being read, and where in its block
+    void* FForward = nullptr;          // fftwf_plan
     void* FBackward = nullptr;
 };

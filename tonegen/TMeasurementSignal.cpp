@@ -14,6 +14,8 @@
 #include <utility>
 
 #include <complex>
+#include <condition_variable>
+#include <mutex>
 #include <numbers>
 
 #include <fcntl.h>
@@ -721,6 +723,111 @@ bool TMeasurementSignal::WavPieces(const std::function<bool(std::span<const std:
 
 namespace {
 
+// A file written on a thread of its own, a MiB at a time, while the next samples are made;
+// each MiB is sent to the disk at once, so that the sync that makes the file safe before it
+// replaces the old one finds little left to wait for.
+class TWriteBehind {
+public:
+    explicit TWriteBehind(int Fd) : FFd(Fd)
+    {
+        for (std::vector<std::uint8_t>& Buffer : FBuffers)
+            Buffer.reserve(Chunk);
+        FThread = std::jthread([this] { Run(); });
+    }
+    ~TWriteBehind()
+    {
+        const int Kept = errno;
+        Close();
+        errno = Kept;
+    }
+    TWriteBehind(const TWriteBehind&) = delete;
+    TWriteBehind& operator=(const TWriteBehind&) = delete;
+
+    // False, with errno the write's, once a write has failed.
+    bool Put(std::span<const std::uint8_t> Bytes)
+    {
+        while (!Bytes.empty()) {
+            const std::size_t Here = std::min(Bytes.size(), Chunk - FFilling->size());
+            FFilling->insert(FFilling->end(), Bytes.begin(), Bytes.begin() + std::ptrdiff_t(Here));
+            Bytes = Bytes.subspan(Here);
+            if (FFilling->size() == Chunk && !Hand())
+                return false;
+        }
+        return true;
+    }
+
+    // Writes the rest and waits for it; false as Put.
+    bool Close()
+    {
+        if (!FThread.joinable())
+            return true;
+        const bool Ok = FFilling->empty() || Hand();
+        {
+            const std::lock_guard<std::mutex> Hold(FMutex);
+            FClosed = true;
+        }
+        FWake.notify_one();
+        FThread.join();
+        if (Ok && FError != 0) {
+            errno = FError;
+            return false;
+        }
+        return Ok;
+    }
+
+private:
+    static constexpr std::size_t Chunk = std::size_t(1) << 20;
+
+    // Hands the full buffer to the thread once it has written the other one.
+    bool Hand()
+    {
+        std::unique_lock<std::mutex> Hold(FMutex);
+        FIdle.wait(Hold, [this] { return FWriting == nullptr; });
+        if (FError != 0) {
+            errno = FError;
+            return false;
+        }
+        FWriting = FFilling;
+        FFilling = FFilling == &FBuffers[0] ? &FBuffers[1] : &FBuffers[0];
+        FFilling->clear();
+        Hold.unlock();
+        FWake.notify_one();
+        return true;
+    }
+
+    void Run()
+    {
+        std::uint64_t Written = 0;
+        for (;;) {
+            std::unique_lock<std::mutex> Hold(FMutex);
+            FWake.wait(Hold, [this] { return FWriting != nullptr || FClosed; });
+            if (FWriting == nullptr)
+                return;
+            const std::vector<std::uint8_t>& Bytes = *FWriting;
+            Hold.unlock();
+            const int Error = WriteAll(FFd, Bytes) ? 0 : errno;
+            if (Error == 0)
+                ::sync_file_range(FFd, off_t(Written), off_t(Bytes.size()), SYNC_FILE_RANGE_WRITE);
+            Written += Bytes.size();
+            Hold.lock();
+            if (Error != 0)
+                FError = Error;
+            FWriting = nullptr;
+            FIdle.notify_one();
+        }
+    }
+
+    int FFd;
+    std::array<std::vector<std::uint8_t>, 2> FBuffers;
+    std::vector<std::uint8_t>* FFilling = &FBuffers[0];
+    std::vector<std::uint8_t>* FWriting = nullptr; // the thread's, until it has written it
+    bool FClosed = false;
+    int FError = 0;
+    std::mutex FMutex;
+    std::condition_variable FWake, FIdle;
+    std::jthread FThread;
+};
+
 // libsndfile's I/O onto a file we opened; it seeks, so the file must let it.
 struct TSndFile {
     SNDFILE* File = nullptr;
@@ -805,22 +912,10 @@ bool TMeasurementSignal::Export(const std::filesystem::path& File, std::error_co
         [&](int Fd) {
             if (Type != TFileType::Wav)
                 return WriteContainer(Fd, Stop);
-            // The disk is set writing every few MiB, so that the sync that makes the file safe
-            // before it replaces the old one finds little left to wait for.
-            constexpr std::uint64_t Behind = std::uint64_t(4) << 20;
-            std::uint64_t Written = 0, Started = 0;
-            return WavPieces(
-                [&](std::span<const std::uint8_t> Bytes) {
-                    if (!WriteAll(Fd, Bytes))
-                        return false;
-                    Written += Bytes.size();
-                    if (Written - Started >= Behind) {
-                        ::sync_file_range(Fd, off_t(Started), off_t(Written - Started), SYNC_FILE_RANGE_WRITE);
-                        Started = Written;
-                    }
-                    return true;
-                },
-                Stop);
+            TWriteBehind Out(Fd);
+            const bool Ok = WavPieces([&Out](std::span<const std::uint8_t> Bytes) { return Out.Put(Bytes); }, Stop);
+            const bool Closed = Out.Close();
+            return Ok && Closed;
         },
         Error);
 }

@@ -537,6 +537,21 @@ TEST(MeasurementSignal, WavHeadersAreTheReferenceWritersOwn)
 
 // Each file type holds the WAV file's very samples, read back through libsndfile; FLAC
 // takes no float.
+// A disk that fills up while a WAV file is written says so, whatever the signal, though
+// the file is written on a thread of its own.
+TEST(MeasurementSignal, AFullDiskIsReported)
+{
+    TMeasurementSignal Long = Noise(TNoiseColour::Pink, 48000, 120);
+    Long.Format.Channels = 2;
+    for (const TMeasurementSignal& S :
+         {Sine(1000, 48000, TSampleEncoding::Pcm24), Noise(TNoiseColour::White, 48000, 2), Long,
+          Sweep(20, 20000, TSweepLaw::Exponential, 48000, TSampleEncoding::Pcm16, 30)}) {
+        std::error_code Error;
+        EXPECT_FALSE(S.Export("/dev/full", Error));
+        EXPECT_EQ(Error, std::errc::no_space_on_device) << Error.message();
+    }
+}
+
 TEST(MeasurementSignal, EveryFileTypeHoldsTheSameSamples)
 {
     const std::pair<TFileType, int> Types[] = {{TFileType::Wav, SF_FORMAT_WAV},
