@@ -118,10 +118,7 @@ private:
 
 // The blocks' buffers of all threads together stay within this; at high rates, where a
 // block is long, fewer threads share the work.
-constexpr std::size_t WorkBudget = std::size_t(24) << 20;
-
-// A block of M samples padded to 2 M, and room for its spectrum in the same place.
-constexpr std::size_t Padded(std::size_t M) { return 2 * M + 2; }
+constexpr std::size_t WorkBudget = std::size_t(16) << 20;
 
 // Where the response is whole (Low to High) and where it has fallen to nothing.
 struct TEdges {
@@ -177,13 +174,18 @@ TColouredNoise::TColouredNoise(TNoiseColour Colour, int Rate, std::uint64_t Seed
     const std::size_t M = FLength, N = 2 * M;
     // With threads, one set of blocks is made while the other is read.
     const std::size_t Sets = Threads > 1 ? 2 : 1;
-    FBatch =
-        std::clamp<std::size_t>(WorkBudget / Sets / (Padded(M) * sizeof(float)), 1, std::size_t(std::max(Threads, 1)));
+    // A thread's buffers: a block of each set, and the spectrum it filters.
+    const std::size_t PerThread = Sets * N * sizeof(float) + (N / 2 + 1) * sizeof(std::complex<float>);
+    FBatch = std::clamp<std::size_t>(WorkBudget / PerThread, 1, std::size_t(std::max(Threads, 1)));
     FWork.resize(Sets * FBatch);
     for (TWork& Work : FWork)
-        Work.Data.reset(static_cast<float*>(fftwf_malloc(Padded(M) * sizeof(float))));
+        Work.Data.reset(static_cast<float*>(fftwf_malloc(N * sizeof(float))));
+    FSpectra.resize(FBatch);
+    for (auto& Spectrum : FSpectra)
+        Spectrum.reset(static_cast<std::complex<float>*>(fftwf_malloc((N / 2 + 1) * sizeof(std::complex<float>))));
     float* const Data = FWork.front().Data.get();
-    auto* const Spectrum = reinterpret_cast<fftwf_complex*>(Data);
+    // Out of place both ways: FFTW's inverse in place would take memory of its own each time.
+    auto* const Spectrum = reinterpret_cast<fftwf_complex*>(FSpectra.front().get());
     {
         const std::lock_guard<std::mutex> Hold(TWaveTable::PlannerLock());
         FForward = fftwf_plan_dft_r2c_1d(int(N), Data, Spectrum, FFTW_ESTIMATE);
@@ -196,7 +198,7 @@ TColouredNoise::TColouredNoise(TNoiseColour Colour, int Rate, std::uint64_t Seed
         FFilter = Last.Filter;
     }
     // Block 0 fills the filter's memory, so the noise is steady from its first sample.
-    Filter(FIndex++, FWork.front());
+    Filter(FIndex++, FWork.front(), 0);
     FTail.assign(Data + M, Data + N);
     if (Sets > 1) {
         FPool.reserve(FBatch);
@@ -216,7 +218,7 @@ std::shared_ptr<const std::vector<std::complex<float>>> TColouredNoise::Design(T
 {
     const std::size_t M = FLength, N = 2 * M;
     float* const Data = FWork.front().Data.get();
-    auto* const Bins = reinterpret_cast<std::complex<float>*>(Data);
+    std::complex<float>* const Bins = FSpectra.front().get();
     std::fill(Bins, Bins + N / 2 + 1, 0.0f);
     const TEdges Edges = EdgesOf(Rate, From, To);
     for (std::size_t K = 0; K <= M / 2; ++K)
@@ -238,7 +240,7 @@ std::shared_ptr<const std::vector<std::complex<float>>> TColouredNoise::Design(T
     const double Scale = 1.0 / std::sqrt(Energy) / double(N);
     for (std::size_t I = 0; I < M; ++I)
         Data[I] = float(Windowed[I] * Scale);
-    std::fill(Data + M, Data + Padded(M), 0.0f);
+    std::fill(Data + M, Data + N, 0.0f);
     fftwf_execute(static_cast<fftwf_plan>(FForward));
     return std::make_shared<const std::vector<std::complex<float>>>(Bins, Bins + N / 2 + 1);
 }
@@ -259,22 +261,24 @@ TColouredNoise::~TColouredNoise()
     fftwf_destroy_plan(static_cast<fftwf_plan>(FBackward));
 }
 
-// Block Index of the noise through the filter, in place: its own samples, then its tail.
-void TColouredNoise::Filter(std::uint64_t Index, TWork& Work) const
+// Block Index of the noise through the filter, by the spectrum of thread Slot: its own
+// samples, then its tail.
+void TColouredNoise::Filter(std::uint64_t Index, TWork& Work, std::size_t Slot) const
 {
     const std::size_t M = FLength;
     float* const Data = Work.Data.get();
-    auto* const Spectrum = reinterpret_cast<fftwf_complex*>(Data);
+    auto* const Spectrum = reinterpret_cast<fftwf_complex*>(FSpectra[Slot].get());
     TGaussian(FSeed + 0x9E3779B97F4A7C15ull * Index).Fill(Data, M);
-    std::fill(Data + M, Data + Padded(M), 0.0f);
+    std::fill(Data + M, Data + 2 * M, 0.0f);
     fftwf_execute_dft_r2c(static_cast<fftwf_plan>(FForward), Data, Spectrum);
     // Written out, the product of two complex numbers vectorises; it has no infinities to
     // care for here.
+    float* const Bins = reinterpret_cast<float*>(FSpectra[Slot].get());
     const float* const Filter = reinterpret_cast<const float*>(FFilter->data());
     for (std::size_t K = 0; K < 2 * FFilter->size(); K += 2) {
-        const float Re = Data[K], Im = Data[K + 1];
-        Data[K] = Re * Filter[K] - Im * Filter[K + 1];
-        Data[K + 1] = Re * Filter[K + 1] + Im * Filter[K];
+        const float Re = Bins[K], Im = Bins[K + 1];
+        Bins[K] = Re * Filter[K] - Im * Filter[K + 1];
+        Bins[K + 1] = Re * Filter[K + 1] + Im * Filter[K];
     }
     fftwf_execute_dft_c2r(static_cast<fftwf_plan>(FBackward), Spectrum, Data);
 }
@@ -284,7 +288,7 @@ void TColouredNoise::Filter(std::uint64_t Index, TWork& Work) const
 void TColouredNoise::Start(std::size_t Set, std::uint64_t First)
 {
     if (FPool.empty()) {
-        Filter(First, FWork[Set * FBatch]);
+        Filter(First, FWork[Set * FBatch], 0);
         return;
     }
     {
@@ -318,7 +322,7 @@ void TColouredNoise::Serve(std::size_t Slot)
         const std::size_t Set = FSet;
         const std::uint64_t First = FFirst;
         Hold.unlock();
-        Filter(First + Slot, FWork[Set * FBatch + Slot]);
+        Filter(First + Slot, FWork[Set * FBatch + Slot], Slot);
         Hold.lock();
         if (--FPending == 0)
             FDone.notify_one();

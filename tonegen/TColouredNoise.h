@@ -55,16 +55,15 @@ private:
     struct TFreeWithFftw {
         void operator()(void* P) const;
     };
-    // One thread's block: its white noise padded to twice the filter's length, its
-    // spectrum in the same place, and then the block filtered (its samples, then what it
-    // leaves for the next block).
+    // A block: its white noise padded to twice the filter's length, then filtered (its
+    // samples, then what it leaves for the next block).
     struct TWork {
         std::unique_ptr<float[], TFreeWithFftw> Data;
     };
     struct TDesign;
     std::shared_ptr<const std::vector<std::complex<float>>> Design(TNoiseColour Colour, int Rate, double From,
                                                                    double To) const;
-    void Filter(std::uint64_t Index, TWork& Work) const;
+    void Filter(std::uint64_t Index, TWork& Work, std::size_t Slot) const;
     void Start(std::size_t Set, std::uint64_t First);
     void Finish(); // waits for the batch started
     void Serve(std::size_t Slot);
@@ -78,8 +77,9 @@ private:
     std::uint64_t FIndex = 0;                                        // the next block to make
     std::shared_ptr<const std::vector<std::complex<float>>> FFilter; // the filter's spectrum, scaled for the inverse
     std::vector<TWork> FWork;                                        // one a thread, in one set or two
-    std::size_t FBatch = 1;                                          // blocks a set
-    std::size_t FReading = 0;                                        // the set being read
+    std::vector<std::unique_ptr<std::complex<float>[], TFreeWithFftw>> FSpectra; // one a thread
+    std::size_t FBatch = 1;                                                      // blocks a set
+    std::size_t FReading = 0;                                                    // the set being read
     // The threads, and what they are asked to make: batch FRound, into set FSet from block
     // FFirst, of which FPending are still being made.
     std::vector<std::jthread> FPool;
