@@ -184,7 +184,8 @@ TColouredNoise::TColouredNoise(TNoiseColour Colour, int Rate, std::uint64_t Seed
     for (auto& Spectrum : FSpectra)
         Spectrum.reset(static_cast<std::complex<float>*>(fftwf_malloc((N / 2 + 1) * sizeof(std::complex<float>))));
     float* const Data = FWork.front().Data.get();
-    // Out of place both ways: FFTW's inverse in place would take memory of its own each time.
+    // In single precision, whose rounding lies 133 dB below the noise; out of place both
+    // ways, as FFTW's inverse in place would take memory of its own each time.
     auto* const Spectrum = reinterpret_cast<fftwf_complex*>(FSpectra.front().get());
     {
         const std::lock_guard<std::mutex> Hold(TWaveTable::PlannerLock());
