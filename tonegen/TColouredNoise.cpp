@@ -117,7 +117,7 @@ private:
 };
 
 // The blocks' buffers of all threads together stay within this; at high rates, where a
-// block is long, fewer threads share the work.
+// block is long, fewer threads share the work, but four at least (24 MiB at 192 kHz).
 constexpr std::size_t WorkBudget = std::size_t(16) << 20;
 
 // Where the response is whole (Low to High) and where it has fallen to nothing.
@@ -176,7 +176,8 @@ TColouredNoise::TColouredNoise(TNoiseColour Colour, int Rate, std::uint64_t Seed
     const std::size_t Sets = Threads > 1 ? 2 : 1;
     // A thread's buffers: a block of each set, and the spectrum it filters.
     const std::size_t PerThread = Sets * N * sizeof(float) + (N / 2 + 1) * sizeof(std::complex<float>);
-    FBatch = std::clamp<std::size_t>(WorkBudget / PerThread, 1, std::size_t(std::max(Threads, 1)));
+    const std::size_t Most = std::size_t(std::max(Threads, 1));
+    FBatch = std::clamp<std::size_t>(WorkBudget / PerThread, std::min<std::size_t>(Most, 4), Most);
     FWork.resize(Sets * FBatch);
     for (TWork& Work : FWork)
         Work.Data.reset(static_cast<float*>(fftwf_malloc(N * sizeof(float))));
