@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -9,11 +10,15 @@
 #include <ostream>
 #include <random>
 #include <span>
+#include <thread>
 #include <utility>
 
 #include <complex>
+#include <condition_variable>
+#include <mutex>
 #include <numbers>
 
+#include <fcntl.h>
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -93,14 +98,21 @@ std::int32_t Whole(float Value, double Scale)
     return std::int32_t((Held + 0x1.8p52) - 0x1.8p52);
 }
 
-// Whole samples of Width bytes, little-endian.
+// Whole samples of Width bytes, little-endian. Out has room for one word past the last
+// sample: on a little-endian machine each sample is stored as a whole word, whose top
+// bytes the next one overwrites.
 template <int Width>
 std::uint8_t* PackWhole(std::span<const float> Samples, double Scale, std::uint8_t* Out)
 {
     for (const float V : Samples) {
         const auto Word = std::uint32_t(Whole(V, Scale));
-        for (int B = 0; B < Width; ++B)
-            *Out++ = std::uint8_t(Word >> (8 * B));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(Out, &Word, sizeof Word);
+            Out += Width;
+        } else {
+            for (int B = 0; B < Width; ++B)
+                *Out++ = std::uint8_t(Word >> (8 * B));
+        }
     }
     return Out;
 }
@@ -146,6 +158,12 @@ std::string BeyondHalf(const char* What, double Hz, int Rate)
 }
 
 bool PowerOfTwoIn(int Value, int Low, int High) { return Value >= Low && Value <= High && (Value & (Value - 1)) == 0; }
+
+// Coloured noise, of RMS 1, by the crest that it keeps but once in ten million samples.
+double NoisePeak() { return std::pow(10.0, TMeasurementSignal::NoiseCrestDb / 20); }
+
+// A file's noise is made on every processor there is: the samples are the same on one.
+int FileThreads() { return int(std::max(1u, std::thread::hardware_concurrency())); }
 
 std::uint64_t Drawn(std::optional<std::uint64_t> Seed)
 {
@@ -228,9 +246,7 @@ TMeasurementSignal::TSource TMeasurementSignal::MakeSource(int Rate, bool Repeat
             const double Rms = Stream->Rms(), Peak = Stream->Peak();
             return {std::move(Stream), Rms, Peak};
         }
-        auto Stream = Band ? std::make_unique<TColouredNoise>(Colour, Rate, Drawn(Seed), Band->first, Band->second)
-                           : std::make_unique<TColouredNoise>(Colour, Rate, Drawn(Seed));
-        return {std::move(Stream), 1.0, std::pow(10.0, NoiseCrestDb / 20)};
+        return {MakeNoise(Rate, Drawn(Seed), 1), 1.0, NoisePeak()};
     }
     case TSignalKind::Pulse: {
         auto Stream = std::make_unique<TPulseStream>(Hz, Duty / 100, Rate);
@@ -295,6 +311,12 @@ TMeasurementSignal::TSource TMeasurementSignal::MakeSource(int Rate, bool Repeat
     const double Rms = Tone->Rms(), Peak = Tone->Peak();
     // A tone of the component's parts keeps their shares of full scale.
     return {std::move(Tone), Rms, Peak, false, 1.0};
+}
+
+std::unique_ptr<TColouredNoise> TMeasurementSignal::MakeNoise(int Rate, std::uint64_t Drawing, int Threads) const
+{
+    return Band ? std::make_unique<TColouredNoise>(Colour, Rate, Drawing, Band->first, Band->second, Threads)
+                : std::make_unique<TColouredNoise>(Colour, Rate, Drawing, 0, 0, Threads);
 }
 
 std::unique_ptr<TSoundStream> TMeasurementSignal::Levelled(TSource Source) const
@@ -471,6 +493,9 @@ std::string TMeasurementSignal::Fault() const
         Peak = Tone->Peak();
         if (Rms <= 0)
             return "the tone has nothing below half the rate (" + std::to_string(Rate / 2) + " Hz)";
+    } else if (Kind == TSignalKind::Noise && !Period) {
+        // Known without making it: its filter alone takes longer than a short file.
+        Peak = NoisePeak();
     } else {
         const TSource Source = MakeSource(Rate, false);
         Rms = Source.Rms;
@@ -497,37 +522,42 @@ bool TMeasurementSignal::MeasureNoise(const TStopAsked& Stop)
     // Periodic noise knows its level from its period.
     if (Kind != TSignalKind::Noise || Period)
         return true;
-    TMeasurementSignal Fixed = *this;
-    if (!Fixed.Seed) {
-        std::random_device Random;
-        Fixed.Seed = (std::uint64_t(Random()) << 32) ^ Random();
-    }
-    TSource Source = Fixed.MakeSource(Format.Rate, false);
-    std::vector<float> Buffer(2 * Block);
+    const std::uint64_t Fixed = Drawn(Seed);
+    const std::unique_ptr<TColouredNoise> Noise = MakeNoise(Format.Rate, Fixed, FileThreads());
+    // In lanes, which the processor adds side by side.
+    constexpr std::size_t Lanes = 8;
+    std::array<double, Lanes> Sums{};
+    std::array<float, Lanes> Peaks{};
+    const bool Keep = Frames() <= KeptFrames;
     auto Kept = std::make_shared<std::vector<float>>();
-    if (Frames() <= KeptFrames)
+    if (Keep)
         Kept->reserve(std::size_t(Frames()));
-    double Sum = 0;
-    float Peak = 0;
-    for (std::int64_t Left = Frames(); Left > 0; Left -= Block) {
+    for (std::int64_t Left = Frames(); Left > 0;) {
         if (Stop && Stop())
             return false;
-        const auto Count = std::uint32_t(std::min<std::int64_t>(Left, Block));
-        Source.Stream->Read(Buffer.data(), Count);
-        for (std::uint32_t I = 0; I < Count; ++I) {
-            const float V = Buffer[2 * I];
-            Sum += double(V) * double(V);
-            Peak = std::max(Peak, std::abs(V));
-        }
-        if (Frames() <= KeptFrames) {
-            const std::size_t At = Kept->size();
-            Kept->resize(At + Count);
-            for (std::uint32_t I = 0; I < Count; ++I)
-                (*Kept)[At + I] = Buffer[2 * I];
+        std::span<const float> Samples = Noise->Next();
+        Samples = Samples.first(std::size_t(std::min<std::int64_t>(Left, std::int64_t(Samples.size()))));
+        Left -= std::int64_t(Samples.size());
+        if (Keep)
+            Kept->insert(Kept->end(), Samples.begin(), Samples.end());
+        std::size_t I = 0;
+        for (; I + Lanes <= Samples.size(); I += Lanes)
+            for (std::size_t L = 0; L < Lanes; ++L) {
+                const float V = Samples[I + L];
+                Sums[L] += double(V) * double(V);
+                Peaks[L] = std::max(Peaks[L], std::abs(V));
+            }
+        for (; I < Samples.size(); ++I) {
+            Sums[0] += double(Samples[I]) * double(Samples[I]);
+            Peaks[0] = std::max(Peaks[0], std::abs(Samples[I]));
         }
     }
-    Measured = TNoiseMeasure{*Fixed.Seed, Sum > 0 ? std::sqrt(Sum / double(Frames())) : 1.0, Peak > 0 ? Peak : 1.0,
-                             Frames() <= KeptFrames ? std::move(Kept) : nullptr};
+    double Sum = 0;
+    for (const double Lane : Sums)
+        Sum += Lane;
+    const float Peak = *std::max_element(Peaks.begin(), Peaks.end());
+    Measured = TNoiseMeasure{Fixed, Sum > 0 ? std::sqrt(Sum / double(Frames())) : 1.0, Peak > 0 ? Peak : 1.0,
+                             Keep ? std::move(Kept) : nullptr};
     return true;
 }
 
@@ -566,10 +596,10 @@ std::unique_ptr<TSoundStream> TMeasurementSignal::FileStream(const TStopAsked& S
     if (!Fixed.Measured && !Fixed.MeasureNoise(Stop))
         return nullptr;
     Fixed.Seed = Fixed.Measured->Seed;
-    TSource Source = Fixed.Measured->Kept ? TSource{std::make_unique<TKept>(Fixed.Measured->Kept, Format.Rate), 1, 1}
-                                          : Fixed.MakeSource(Format.Rate, false);
-    Source.Rms = Fixed.Measured->Rms;
-    Source.Peak = Fixed.Measured->Peak;
+    TSource Source = {Fixed.Measured->Kept
+                          ? std::make_unique<TKept>(Fixed.Measured->Kept, Format.Rate)
+                          : std::unique_ptr<TSoundStream>(MakeNoise(Format.Rate, *Fixed.Seed, FileThreads())),
+                      Fixed.Measured->Rms, Fixed.Measured->Peak};
     return Fixed.Levelled(std::move(Source));
 }
 
@@ -675,7 +705,7 @@ bool TMeasurementSignal::WavPieces(const std::function<bool(std::span<const std:
         return false;
     const int Width = Format.BytesPerSample();
     const double Scale = FullScale(Format.Encoding);
-    std::vector<std::uint8_t> Bytes(std::size_t(Block) * 2 * std::size_t(Width));
+    std::vector<std::uint8_t> Bytes(std::size_t(Block) * 2 * std::size_t(Width) + sizeof(std::uint32_t));
     for (std::span<const float> Samples = Writer.Next(); !Samples.empty(); Samples = Writer.Next()) {
         std::uint8_t* const Out = Format.Encoding == TSampleEncoding::Float32 ? PackFloat(Samples, Bytes.data())
                                   : Format.Encoding == TSampleEncoding::Pcm24
@@ -694,6 +724,111 @@ bool TMeasurementSignal::WavPieces(const std::function<bool(std::span<const std:
 }
 
 namespace {
+
+// A file written on a thread of its own, a MiB at a time, while the next samples are made;
+// each MiB is sent to the disk at once, so that the sync that makes the file safe before it
+// replaces the old one finds little left to wait for.
+class TWriteBehind {
+public:
+    explicit TWriteBehind(int Fd) : FFd(Fd)
+    {
+        for (std::vector<std::uint8_t>& Buffer : FBuffers)
+            Buffer.reserve(Chunk);
+        FThread = std::jthread([this] { Run(); });
+    }
+    ~TWriteBehind()
+    {
+        const int Kept = errno;
+        Close();
+        errno = Kept;
+    }
+    TWriteBehind(const TWriteBehind&) = delete;
+    TWriteBehind& operator=(const TWriteBehind&) = delete;
+
+    // False, with errno the write's, once a write has failed.
+    bool Put(std::span<const std::uint8_t> Bytes)
+    {
+        while (!Bytes.empty()) {
+            const std::size_t Here = std::min(Bytes.size(), Chunk - FFilling->size());
+            FFilling->insert(FFilling->end(), Bytes.begin(), Bytes.begin() + std::ptrdiff_t(Here));
+            Bytes = Bytes.subspan(Here);
+            if (FFilling->size() == Chunk && !Hand())
+                return false;
+        }
+        return true;
+    }
+
+    // Writes the rest and waits for it; false as Put.
+    bool Close()
+    {
+        if (!FThread.joinable())
+            return true;
+        const bool Ok = FFilling->empty() || Hand();
+        {
+            const std::lock_guard<std::mutex> Hold(FMutex);
+            FClosed = true;
+        }
+        FWake.notify_one();
+        FThread.join();
+        if (Ok && FError != 0) {
+            errno = FError;
+            return false;
+        }
+        return Ok;
+    }
+
+private:
+    static constexpr std::size_t Chunk = std::size_t(1) << 20;
+
+    // Hands the full buffer to the thread once it has written the other one.
+    bool Hand()
+    {
+        std::unique_lock<std::mutex> Hold(FMutex);
+        FIdle.wait(Hold, [this] { return FWriting == nullptr; });
+        if (FError != 0) {
+            errno = FError;
+            return false;
+        }
+        FWriting = FFilling;
+        FFilling = FFilling == &FBuffers[0] ? &FBuffers[1] : &FBuffers[0];
+        FFilling->clear();
+        Hold.unlock();
+        FWake.notify_one();
+        return true;
+    }
+
+    void Run()
+    {
+        std::uint64_t Written = 0;
+        for (;;) {
+            std::unique_lock<std::mutex> Hold(FMutex);
+            FWake.wait(Hold, [this] { return FWriting != nullptr || FClosed; });
+            if (FWriting == nullptr)
+                return;
+            const std::vector<std::uint8_t>& Bytes = *FWriting;
+            Hold.unlock();
+            const int Error = WriteAll(FFd, Bytes) ? 0 : errno;
+            if (Error == 0)
+                ::sync_file_range(FFd, off_t(Written), off_t(Bytes.size()), SYNC_FILE_RANGE_WRITE);
+            Written += Bytes.size();
+            Hold.lock();
+            if (Error != 0)
+                FError = Error;
+            FWriting = nullptr;
+            FIdle.notify_one();
+        }
+    }
+
+    int FFd;
+    std::array<std::vector<std::uint8_t>, 2> FBuffers;
+    std::vector<std::uint8_t>* FFilling = &FBuffers[0];
+    std::vector<std::uint8_t>* FWriting = nullptr; // the thread's, until it has written it
+    bool FClosed = false;
+    int FError = 0;
+    std::mutex FMutex;
+    std::condition_variable FWake, FIdle;
+    std::jthread FThread;
+};
 
 // libsndfile's I/O onto a file we opened; it seeks, so the file must let it.
 struct TSndFile {
@@ -779,7 +914,10 @@ bool TMeasurementSignal::Export(const std::filesystem::path& File, std::error_co
         [&](int Fd) {
             if (Type != TFileType::Wav)
                 return WriteContainer(Fd, Stop);
-            return WavPieces([Fd](std::span<const std::uint8_t> Bytes) { return WriteAll(Fd, Bytes); }, Stop);
+            TWriteBehind Out(Fd);
+            const bool Ok = WavPieces([&Out](std::span<const std::uint8_t> Bytes) { return Out.Put(Bytes); }, Stop);
+            const bool Closed = Out.Close();
+            return Ok && Closed;
         },
         Error);
 }

@@ -86,8 +86,9 @@ struct TMeasurementSignal {
 
     // The noise of a file over its whole length, at the stream's own scale: its seed fixes
     // it, so that the file holds the noise measured. A file of up to KeptFrames frames keeps
-    // the measured samples too, and is written from them instead of making them again.
-    static constexpr std::int64_t KeptFrames = std::int64_t(1) << 25; // 128 MiB, 11 min at 48 kHz
+    // the measured samples too, and is written from them instead of making them again; a
+    // longer one would take more memory than making it again takes time.
+    static constexpr std::int64_t KeptFrames = std::int64_t(1) << 22; // 16 MiB, 87 s at 48 kHz
     struct TNoiseMeasure {
         std::uint64_t Seed;
         double Rms, Peak;
@@ -159,6 +160,8 @@ private:
     std::string InUnit(double Rms, bool AtMost) const;
     std::string LevelFault() const;
     TSource MakeSource(int Rate, bool Repeat) const;
+    // The noise that the seed Drawing gives, its blocks made on Threads threads.
+    std::unique_ptr<TColouredNoise> MakeNoise(int Rate, std::uint64_t Drawing, int Threads) const;
     std::unique_ptr<TSoundStream> Levelled(TSource Source) const;
     // The stream a file holds. Noise there is brought to its level by what its own frames
     // measure, not by its colour's average: a finite stretch of noise wanders from that

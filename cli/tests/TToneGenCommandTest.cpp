@@ -788,17 +788,17 @@ TEST_F(CommandTest, FailedExportExitsWithOne)
 
 TEST_F(CommandTest, NoiseThatWouldClipInItsFileIsRefusedBeforeItIsWritten)
 {
-    // This noise's exact peak lies 15.70 dB above its RMS: refused at -15 dBFS in a file or
+    // This noise's exact peak lies 15.68 dB above its RMS: refused at -15 dBFS in a file or
     // on standard output, with the level it takes; played or described, it keeps the usual
     // crest of 15 dB.
-    const std::vector<std::string> Noise = {"-w", "white", "--seed", "1626", "-r", "192000", "-d", "1s", "-b", "32f"};
+    const std::vector<std::string> Noise = {"-w", "white", "--seed", "1324", "-r", "192000", "-d", "1s", "-b", "32f"};
     for (const std::string& Output : {File("loud.wav"), std::string("-")}) {
         std::vector<std::string> Args = Noise;
         Args.insert(Args.end(), {"--level", "-15dBFS", "-o", Output});
         const TResult R = Tonegen(Args);
         EXPECT_EQ(R.Code, TToneGenCommand::ExitUsage);
         EXPECT_NE(R.Err.find("would clip"), std::string::npos) << R.Err;
-        EXPECT_NE(R.Err.find("so it takes at most -15.69"), std::string::npos) << R.Err;
+        EXPECT_NE(R.Err.find("so it takes at most -15.67"), std::string::npos) << R.Err;
         EXPECT_EQ(R.Out, "");
         EXPECT_FALSE(fs::exists(File("loud.wav")));
     }
@@ -806,7 +806,7 @@ TEST_F(CommandTest, NoiseThatWouldClipInItsFileIsRefusedBeforeItIsWritten)
     Described.insert(Described.end(), {"--level", "-15dBFS", "-i"});
     EXPECT_EQ(Tonegen(Described).Code, TToneGenCommand::ExitOk);
     std::vector<std::string> Taken = Noise;
-    Taken.insert(Taken.end(), {"--level", "-15.70dBFS", "-o", File("loud.wav")});
+    Taken.insert(Taken.end(), {"--level", "-15.68dBFS", "-o", File("loud.wav")});
     EXPECT_EQ(Tonegen(Taken).Code, TToneGenCommand::ExitOk);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -139,6 +140,39 @@ double SlopeError(const TMeasurementSignal& S, const TWaveFile& W)
 
 double LargestBandOff(const TMeasurementSignal& S, const TWaveFile& W) { return Bands(S, W).LargestOff; }
 
+// How far the samples' fourth moment is from a Gaussian's (3 times the square of the
+// second): 0 for Gaussian noise, -1.2 for evenly spread values. Twenty seconds of white
+// noise hold it to about 0.005.
+double KurtosisOff(const TMeasurementSignal&, const TWaveFile& W)
+{
+    double Second = 0, Fourth = 0;
+    for (const double V : W.Channels[0]) {
+        Second += V * V;
+        Fourth += V * V * V * V;
+    }
+    const auto N = double(W.Channels[0].size());
+    return std::abs(Fourth / N / ((Second / N) * (Second / N)) - 3);
+}
+
+// The largest distance of the samples' distribution (in units of their RMS) from a
+// Gaussian's, over all amplitudes (Kolmogorov and Smirnov's measure).
+double DistributionOff(const TMeasurementSignal&, const TWaveFile& W)
+{
+    std::vector<double> Sorted = W.Channels[0];
+    std::sort(Sorted.begin(), Sorted.end());
+    const auto N = double(Sorted.size());
+    double Second = 0;
+    for (const double V : Sorted)
+        Second += V * V;
+    const double Rms = std::sqrt(Second / N);
+    double Largest = 0;
+    for (std::size_t I = 0; I < Sorted.size(); ++I) {
+        const double Gaussian = 0.5 * std::erfc(-Sorted[I] / Rms / std::numbers::sqrt2);
+        Largest = std::max({Largest, std::abs(double(I) / N - Gaussian), std::abs(double(I + 1) / N - Gaussian)});
+    }
+    return Largest;
+}
+
 double LevelError(const TMeasurementSignal& S, const TWaveFile& W)
 {
     return std::abs(Measure::RmsDb(W.Channels[0]) - *S.Level);
@@ -175,12 +209,16 @@ TEST(MeasurementSignal, KeepsItsBounds)
         {"brown noise, 20 s: a band off the line, dB", Noise(Brown, 48000, 20), LargestBandOff, 1},
         {"white noise, 20 s, 44.1 kHz: slope off +3 dB", Noise(White, 44100, 20), SlopeError, 0.3},
         {"white noise, 20 s, 44.1 kHz: a band off the line, dB", Noise(White, 44100, 20), LargestBandOff, 1},
+        {"white noise, 20 s: kurtosis off a Gaussian's", Noise(White, 48000, 20), KurtosisOff, 0.015},
+        {"pink noise, 20 s: kurtosis off a Gaussian's", Noise(Pink, 48000, 20), KurtosisOff, 0.05},
+        {"white noise, 20 s: distribution off a Gaussian's", Noise(White, 48000, 20), DistributionOff, 0.002},
+        {"pink noise, 20 s: distribution off a Gaussian's", Noise(Pink, 48000, 20), DistributionOff, 0.003},
         {"sine at -20 dBFS: RMS off, dB", Sine(997, 48000, Pcm24, -20), LevelError, 0.05},
         {"sine at -3.01 dBFS, 16-bit: RMS off, dB", Sine(1000, 44100, Pcm16, -3.0103), LevelError, 0.05},
         {"pink noise at -20 dBFS, 20 s: RMS off, dB", Noise(Pink, 48000, 20, -20), LevelError, 0.1},
         {"white noise at -15 dBFS, 20 s: RMS off, dB", Noise(White, 48000, 20, -15), LevelError, 0.1},
-        // A seed whose 20 s wander 0.24 dB from brown noise's average level.
-        {"brown noise at -20 dBFS, 20 s, seed 2: RMS off, dB", Seeded(Noise(Brown, 48000, 20, -20), 2), LevelError,
+        // A seed whose 20 s wander 0.45 dB from brown noise's average level.
+        {"brown noise at -20 dBFS, 20 s, seed 25: RMS off, dB", Seeded(Noise(Brown, 48000, 20, -20), 25), LevelError,
          0.1},
         {"log sweep at -6 dBFS: RMS off, dB", Sweep(20, 20000, Exponential, 48000, Pcm24, 5, -6), LevelError, 0.05},
         {"997 Hz sine, 48 kHz 24-bit: THD+N, dB", Sine(997, 48000, Pcm24), ThdPlusNoise, -120},
@@ -499,6 +537,21 @@ TEST(MeasurementSignal, WavHeadersAreTheReferenceWritersOwn)
 
 // Each file type holds the WAV file's very samples, read back through libsndfile; FLAC
 // takes no float.
+// A disk that fills up while a WAV file is written says so, whatever the signal, though
+// the file is written on a thread of its own.
+TEST(MeasurementSignal, AFullDiskIsReported)
+{
+    TMeasurementSignal Long = Noise(TNoiseColour::Pink, 48000, 120);
+    Long.Format.Channels = 2;
+    for (const TMeasurementSignal& S :
+         {Sine(1000, 48000, TSampleEncoding::Pcm24), Noise(TNoiseColour::White, 48000, 2), Long,
+          Sweep(20, 20000, TSweepLaw::Exponential, 48000, TSampleEncoding::Pcm16, 30)}) {
+        std::error_code Error;
+        EXPECT_FALSE(S.Export("/dev/full", Error));
+        EXPECT_EQ(Error, std::errc::no_space_on_device) << Error.message();
+    }
+}
+
 TEST(MeasurementSignal, EveryFileTypeHoldsTheSameSamples)
 {
     const std::pair<TFileType, int> Types[] = {{TFileType::Wav, SF_FORMAT_WAV},
@@ -538,12 +591,12 @@ TEST(MeasurementSignal, EveryFileTypeHoldsTheSameSamples)
 
 namespace {
 
-// This second of white noise peaks 15.70 dB above its RMS, past the crest that Gaussian
+// This second of white noise peaks 15.68 dB above its RMS, past the crest that Gaussian
 // noise keeps to all but once in ten million samples; measured whole, it is refused at
 // -15 dBFS with the level it takes, and at that level its peak is full scale.
 TEST(MeasurementSignal, NoiseWhoseExactPeakWouldClipIsRefused)
 {
-    TMeasurementSignal S = Seeded(Noise(TNoiseColour::White, 192000, 1, -15), 1626);
+    TMeasurementSignal S = Seeded(Noise(TNoiseColour::White, 192000, 1, -15), 1324);
     S.Format.Encoding = TSampleEncoding::Float32;
     EXPECT_EQ(S.Fault(), "") << "by the usual crest";
     ASSERT_TRUE(S.MeasureNoise());
@@ -551,7 +604,7 @@ TEST(MeasurementSignal, NoiseWhoseExactPeakWouldClipIsRefused)
     const std::string Says = "so it takes at most ";
     ASSERT_NE(Fault.find(Says), std::string::npos) << Fault;
     const double Highest = std::stod(Fault.substr(Fault.find(Says) + Says.size()));
-    EXPECT_NEAR(Highest, -15.6976, 0.0002) << Fault;
+    EXPECT_NEAR(Highest, -15.6767, 0.0002) << Fault;
 
     S.Level = Highest;
     EXPECT_EQ(S.Fault(), "");
@@ -584,6 +637,40 @@ TEST(MeasurementSignal, KeptNoiseIsTheNoiseMadeAgain)
     ASSERT_TRUE(S.Write(Again));
     EXPECT_EQ(Kept.str().size(), S.FileSize());
     EXPECT_TRUE(Kept.str() == Again.str());
+}
+
+// A file's noise is made on many threads at once, the sound output's on its one thread in
+// odd-sized reads: the same seed gives the same samples either way, in every colour and band.
+TEST(MeasurementSignal, NoiseIsTheSameOnAnyNumberOfThreads)
+{
+    struct TCase {
+        TNoiseColour Colour;
+        int Rate;
+        double From, To;
+    };
+    const TCase Cases[] = {{TNoiseColour::Pink, 48000, 0, 0},
+                           {TNoiseColour::White, 44100, 0, 0},
+                           {TNoiseColour::Brown, 96000, 100, 10000}};
+    for (const TCase& C : Cases) {
+        // Past the first few batches of blocks of the threaded one.
+        const std::size_t Frames = 9 * std::bit_ceil(std::size_t(C.Rate)) + 123;
+        TColouredNoise One(C.Colour, C.Rate, 41, C.From, C.To, 1), Many(C.Colour, C.Rate, 41, C.From, C.To, 4);
+        std::vector<float> Played, Block(2 * 1001);
+        while (Played.size() < Frames) {
+            One.Read(Block.data(), 1001);
+            for (std::size_t I = 0; I < 1001; ++I)
+                Played.push_back(Block[2 * I]);
+        }
+        std::vector<float> Made;
+        while (Made.size() < Frames) {
+            const std::span<const float> Samples = Many.Next();
+            Made.insert(Made.end(), Samples.begin(), Samples.end());
+        }
+        Played.resize(Frames);
+        Made.resize(Frames);
+        EXPECT_TRUE(Played == Made) << int(C.Colour) << " at " << C.Rate;
+        EXPECT_GT(*std::max_element(Made.begin(), Made.end()), 1.0f);
+    }
 }
 
 // The stream of a sweep as the sound output reads it, Frames frames from its start, in
