@@ -25,6 +25,7 @@
 #include "ProcessOutput.h"
 #include "TDeviceOutput.h"
 #include "TLiveSource.h"
+#include "TSilentOutput.h"
 #include "TSoundOutput.h"
 #include "TToneGen.h"
 #include "TToneSetting.h"
@@ -1170,21 +1171,22 @@ void TToneGenCommand::CheckCombinations() const
 
 int TToneGenCommand::Execute(const std::atomic<int>& Interrupt)
 {
-    TDeviceOutput& Sound = ProcessOutput();
     if (FListDevices) {
-        for (const std::string& Name : Sound.Outputs())
+        for (const std::string& Name : ProcessOutput().Outputs())
             FOut << Name << '\n';
         if (FOutput.empty() && !FPlay && !FInfo)
             return ExitOk;
     }
     if (FDevice) {
-        if (!Sound.Knows(*FDevice))
+        if (!ProcessOutput().Knows(*FDevice))
             return Fail(ExitFailed, "--device: there is no sound output named '" + *FDevice +
                                         "'; tonegen --list-devices lists them");
-        Sound.UseOutput(*FDevice);
+        ProcessOutput().UseOutput(*FDevice);
     }
 
-    TToneGen Gen(nullptr);
+    // A run that only writes files leaves the sound server alone.
+    TSilentOutput Silent;
+    TToneGen Gen(nullptr, FPlay ? static_cast<TSoundOutput&>(ProcessOutput()) : Silent);
     // The component's own default stays the classic synthesis, for the forms that store it.
     Gen.SetPrecise(true);
     try {

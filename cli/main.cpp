@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     TEndingSignals Signals;
     Signals.OnEnding([&Interrupted, &Signals] {
         Interrupted = Signals.Signal();
-        ProcessOutput().Interrupt();
+        InterruptProcessOutput();
     });
 
     int Code = TToneGenCommand::ExitFailed;
@@ -34,7 +34,8 @@ int main(int argc, char** argv)
         TToneGenCommand Command(std::cout, std::cerr);
         Code = Command.Run(std::vector<std::string>(argv + 1, argv + argc), Interrupted);
         // A sound cut short fades out; the end of a sound is still in the server's queue.
-        ProcessOutput().WaitHeard();
+        if (TDeviceOutput* Output = ChosenProcessOutput())
+            Output->WaitHeard();
     } catch (const std::exception& Error) {
         std::cerr << "tonegen: " << Error.what() << '\n';
     }

@@ -3,6 +3,7 @@
 #include "TPipeWireOutput.h"
 #include "TSoundService.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <string_view>
 
@@ -20,10 +21,32 @@ TDeviceOutput& Choose()
     return TPipeWireOutput::Instance();
 }
 
+// Each side stores its own flag, then reads the other's: whichever comes second sees both.
+std::atomic<TDeviceOutput*> GChosen{nullptr};
+std::atomic<bool> GInterrupted{false};
+
+TDeviceOutput& ChooseOnce()
+{
+    TDeviceOutput& Chosen = Choose();
+    GChosen.store(&Chosen);
+    if (GInterrupted.load())
+        Chosen.Interrupt();
+    return Chosen;
+}
+
 } // namespace
 
 TDeviceOutput& ProcessOutput()
 {
-    static TDeviceOutput& Chosen = Choose();
+    static TDeviceOutput& Chosen = ChooseOnce();
     return Chosen;
+}
+
+TDeviceOutput* ChosenProcessOutput() { return GChosen.load(); }
+
+void InterruptProcessOutput()
+{
+    GInterrupted.store(true);
+    if (TDeviceOutput* Chosen = GChosen.load())
+        Chosen->Interrupt();
 }

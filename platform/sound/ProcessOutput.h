@@ -7,3 +7,9 @@
 class TDeviceOutput;
 
 TDeviceOutput& ProcessOutput();
+// The output once a first use has chosen it, or null: for the end of a program that may
+// never have needed sound.
+TDeviceOutput* ChosenProcessOutput();
+// Interrupts the output (TDeviceOutput::Interrupt) now if it is chosen, or as it is chosen:
+// a signal may come while a first use is still choosing it.
+void InterruptProcessOutput();
