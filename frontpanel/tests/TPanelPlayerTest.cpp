@@ -251,13 +251,14 @@ TEST_F(TPanelPlayerTest, TimedToneEndsWhenItsFramesHaveBeenHeard)
 TEST_F(TPanelPlayerTest, SweepIsFollowedByWhatThePlayedFramesSay)
 {
     TMeasurementSignal Sweep;
+    Sweep.Kind = TSignalKind::Sweep;
     Sweep.From = 100;
     Sweep.To = 1000;
     Sweep.Law = TSweepLaw::Linear;
     Sweep.Seconds = 1;
     Sweep.Level = -10;
-    Player.StartSweep(Sweep, false);
-    ASSERT_EQ(Player.Run(), TPanelPlayer::TRun::Sweep);
+    EXPECT_EQ(Player.StartSignal(Sweep, false), "");
+    ASSERT_EQ(Player.Run(), TPanelPlayer::TRun::Signal);
     EXPECT_EQ(Output.Volume(), 0xFFFFFFFFu);
     for (double At : {0.25, 0.5, 0.75}) {
         Hear(std::size_t(At * Rate) - FLeft.size());

@@ -3,6 +3,7 @@
 // follows the sweep's law while it plays and comes back to the knob when it ends or stops.
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QScreen>
@@ -16,22 +17,22 @@
 #include "TMessageDialog.h"
 #include "TPanelFixture.h"
 #include "TRadioButton.h"
+#include "TSignalsDialog.h"
 #include "TSoundService.h"
-#include "TSweepDialog.h"
 #include "TiKnob.h"
 #include "TiLedBar.h"
 #include "TiSevenSegmentAnalog.h"
 
-class TSweepDialogTest : public QObject, TPanelFixture {
+class TSignalsDialogTest : public QObject, TPanelFixture {
     Q_OBJECT
 
     QStringList FWarnings;
 
     // «Развёртка…» picked from the menu on the background.
-    TSweepDialog* OpenDialog()
+    TSignalsDialog* OpenDialog()
     {
         [&] { Pick("Развёртка…"); }();
-        TSweepDialog* Dialog = FForm->SweepDialog();
+        TSignalsDialog* Dialog = FForm->SignalsDialog();
         if (!Dialog || !QTest::qWaitForWindowExposed(Dialog))
             return nullptr;
         return Dialog;
@@ -51,7 +52,7 @@ class TSweepDialogTest : public QObject, TPanelFixture {
 
     // Types Text into the field named Field and presses the window's start button; the field,
     // or null when there is none of that name.
-    static TEdit* StartWith(TSweepDialog& Dialog, const QString& Field, const QString& Text)
+    static TEdit* StartWith(TSignalsDialog& Dialog, const QString& Field, const QString& Text)
     {
         auto* Edit = Dialog.findChild<TEdit*>(Field);
         if (Edit == nullptr)
@@ -82,7 +83,7 @@ private slots:
     // goes back to the knob's 0 at the end; the window's buttons follow.
     void ReadoutFollowsTheSweep()
     {
-        TSweepDialog* Dialog = OpenDialog();
+        TSignalsDialog* Dialog = OpenDialog();
         QVERIFY(Dialog);
         Type(Dialog->FromEdit, "100");
         Type(Dialog->ToEdit, "1000");
@@ -91,7 +92,7 @@ private slots:
         Click(Dialog->LinearButton);
         Click(Dialog->StartButton);
         QVERIFY(FWarnings.isEmpty());
-        QVERIFY(FForm->SweepPlays());
+        QVERIFY(FForm->SignalPlays());
         QVERIFY(!Dialog->StartButton->isEnabled());
         QVERIFY(Dialog->StopButton->isEnabled());
         // The panel's stop button is red as for a tone; its start button stays a start.
@@ -114,7 +115,7 @@ private slots:
             QVERIFY(Shown() > Last);
             Last = Shown();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!FForm->SweepPlays(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!FForm->SignalPlays(), 2000);
         QCOMPARE(Shown(), 0.0);
         QCOMPARE(FForm->LbButton2->Color(), QColor::fromRgb(TForm1Layout::IdleButtons.Stop));
         QVERIFY(Dialog->StartButton->isEnabled());
@@ -138,19 +139,19 @@ private slots:
     {
         QFETCH(QString, By);
         QFETCH(double, Knob);
-        TSweepDialog* Dialog = OpenDialog();
+        TSignalsDialog* Dialog = OpenDialog();
         QVERIFY(Dialog);
         Type(Dialog->SecondsEdit, "0,5");
         Click(Dialog->RepeatButton);
         Click(Dialog->StartButton);
         QTest::qWait(800);
-        QVERIFY(FForm->SweepPlays());
+        QVERIFY(FForm->SignalPlays());
         QVERIFY(Shown() >= 20 && Shown() <= 20000);
         if (By == "knob")
             QTest::keyClick(FForm->iKnob1, Qt::Key_PageUp);
         else
             Click(By == "panel" ? static_cast<QWidget*>(FForm->LbButton2) : Dialog->StopButton);
-        QVERIFY(!FForm->SweepPlays());
+        QVERIFY(!FForm->SignalPlays());
         QVERIFY(!TSoundService::Instance().IsPlaying());
         QCOMPARE(Shown(), Knob);
         QVERIFY(Dialog->StartButton->isEnabled());
@@ -182,13 +183,13 @@ private slots:
         QFETCH(QString, Field);
         QFETCH(QString, Text);
         QFETCH(QString, Says);
-        TSweepDialog* Dialog = OpenDialog();
+        TSignalsDialog* Dialog = OpenDialog();
         QVERIFY(Dialog);
         TEdit* Edit = StartWith(*Dialog, Field, Text);
         QVERIFY(Edit);
         QCOMPARE(FWarnings.size(), 1);
         QVERIFY2(FWarnings[0].contains(Says), qPrintable(FWarnings[0]));
-        QVERIFY(!FForm->SweepPlays());
+        QVERIFY(!FForm->SignalPlays());
         QVERIFY(Edit->hasFocus());
     }
 
@@ -214,7 +215,7 @@ private slots:
         QFETCH(QString, Field);
         QFETCH(QString, Text);
         QFETCH(double, Value);
-        TSweepDialog* Dialog = OpenDialog();
+        TSignalsDialog* Dialog = OpenDialog();
         QVERIFY(Dialog);
         TEdit* Edit = StartWith(*Dialog, Field, Text);
         QVERIFY(Edit);
@@ -227,14 +228,14 @@ private slots:
                                                        : *Signal.Level;
         QCOMPARE(Played, Value);
         Click(Dialog->StopButton);
-        QVERIFY(!FForm->SweepPlays());
+        QVERIFY(!FForm->SignalPlays());
     }
 
     // The window is borderless as the panel is: its bare faces move it with the left button,
     // and its own close button closes it; the controls keep their presses.
     void BorderlessMovedByItsFacesAndClosedByItsButton()
     {
-        TSweepDialog* Dialog = OpenDialog();
+        TSignalsDialog* Dialog = OpenDialog();
         QVERIFY(Dialog);
         QVERIFY(Dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
         QWindow* Window = Dialog->windowHandle();
@@ -258,21 +259,30 @@ private slots:
         QTRY_VERIFY(!Dialog->isVisible());
     }
 
-    // Every caption and choice shows its whole text, and no two controls of a face overlap.
+    // On every signal's page, every caption and choice shows its whole text, and no two
+    // controls that show at once overlap.
     void TextsFitWithoutOverlapping()
     {
-        TSweepDialog* Dialog = OpenDialog();
+        TSignalsDialog* Dialog = OpenDialog();
         QVERIFY(Dialog);
-        for (QWidget* Face : Dialog->findChildren<QWidget*>()) {
-            const QList<QWidget*> Parts = Face->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-            for (QWidget* Part : Parts) {
-                const QString Name = Part->objectName() + " " + Part->metaObject()->className();
-                QVERIFY2(Face->rect().contains(Part->geometry()), qPrintable(Name));
-                if (qobject_cast<QAbstractButton*>(Part) || qobject_cast<QLabel*>(Part))
-                    QVERIFY2(Part->sizeHint().width() <= Part->width(),
-                             qPrintable(Name + QString(" needs %1").arg(Part->sizeHint().width())));
-                for (QWidget* Other : Parts)
-                    QVERIFY2(Other == Part || !Other->geometry().intersects(Part->geometry()), qPrintable(Name));
+        for (int Kind = 0; Kind < Dialog->KindList->count(); ++Kind) {
+            Dialog->KindList->setCurrentIndex(Kind);
+            for (QWidget* Face : Dialog->findChildren<QWidget*>()) {
+                QList<QWidget*> Parts = Face->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+                Parts.removeIf([](const QWidget* Part) { return !Part->isVisible(); });
+                for (QWidget* Part : Parts) {
+                    const QString Name = Dialog->KindList->currentText() + ": " + Part->objectName() + " " +
+                                         Part->metaObject()->className();
+                    QVERIFY2(Face->rect().contains(Part->geometry()), qPrintable(Name));
+                    // A text that wraps needs its lines' height at its width.
+                    if (const auto* Wrapped = qobject_cast<QLabel*>(Part); Wrapped && Wrapped->wordWrap())
+                        QVERIFY2(Wrapped->heightForWidth(Wrapped->width()) <= Wrapped->height(), qPrintable(Name));
+                    else if (qobject_cast<QAbstractButton*>(Part) || qobject_cast<QLabel*>(Part))
+                        QVERIFY2(Part->sizeHint().width() <= Part->width(),
+                                 qPrintable(Name + QString(" needs %1").arg(Part->sizeHint().width())));
+                    for (QWidget* Other : Parts)
+                        QVERIFY2(Other == Part || !Other->geometry().intersects(Part->geometry()), qPrintable(Name));
+                }
             }
         }
     }
@@ -298,7 +308,7 @@ private slots:
             FForm->SpeedButton5Click();
         const QRect Area = FForm->screen()->availableGeometry();
         FForm->move(Area.left() + int(Panel * (Area.width() - FForm->frameGeometry().width())), Area.top());
-        TSweepDialog* Dialog = OpenDialog();
+        TSignalsDialog* Dialog = OpenDialog();
         QVERIFY(Dialog);
         const QRect Frame = Dialog->frameGeometry();
         QVERIFY2(Area.contains(Frame), qPrintable(QString("%1 %2").arg(Frame.x()).arg(Frame.width())));
@@ -315,7 +325,7 @@ private slots:
     // the next run.
     void SweepIsKept()
     {
-        TSweepDialog* Dialog = OpenDialog();
+        TSignalsDialog* Dialog = OpenDialog();
         QVERIFY(Dialog);
         QCOMPARE(Dialog->FromEdit->text(), QString("20"));
         QCOMPARE(Dialog->ToEdit->text(), QString("20000"));
@@ -331,7 +341,7 @@ private slots:
         Click(Dialog->LinearButton);
         Click(Dialog->RepeatButton);
         Click(Dialog->StartButton);
-        QVERIFY(FForm->SweepPlays());
+        QVERIFY(FForm->SignalPlays());
         QVERIFY(FWarnings.isEmpty());
         FForm.reset();
 
@@ -347,5 +357,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TSweepDialogTest)
-#include "TSweepDialogTest.moc"
+QTEST_MAIN(TSignalsDialogTest)
+#include "TSignalsDialogTest.moc"
