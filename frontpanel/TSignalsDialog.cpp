@@ -77,7 +77,7 @@ TEdit* Field(QWidget* Parent, int Left, int Y, const TRow& Row)
 }
 
 // A group of choices from left to right, each its whole text wide whatever the font makes
-// of it, the room left over shared between them; the last reaches the group's right edge.
+// of it, the room left over shared after them.
 std::vector<TRadioButton*> Choices(QWidget* Parent, int Left, int Y, const TRow& Row)
 {
     auto* Group = Styled(new TGroupBox(QString::fromUtf8(Row.Caption), Parent),
@@ -104,11 +104,11 @@ std::vector<TRadioButton*> Choices(QWidget* Parent, int Left, int Y, const TRow&
         }
     }
     const int Spare = std::max(0, Right - 8 - Used) / Count;
+    // Only a choice's own text and mark take its clicks: the room goes between them.
     int X = 8;
     for (TRadioButton* B : Buttons) {
-        const int Width = B == Buttons.back() ? Right - X : B->sizeHint().width() + Spare;
-        B->setGeometry(X, 24, Width, 20);
-        X += Width;
+        B->setGeometry(X, 24, B->sizeHint().width(), 20);
+        X += B->width() + Spare;
     }
     return Buttons;
 }
@@ -218,6 +218,7 @@ TSignalsDialog::TSignalsDialog(QWidget* Parent) : QDialog(Parent)
     StopButton->setGeometry(224, 8, 46, 38);
     TForm1Layout::SetUpRunButton(*StopButton, TArtwork::StopGlyph(), nullptr, TForm1Layout::IdleButtons.Stop, 0xFF8A8A);
     StopButton->setToolTip("Остановить сигнал");
+    StopButton->setAccessibleName("Стоп сигнала"); // a glyph alone
     for (TLbButton* Button : {StartButton, StopButton})
         Button->setCursor(Qt::PointingHandCursor);
     StartButton->setObjectName("StartButton");
@@ -228,6 +229,7 @@ TSignalsDialog::TSignalsDialog(QWidget* Parent) : QDialog(Parent)
     Close->setGeometry(262, 12, 28, 26);
     Close->SetGlyph(TArtwork::CloseGlyph());
     Close->setToolTip("Закрыть окно");
+    Close->setAccessibleName("Закрыть окно");
     Close->setCursor(Qt::PointingHandCursor);
     connect(Close, &TSpeedButton::Click, this, &QDialog::close);
 
@@ -251,11 +253,6 @@ TSignalsDialog::TSignalsDialog(QWidget* Parent) : QDialog(Parent)
         ShowPage(TPage(std::clamp(Index, 0, int(FPages.size()) - 1)));
         Changed();
     });
-    for (QRadioButton* B : Option("IntermodGroup", 0)->parentWidget()->findChildren<QRadioButton*>())
-        connect(B, &QRadioButton::toggled, this, [this](bool On) {
-            if (On)
-                ShowIntermod();
-        });
     Read();
     ShowPlaying(false);
 }
@@ -267,8 +264,10 @@ void TSignalsDialog::Build(QWidget* Face, int Left, const std::vector<TRow>& Row
             std::vector<TRadioButton*> Buttons = Choices(Face, Left, Top, Row);
             for (TRadioButton* B : Buttons)
                 connect(B, &QRadioButton::toggled, this, [this](bool On) {
-                    if (On)
-                        Changed();
+                    if (!On)
+                        return;
+                    ShowIntermod(); // a standard pair chosen is in its boxes before it is played
+                    Changed();
                 });
             FGroups[Row.Name] = std::move(Buttons);
         } else {
@@ -464,8 +463,9 @@ std::optional<TSignalsDialog::TPlay> TSignalsDialog::Describe(bool Warn)
         S.BurstCycles = *V["CyclesEdit"];
         S.BurstPeriod = V["BurstPeriodEdit"];
         S.Window = Chosen("WindowGroup") == 0 ? TBurstWindow::Hann : TBurstWindow::Rect;
-        // Played once, its level is that of the second it starts.
-        S.Seconds = 1;
+        // Played once, it lasts as long as the burst, whose RMS its level is.
+        if (!S.BurstPeriod)
+            S.Seconds = std::max(0.01, S.BurstCycles / S.Parts[0].Frequency);
         break;
     case TPage::Intermod:
         S.Kind = TSignalKind::Intermod;

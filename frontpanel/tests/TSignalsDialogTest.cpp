@@ -1,21 +1,29 @@
-// The sweep window, opened from the panel's menu with real clicks: its fields and choices
-// as last started, what it refuses, and the sweep it starts: the panel's frequency readout
-// follows the sweep's law while it plays and comes back to the knob when it ends or stops.
+// The signals window, opened from the panel's menu with real clicks: each signal's fields,
+// what they start and what a change while it plays reaches, what it refuses and how it
+// says so, its keyboard and its names, its fields and the calibration as last started; and
+// the sweep it starts: the panel's frequency readout follows the sweep's law while it plays
+// and comes back to the knob when it ends or stops.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QRadioButton>
 #include <QScreen>
 #include <QtTest>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "TEdit.h"
 #include "TForm1.h"
 #include "TForm1Layout.h"
+#include "TGroupBox.h"
 #include "TLbButton.h"
 #include "TMessageDialog.h"
 #include "TPanelFixture.h"
+#include "TPanelMenu.h"
 #include "TRadioButton.h"
 #include "TSignalsDialog.h"
 #include "TSoundService.h"
@@ -28,10 +36,10 @@ class TSignalsDialogTest : public QObject, TPanelFixture {
 
     QStringList FWarnings;
 
-    // «Развёртка…» picked from the menu on the background.
-    TSignalsDialog* OpenDialog()
+    // «Развёртка…», or another item, picked from the menu on the background.
+    TSignalsDialog* OpenDialog(const QString& Item = "Развёртка…")
     {
-        [&] { Pick("Развёртка…"); }();
+        [&] { Pick(Item); }();
         TSignalsDialog* Dialog = FForm->SignalsDialog();
         if (!Dialog || !QTest::qWaitForWindowExposed(Dialog))
             return nullptr;
@@ -49,6 +57,56 @@ class TSignalsDialogTest : public QObject, TPanelFixture {
     static void Click(QWidget* W) { QTest::mouseClick(W, Qt::LeftButton, {}, W->rect().center()); }
 
     double Shown() const { return FForm->iSevenSegmentAnalog1->Value(); }
+
+    // The signal chosen in the list with the keyboard, as a user without a mouse would.
+    static bool Choose(TSignalsDialog& Dialog, const QString& Kind)
+    {
+        QComboBox* List = Dialog.KindList;
+        List->setFocus();
+        for (int Key = 0; Key < List->count() && List->currentText() != Kind; ++Key)
+            QTest::keyClick(List, List->findText(Kind) > List->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+        return List->currentText() == Kind;
+    }
+
+    // A case of a signal: its kind in the list, the choices clicked and the boxes typed into.
+    struct TAsked {
+        const char* Kind;
+        std::vector<std::pair<const char*, const char*>> Typed;
+        std::vector<std::pair<const char*, int>> Clicked{};
+    };
+
+    static bool Ask(TSignalsDialog& Dialog, const TAsked& Asked)
+    {
+        if (!Choose(Dialog, QString::fromUtf8(Asked.Kind)))
+            return false;
+        for (auto [Name, Index] : Asked.Clicked) {
+            TRadioButton* Button = Dialog.Option(Name, Index);
+            if (Button == nullptr || !Button->isVisible())
+                return false;
+            Click(Button);
+        }
+        for (auto [Name, Text] : Asked.Typed) {
+            TEdit* Box = Dialog.Edit(Name);
+            if (Box == nullptr || !Box->isVisible() || !Box->isEnabled())
+                return false;
+            Type(Box, QString::fromUtf8(Text));
+        }
+        return true;
+    }
+
+    // The controls Tab stops at: what the window shows and lets be used, of each group of
+    // choices the one chosen (its arrows choose within it).
+    static QSet<QWidget*> Stops(TSignalsDialog& Dialog)
+    {
+        QSet<QWidget*> Expected;
+        for (QWidget* W : Dialog.findChildren<QWidget*>()) {
+            const auto* Choice = qobject_cast<QRadioButton*>(W);
+            if (W->isVisible() && W->isEnabled() && (W->focusPolicy() & Qt::TabFocus) &&
+                (!Choice || Choice->isChecked()))
+                Expected << W;
+        }
+        return Expected;
+    }
 
     // Types Text into the field named Field and presses the window's start button; the field,
     // or null when there is none of that name.
@@ -319,6 +377,310 @@ private slots:
         }
         if (!Extras)
             QVERIFY(!Frame.intersects(FForm->frameGeometry()));
+    }
+
+    // Each signal in the list shows its own boxes and choices, and only those, above the
+    // level, its unit and the calibration, which the J-test, having its own level, greys.
+    void EachKindShowsItsFields_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("Kind");
+        QTest::addColumn<QStringList>("Fields");
+        QTest::newRow("sweep") << "Развёртка" << QStringList{"FromEdit", "ToEdit", "SecondsEdit", "LawGroup", "RepeatGroup"};
+        QTest::newRow("tone") << "Тон с гармониками" << QStringList{"ToneFrequencyEdit", "HarmonicsEdit"};
+        QTest::newRow("modulation") << "Модуляция"
+            << QStringList{"CarrierEdit", "ModulationGroup", "ModRateEdit", "DepthEdit", "DeviationEdit"};
+        QTest::newRow("pulse") << "Импульсы" << QStringList{"PulseFrequencyEdit", "DutyEdit"};
+        QTest::newRow("burst") << "Пачка" << QStringList{"BurstFrequencyEdit", "CyclesEdit", "BurstPeriodEdit", "WindowGroup"};
+        QTest::newRow("intermodulation") << "Интермодуляция" << QStringList{"IntermodGroup", "LowEdit", "HighEdit", "RatioEdit"};
+        QTest::newRow("multitone") << "Мультитон" << QStringList{"MultiFromEdit", "MultiToEdit", "CountEdit", "FftEdit"};
+        QTest::newRow("noise") << "Шум" << QStringList{"ColourGroup", "BandFromEdit", "BandToEdit", "PeriodEdit"};
+        QTest::newRow("J-test") << "J-тест" << QStringList{};
+        // clang-format on
+    }
+
+    void EachKindShowsItsFields()
+    {
+        QFETCH(QString, Kind);
+        QFETCH(QStringList, Fields);
+        TSignalsDialog* Dialog = OpenDialog("Сигналы…");
+        QVERIFY(Dialog);
+        QVERIFY(Choose(*Dialog, Kind));
+        QStringList Shown;
+        for (QWidget* W : Dialog->findChildren<QWidget*>())
+            if ((qobject_cast<TEdit*>(W) || qobject_cast<TGroupBox*>(W)) && W->isVisible())
+                Shown << W->objectName();
+        Fields << "LevelEdit"
+               << "UnitGroup"
+               << "CalibrationEdit";
+        Shown.sort();
+        Fields.sort();
+        QCOMPARE(Shown, Fields);
+        const bool Levelled = Kind != "J-тест";
+        QCOMPARE(Dialog->LevelEdit->isEnabled(), Levelled);
+        QCOMPARE(Dialog->CalibrationEdit->isEnabled(), Levelled);
+        QCOMPARE(Dialog->Option("UnitGroup", 1)->isEnabled(), Levelled);
+    }
+
+    // What is typed and chosen is what the panel plays, once started.
+    void StartPlaysWhatWasAskedFor()
+    {
+        struct TCase {
+            TAsked Asked;
+            std::function<bool(const TMeasurementSignal&)> Plays;
+        };
+        const std::vector<TCase> Cases = {
+            {{"Тон с гармониками",
+              {{"ToneFrequencyEdit", "997,5"}, {"HarmonicsEdit", "2:-40; 3:-60,5"}, {"LevelEdit", "-10"}}},
+             [](const TMeasurementSignal& S) {
+                 return S.Kind == TSignalKind::Tone && S.Parts.size() == 1 && S.Parts[0].Frequency == 997.5 &&
+                        S.Harmonics.size() == 2 && S.Harmonics[1].Number == 3 && S.Harmonics[1].Db == -60.5 &&
+                        S.Level == -10 && S.LevelUnit == TLevelUnit::Dbfs;
+             }},
+            {{"Модуляция",
+              {{"CarrierEdit", "1000"}, {"ModRateEdit", "100"}, {"DeviationEdit", "240,48"}},
+              {{"ModulationGroup", 1}}},
+             [](const TMeasurementSignal& S) {
+                 return S.Modulation == TModulation::Fm && S.ModulationRate == 100 && S.ModulationAmount == 240.48;
+             }},
+            {{"Импульсы", {{"PulseFrequencyEdit", "500"}, {"DutyEdit", "25"}}},
+             [](const TMeasurementSignal& S) {
+                 return S.Kind == TSignalKind::Pulse && S.Parts[0].Frequency == 500 && S.Duty == 25;
+             }},
+            {{"Пачка", {{"CyclesEdit", "6,5"}, {"BurstPeriodEdit", ""}}, {{"WindowGroup", 1}}},
+             [](const TMeasurementSignal& S) {
+                 return S.Kind == TSignalKind::Burst && S.BurstCycles == 6.5 && !S.BurstPeriod &&
+                        S.Window == TBurstWindow::Rect;
+             }},
+            {{"Интермодуляция", {}, {{"IntermodGroup", 1}}},
+             [](const TMeasurementSignal& S) {
+                 return S.Kind == TSignalKind::Intermod && S.Intermod.Low == 250 && S.Intermod.High == 8000 &&
+                        S.Intermod.Ratio == 4;
+             }},
+            {{"Интермодуляция",
+              {{"LowEdit", "1000"}, {"HighEdit", "1100"}, {"RatioEdit", "1"}},
+              {{"IntermodGroup", 3}}},
+             [](const TMeasurementSignal& S) {
+                 return S.Intermod.Low == 1000 && S.Intermod.High == 1100 && S.Intermod.Ratio == 1;
+             }},
+            {{"Мультитон", {{"CountEdit", "31"}, {"FftEdit", "65536"}, {"LevelEdit", "-20"}}},
+             [](const TMeasurementSignal& S) {
+                 return S.Kind == TSignalKind::Multitone && S.MultitoneCount == 31 && S.Fft == 65536 &&
+                        S.MultitoneFrom == 20 && S.MultitoneTo == 20000;
+             }},
+            {{"Шум", {{"BandFromEdit", "100"}, {"BandToEdit", "10000"}, {"PeriodEdit", ""}}, {{"ColourGroup", 1}}},
+             [](const TMeasurementSignal& S) {
+                 return S.Kind == TSignalKind::Noise && S.Colour == TNoiseColour::Pink &&
+                        S.Band == std::pair{100.0, 10000.0} && !S.Period;
+             }},
+            {{"J-тест", {}}, [](const TMeasurementSignal& S) { return S.Kind == TSignalKind::JTest && !S.Level; }},
+            {{"Импульсы", {{"LevelEdit", "0,5"}, {"CalibrationEdit", "2"}}, {{"UnitGroup", 3}}},
+             [](const TMeasurementSignal& S) {
+                 return S.Level == 0.5 && S.LevelUnit == TLevelUnit::Vrms && S.Calibration == 2;
+             }},
+        };
+        TSignalsDialog* Dialog = OpenDialog("Сигналы…");
+        QVERIFY(Dialog);
+        for (const TCase& Case : Cases) {
+            const QString Name = QString::fromUtf8(Case.Asked.Kind);
+            QVERIFY2(Ask(*Dialog, Case.Asked), qPrintable(Name));
+            Click(Dialog->StartButton);
+            QVERIFY2(FWarnings.isEmpty() && Dialog->Refusal().isEmpty(),
+                     qPrintable(Name + ": " + FWarnings.join(' ') + Dialog->Refusal()));
+            QVERIFY2(FForm->SignalPlays() && FForm->PlayingSignal(), qPrintable(Name));
+            QVERIFY2(Case.Plays(*FForm->PlayingSignal()), qPrintable(Name));
+            QVERIFY(FForm->WhatPlays().contains(Name.left(5)));
+            Click(Dialog->StopButton);
+            QVERIFY(!FForm->SignalPlays());
+        }
+    }
+
+    // What cannot be played is refused in words and nothing plays: a box that holds no number
+    // in its range, with a warning, and the engine's reasons on the window's face.
+    void RefusalsAreShownInWords_data()
+    {
+        QTest::addColumn<int>("Case");
+        QTest::addColumn<bool>("OnTheFace");
+        QTest::addColumn<QString>("Says");
+        QTest::newRow("burst longer than its period") << 0 << true << "longer than its period";
+        QTest::newRow("a level that clips") << 1 << true << "would clip";
+        QTest::newRow("volts without a calibration") << 2 << true << "needs a calibration";
+        QTest::newRow("two tones on one bin") << 3 << true << "fall two on one bin";
+        QTest::newRow("duty out of range") << 4 << false << "от 1 до 99 %";
+        QTest::newRow("harmonics mistyped") << 5 << false << "номер от 2";
+        QTest::newRow("half a band") << 6 << false << "обе её границы";
+        QTest::newRow("FFT no whole number") << 7 << false << "Длина БПФ";
+    }
+
+    void RefusalsAreShownInWords()
+    {
+        QFETCH(int, Case);
+        QFETCH(bool, OnTheFace);
+        QFETCH(QString, Says);
+        const TAsked Cases[] = {
+            {"Пачка", {{"CyclesEdit", "20"}, {"BurstPeriodEdit", "10"}}},
+            {"Интермодуляция", {{"LevelEdit", "0"}}},
+            {"Импульсы", {{"LevelEdit", "0"}, {"CalibrationEdit", ""}}, {{"UnitGroup", 1}}},
+            {"Мультитон", {{"CountEdit", "30"}, {"FftEdit", "1024"}}},
+            {"Импульсы", {{"DutyEdit", "0"}}},
+            {"Тон с гармониками", {{"HarmonicsEdit", "2-40"}}},
+            {"Шум", {{"BandFromEdit", "100"}, {"BandToEdit", ""}}},
+            {"Мультитон", {{"FftEdit", "65536,5"}}},
+        };
+        TSignalsDialog* Dialog = OpenDialog("Сигналы…");
+        QVERIFY(Dialog);
+        QVERIFY(Ask(*Dialog, Cases[Case]));
+        Click(Dialog->StartButton);
+        QVERIFY(!FForm->SignalPlays());
+        QVERIFY(!FForm->PlayingSignal());
+        QVERIFY(!TSoundService::Instance().IsPlaying());
+        if (OnTheFace) {
+            QVERIFY(FWarnings.isEmpty());
+            QVERIFY2(Dialog->Refusal().startsWith("Не звучит: "), qPrintable(Dialog->Refusal()));
+            QVERIFY2(Dialog->Refusal().contains(Says), qPrintable(Dialog->Refusal()));
+            QVERIFY(Dialog->findChild<QLabel*>("RefusalNote")->isVisible());
+        } else {
+            QCOMPARE(FWarnings.size(), 1);
+            QVERIFY2(FWarnings[0].contains(Says), qPrintable(FWarnings[0]));
+        }
+        // Put right, it plays, and the window's words go.
+        if (OnTheFace) {
+            QVERIFY(Ask(*Dialog, {"Импульсы", {{"DutyEdit", "50"}, {"LevelEdit", "-20"}}, {{"UnitGroup", 0}}}));
+            Click(Dialog->StartButton);
+            QVERIFY(FForm->SignalPlays());
+            QCOMPARE(Dialog->Refusal(), QString());
+        }
+    }
+
+    // While the window's signal plays, a choice clicked, a box left, another signal in the
+    // list: each reaches the sound at once, without the start button. A change refused is
+    // said on the face, and what played plays on.
+    void ChangesWhilePlayingReachTheSound()
+    {
+        TSignalsDialog* Dialog = OpenDialog("Сигналы…");
+        QVERIFY(Dialog);
+        QVERIFY(Ask(*Dialog, {"Интермодуляция", {{"LevelEdit", "-20"}}, {{"IntermodGroup", 0}}}));
+        Click(Dialog->StartButton);
+        QVERIFY(FForm->SignalPlays());
+        QCOMPARE(FForm->PlayingSignal()->Intermod.Low, 60.0);
+
+        Click(Dialog->Option("IntermodGroup", 2));
+        QCOMPARE(FForm->PlayingSignal()->Intermod.Low, 19000.0);
+        Type(Dialog->LevelEdit, "-30");
+        QTest::keyClick(Dialog->LevelEdit, Qt::Key_Tab);
+        QCOMPARE(*FForm->PlayingSignal()->Level, -30.0);
+        QVERIFY(Choose(*Dialog, "Импульсы"));
+        QCOMPARE(FForm->PlayingSignal()->Kind, TSignalKind::Pulse);
+        QVERIFY(FForm->WhatPlays().contains("Импульсы"));
+
+        Type(Dialog->LevelEdit, "0");
+        QTest::keyClick(Dialog->LevelEdit, Qt::Key_Return);
+        QVERIFY2(Dialog->Refusal().contains("would clip"), qPrintable(Dialog->Refusal()));
+        QVERIFY(FForm->SignalPlays());
+        QCOMPARE(*FForm->PlayingSignal()->Level, -30.0);
+        QVERIFY(FWarnings.isEmpty());
+        Type(Dialog->LevelEdit, "-25");
+        QTest::keyClick(Dialog->LevelEdit, Qt::Key_Return);
+        QCOMPARE(*FForm->PlayingSignal()->Level, -25.0);
+        QCOMPARE(Dialog->Refusal(), QString());
+        QVERIFY(FWarnings.isEmpty());
+        Click(Dialog->StopButton);
+        QVERIFY(!FForm->SignalPlays());
+    }
+
+    // On every signal's page Tab goes round every control the window shows, in the order they
+    // are read, top to bottom, and the close button last; Backtab goes back.
+    void TabReachesEveryControl()
+    {
+        TSignalsDialog* Dialog = OpenDialog("Сигналы…");
+        QVERIFY(Dialog);
+        for (int Kind = 0; Kind < Dialog->KindList->count(); ++Kind) {
+            Dialog->KindList->setCurrentIndex(Kind);
+            const QString Page = Dialog->KindList->currentText();
+            Dialog->KindList->setFocus(Qt::TabFocusReason);
+            QList<QWidget*> Order;
+            while (Order.size() < 40) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget* Focus = QApplication::focusWidget();
+                if (Focus == Dialog->KindList)
+                    break;
+                Order << Focus;
+            }
+            Order.prepend(Dialog->KindList);
+            const QSet<QWidget*> Reached(Order.begin(), Order.end());
+            QCOMPARE(Reached.size(), Order.size());
+            QVERIFY2(Reached == Stops(*Dialog), qPrintable(Page));
+            QCOMPARE(Order.back()->objectName(), QString("CloseButton"));
+            for (int I = 1; I + 1 < Order.size(); ++I)
+                QVERIFY2(Order[I]->mapTo(Dialog, QPoint()).y() >= Order[I - 1]->mapTo(Dialog, QPoint()).y(),
+                         qPrintable(Page + ": " + Order[I]->objectName()));
+            QTest::keyClick(Dialog->KindList, Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString("CloseButton"));
+        }
+    }
+
+    // Every control the window shows has a name of its own for a screen reader, on every
+    // signal's page, playing or not.
+    void EveryControlIsNamed()
+    {
+        TSignalsDialog* Dialog = OpenDialog("Сигналы…");
+        QVERIFY(Dialog);
+        for (bool Playing : {false, true}) {
+            if (Playing) {
+                QVERIFY(Ask(*Dialog, {"Импульсы", {{"LevelEdit", "-20"}}, {{"UnitGroup", 0}}}));
+                Click(Dialog->StartButton);
+                QVERIFY(FForm->SignalPlays());
+            }
+            for (int Kind = 0; Kind < Dialog->KindList->count(); ++Kind) {
+                Dialog->KindList->setCurrentIndex(Kind);
+                QMap<QString, QString> Names;
+                for (QWidget* W : Dialog->findChildren<QWidget*>()) {
+                    if (!W->isVisible() || !(W->focusPolicy() & Qt::TabFocus))
+                        continue;
+                    QAccessibleInterface* A = QAccessible::queryAccessibleInterface(W);
+                    QVERIFY(A);
+                    const QString Name = A->text(QAccessible::Name).trimmed();
+                    const QString Where = Dialog->KindList->currentText() + ": " + W->objectName();
+                    QVERIFY2(!Name.isEmpty(), qPrintable(Where));
+                    QVERIFY2(!Names.contains(Name), qPrintable(Where + " and " + Names.value(Name) + ": " + Name));
+                    Names[Name] = W->objectName();
+                }
+                // The list says what it holds, and is named for what it chooses.
+                QCOMPARE(Dialog->KindList->accessibleName(), QString("Вид сигнала"));
+                QVERIFY(Names.contains("Стоп сигнала"));
+            }
+        }
+    }
+
+    // The calibration is the panel's, kept in its settings whether or not it remembers the
+    // rest; the window comes back at the next run with it, its unit and the signal last
+    // started, and «Развёртка…» still opens it on the sweep.
+    void CalibrationSurvivesARestart()
+    {
+        TSignalsDialog* Dialog = OpenDialog("Сигналы…");
+        QVERIFY(Dialog);
+        QCOMPARE(Dialog->CalibrationEdit->text(), QString());
+        QVERIFY(
+            Ask(*Dialog, {"Тон с гармониками", {{"LevelEdit", "0"}, {"CalibrationEdit", "2,45"}}, {{"UnitGroup", 1}}}));
+        Click(Dialog->StartButton);
+        QVERIFY(FForm->SignalPlays());
+        QCOMPARE(*FForm->PlayingSignal()->Calibration, 2.45);
+        QVERIFY(!FForm->PanelMenu()->RemembersSettings());
+        FForm.reset();
+
+        StartPanel();
+        Dialog = OpenDialog("Сигналы…");
+        QVERIFY(Dialog);
+        QCOMPARE(Dialog->CalibrationEdit->text(), QString("2,45"));
+        QVERIFY(Dialog->Option("UnitGroup", 1)->isChecked());
+        QCOMPARE(Dialog->KindList->currentText(), QString("Тон с гармониками"));
+        Click(Dialog->StartButton);
+        QVERIFY(FForm->SignalPlays());
+        QCOMPARE(*FForm->PlayingSignal()->Calibration, 2.45);
+        QCOMPARE(FForm->PlayingSignal()->LevelUnit, TLevelUnit::Dbu);
+        Click(Dialog->StopButton);
+        Dialog = OpenDialog();
+        QCOMPARE(Dialog->KindList->currentText(), QString("Развёртка"));
     }
 
     // The window opens with the defaults, and after a start with what was started, also at
