@@ -276,6 +276,7 @@ TEST_F(TPanelPlayerTest, SweepIsFollowedByWhatThePlayedFramesSay)
 // in dBu against the calibration, and a burst whose rests are silence.
 TEST_F(TPanelPlayerTest, WindowSignalsPlayWhatTheyWereGiven)
 {
+    StartEndless(1000, 50);
     TMeasurementSignal Smpte;
     Smpte.Kind = TSignalKind::Intermod;
     Smpte.Level = -20;

@@ -94,15 +94,16 @@ class TSignalsDialogTest : public QObject, TPanelFixture {
         return true;
     }
 
-    // The controls Tab stops at: what the window shows and lets be used, of each group of
-    // choices the one chosen (its arrows choose within it).
+    // The controls Tab is to stop at: every box, list and button the window shows and lets
+    // be used, of each group of choices the one chosen (its arrows choose within it).
     static QSet<QWidget*> Stops(TSignalsDialog& Dialog)
     {
         QSet<QWidget*> Expected;
         for (QWidget* W : Dialog.findChildren<QWidget*>()) {
             const auto* Choice = qobject_cast<QRadioButton*>(W);
-            if (W->isVisible() && W->isEnabled() && (W->focusPolicy() & Qt::TabFocus) &&
-                (!Choice || Choice->isChecked()))
+            const bool Control = qobject_cast<QLineEdit*>(W) || qobject_cast<QComboBox*>(W) ||
+                                 (qobject_cast<QAbstractButton*>(W) && (!Choice || Choice->isChecked()));
+            if (Control && W->isVisible() && W->isEnabled())
                 Expected << W;
         }
         return Expected;
