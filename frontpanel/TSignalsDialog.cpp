@@ -242,8 +242,8 @@ TSignalsDialog::TSignalsDialog(QWidget* Parent) : QDialog(Parent)
 
     connect(StartButton, &TLbButton::Click, this, [this] {
         if (const std::optional<TPlay> P = Play()) {
-            Write();
             emit Start(*P);
+            KeepPlayed();
         }
     });
     connect(StopButton, &TLbButton::Click, this, &TSignalsDialog::Stop);
@@ -337,8 +337,8 @@ void TSignalsDialog::Changed()
     if (FShowing || !FPlaying)
         return;
     if (const std::optional<TPlay> P = Describe(false)) {
-        Write();
         emit Change(*P);
+        KeepPlayed();
     }
 }
 
@@ -498,6 +498,13 @@ std::optional<TSignalsDialog::TPlay> TSignalsDialog::Describe(bool Warn)
         break;
     }
     return P;
+}
+
+// What the panel took up is kept; what it refused is not.
+void TSignalsDialog::KeepPlayed() const
+{
+    if (FNote->text().isEmpty())
+        Write();
 }
 
 // Every box and choice, and the list's choice, as the user left them; the calibration is

@@ -87,6 +87,7 @@ private:
     void Changed();
     void ShowIntermod();
     void Read();
+    void KeepPlayed() const;
     void Write() const;
     int Chosen(const char* Name) const;
 

@@ -539,7 +539,10 @@ private slots:
             QVERIFY(FWarnings.isEmpty());
             QVERIFY2(Dialog->Refusal().startsWith("Не звучит: "), qPrintable(Dialog->Refusal()));
             QVERIFY2(Dialog->Refusal().contains(Says), qPrintable(Dialog->Refusal()));
-            QVERIFY(Dialog->findChild<QLabel*>("RefusalNote")->isVisible());
+            // All of it in view.
+            const QLabel* Note = Dialog->findChild<QLabel*>("RefusalNote");
+            QVERIFY(Note->isVisible());
+            QVERIFY2(Note->heightForWidth(Note->width()) <= Note->height(), qPrintable(Note->text()));
         } else {
             QCOMPARE(FWarnings.size(), 1);
             QVERIFY2(FWarnings[0].contains(Says), qPrintable(FWarnings[0]));
