@@ -399,14 +399,12 @@ std::optional<TSignalsDialog::TPlay> TSignalsDialog::Describe(bool Warn)
                 continue;
             TEdit* Box = Edit(Row.Name);
             const std::optional<double> Value = Number(Box->text());
-            if (Box->text().trimmed().isEmpty() && Row.Optional)
-                V[Row.Name] = std::nullopt;
-            else if (!Box->isEnabled())
-                V[Row.Name] = Value; // shown, not typed: a standard's, or one that does not apply
-            else if (!Value || *Value < Row.Min || *Value > Row.Max)
+            const bool Empty = Row.Optional && Box->text().trimmed().isEmpty();
+            // A box shown rather than typed (a standard's, or one that does not apply) is
+            // taken as it is.
+            if (!Empty && Box->isEnabled() && (!Value || *Value < Row.Min || *Value > Row.Max))
                 return Refuse(QString::fromUtf8(Row.Refusal), Box);
-            else
-                V[Row.Name] = Value;
+            V[Row.Name] = Empty ? std::nullopt : Value;
         }
     // A count of tones or samples is whole.
     for (const char* Name : {"CountEdit", "FftEdit", "PeriodEdit"})

@@ -56,7 +56,7 @@ public:
     static int PageHeight();            // the tallest page's
     static int SharedTop() { return PageTop + PageHeight(); }
     static int NoteTop();
-    static constexpr int NoteHeight = 36;
+    static constexpr int NoteHeight = 80; // five lines: the engine says why at length
     static int FaceHeight() { return NoteTop() + NoteHeight + 6; }
     static int StripTop() { return FaceTop + FaceHeight() + 8; }
     static constexpr int StripHeight = 54;
