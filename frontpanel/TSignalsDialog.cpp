@@ -409,9 +409,7 @@ std::optional<TSignalsDialog::TPlay> TSignalsDialog::Describe(bool Warn)
     // A count of tones or samples is whole.
     for (const char* Name : {"CountEdit", "FftEdit", "PeriodEdit"})
         if (const auto It = V.find(Name); It != V.end() && It->second && *It->second != std::floor(*It->second))
-            for (const TRow& Row : TSignalsLayout::Kind(Shown).Rows)
-                if (std::string(Row.Name) == Name)
-                    return Refuse(QString::fromUtf8(Row.Refusal), Edit(Name));
+            return Refuse(QString::fromUtf8(TSignalsLayout::Row(Name).Refusal), Edit(Name));
 
     TPlay P;
     TMeasurementSignal& S = P.Signal;
@@ -438,8 +436,13 @@ std::optional<TSignalsDialog::TPlay> TSignalsDialog::Describe(bool Warn)
         Tone(*V["ToneFrequencyEdit"]);
         const std::optional<std::vector<THarmonic>> Added = Harmonics(Edit("HarmonicsEdit")->text());
         if (!Added)
-            return Refuse(QString::fromUtf8(TSignalsLayout::Kind(TPage::Tone).Rows[1].Refusal), Edit("HarmonicsEdit"));
+            return Refuse(QString::fromUtf8(TSignalsLayout::Row("HarmonicsEdit").Refusal), Edit("HarmonicsEdit"));
         S.Harmonics = *Added;
+        S.RightFrequency = V["RightEdit"];
+        S.Phase = *V["PhaseEdit"];
+        // A right channel of its own is a stereo signal, whatever the panel's channels.
+        if (S.RightFrequency || S.Phase != 0)
+            S.Format.Channels = 2;
         break;
     }
     case TPage::Modulation: {

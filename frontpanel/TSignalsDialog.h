@@ -1,11 +1,10 @@
 #pragma once
 // The signals window, opened from the panel's menu: a list of the measurement signals (a
-// sine sweep, a tone with harmonics, a modulated tone, pulses, a tone burst, two tones for
-// intermodulation, a multitone, noise, the J-test), the chosen one's fields, its level in
-// dBFS or against the output's calibration in dBu, dBV or volts, and its own start and stop
-// buttons. Drawn in the panel's style, borderless with its own close button. It says what to
-// play; the panel plays it, and while it plays each change made here reaches the sound at
-// once. What the panel refuses, it shows in words on its face.
+// sine sweep, a tone with added harmonics or a right channel of its own, a modulated tone, pulses, a tone burst, two
+// tones for intermodulation, a multitone, noise, the J-test), the chosen one's fields, its level in dBFS or against the
+// output's calibration in dBu, dBV or volts, and its own start and stop buttons. Drawn in the panel's style, borderless
+// with its own close button. It says what to play; the panel plays it, and while it plays each change made here reaches
+// the sound at once. What the panel refuses, it shows in words on its face.
 
 #include <QDialog>
 #include <QString>

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -34,12 +36,18 @@ const std::vector<TSignalsLayout::TKind>& TSignalsLayout::Kinds()
             {" Звучание ", "RepeatGroup", "Sweep/Repeat", "Одна развёртка или развёртки одна за другой", "", 0, 0, false,
              "", false, {"Один раз", "Повторять"}, {"false", "true"}},
         }},
-        {TPage::Tone, "Тон с гармониками", "TonePage", {
+        {TPage::Tone, "Тон", "TonePage", {
             Hertz("Частота, Гц", "ToneFrequencyEdit", "Signals/Tone/Frequency", "1000", ToneRefusal),
             {"Гармоники, №:дБ", "HarmonicsEdit", "Signals/Tone/Harmonics",
              "Добавленные гармоники: номер и уровень против основного тона в дБ,\nчерез точку с запятой, например 2:-40; 3:-60",
              "", 0, 0, true, "Гармоники — номер от 2 и уровень в дБ через двоеточие, через точку с запятой:\n"
              "например 2:-40; 3:-60.", true},
+            {"Правый канал, Гц", "RightEdit", "Signals/Tone/Right",
+             "Своя частота правого канала: биения, бинауральные тоны;\nпусто — как у левого", "", 1, Highest, true,
+             "Частота правого канала — от 1 до 96000 Гц; пусто — как у левого."},
+            {"Фаза правого, °", "PhaseEdit", "Signals/Tone/Phase",
+             "Сдвиг фазы правого канала против левого в градусах:\nдля фазометров и фигур Лиссажу", "0", -360, 360,
+             false, "Сдвиг фазы — от −360 до 360°."},
         }},
         {TPage::Modulation, "Модуляция", "ModulationPage", {
             Hertz("Частота тона, Гц", "CarrierEdit", "Signals/Modulation/Frequency", "1000", ToneRefusal),
@@ -121,6 +129,18 @@ const std::vector<TSignalsLayout::TRow>& TSignalsLayout::Shared()
     };
     // clang-format on
     return Table;
+}
+
+const TSignalsLayout::TRow& TSignalsLayout::Row(const char* Name)
+{
+    for (const TRow& R : Shared())
+        if (std::string_view(R.Name) == Name)
+            return R;
+    for (const TKind& K : Kinds())
+        for (const TRow& R : K.Rows)
+            if (std::string_view(R.Name) == Name)
+                return R;
+    throw std::invalid_argument(std::string("no row of the signals window is named ") + Name);
 }
 
 namespace {

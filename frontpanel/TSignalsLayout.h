@@ -6,6 +6,7 @@
 // the controls do is TSignalsDialog's.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 class TSignalsLayout {
@@ -46,6 +47,8 @@ public:
     static const TKind& Kind(TPage Page) { return Kinds()[std::size_t(Page)]; }
     // The level, its unit and the calibration, below every page.
     static const std::vector<TRow>& Shared();
+    // The row named Name, on any page or below them.
+    static const TRow& Row(const char* Name);
 
     // The window and its parts, in pixels.
     static constexpr int Width = 300;

@@ -273,7 +273,8 @@ TEST_F(TPanelPlayerTest, SweepIsFollowedByWhatThePlayedFramesSay)
 
 // The signals window's signals as the panel starts them: each plays what it was given, at its
 // own level at the output whatever the level knob: two tones at their ratio and RMS, a level
-// in dBu against the calibration, and a burst whose rests are silence.
+// in dBu against the calibration, a right channel at its own phase, and a burst whose rests
+// are silence.
 TEST_F(TPanelPlayerTest, WindowSignalsPlayWhatTheyWereGiven)
 {
     StartEndless(1000, 50);
@@ -298,6 +299,17 @@ TEST_F(TPanelPlayerTest, WindowSignalsPlayWhatTheyWereGiven)
     ASSERT_EQ(Player.StartSignal(Dbu, false), "");
     HearSeconds(0.5);
     EXPECT_NEAR(Measure::FitSine(Left(FLeft.size() - 4800, FLeft.size()), 1000, Rate).Amplitude, 0.7746 / 2, 1e-4);
+
+    // A right channel a quarter turn ahead of the left: a quarter period earlier.
+    TMeasurementSignal Quarter;
+    Quarter.Parts = {{100, 1000, tgSine}};
+    Quarter.Phase = 90;
+    Quarter.Format.Channels = 2;
+    Quarter.Level = -10;
+    ASSERT_EQ(Player.StartSignal(Quarter, false), "");
+    HearSeconds(0.3);
+    for (std::size_t I = FLeft.size() - 4800; I + 12 < FLeft.size(); ++I)
+        ASSERT_NEAR(FRight[I], FLeft[I + 12], 1e-5) << I;
 
     // Ten cycles of 1 kHz every hundred: 10 ms of tone, then 90 ms of nothing at all.
     TMeasurementSignal Burst;

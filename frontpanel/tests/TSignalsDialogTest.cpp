@@ -388,7 +388,7 @@ private slots:
         QTest::addColumn<QString>("Kind");
         QTest::addColumn<QStringList>("Fields");
         QTest::newRow("sweep") << "Развёртка" << QStringList{"FromEdit", "ToEdit", "SecondsEdit", "LawGroup", "RepeatGroup"};
-        QTest::newRow("tone") << "Тон с гармониками" << QStringList{"ToneFrequencyEdit", "HarmonicsEdit"};
+        QTest::newRow("tone") << "Тон" << QStringList{"ToneFrequencyEdit", "HarmonicsEdit", "RightEdit", "PhaseEdit"};
         QTest::newRow("modulation") << "Модуляция"
             << QStringList{"CarrierEdit", "ModulationGroup", "ModRateEdit", "DepthEdit", "DeviationEdit"};
         QTest::newRow("pulse") << "Импульсы" << QStringList{"PulseFrequencyEdit", "DutyEdit"};
@@ -431,12 +431,15 @@ private slots:
             std::function<bool(const TMeasurementSignal&)> Plays;
         };
         const std::vector<TCase> Cases = {
-            {{"Тон с гармониками",
-              {{"ToneFrequencyEdit", "997,5"}, {"HarmonicsEdit", "2:-40; 3:-60,5"}, {"LevelEdit", "-10"}}},
+            {{"Тон", {{"ToneFrequencyEdit", "997,5"}, {"HarmonicsEdit", "2:-40; 3:-60,5"}, {"LevelEdit", "-10"}}},
              [](const TMeasurementSignal& S) {
                  return S.Kind == TSignalKind::Tone && S.Parts.size() == 1 && S.Parts[0].Frequency == 997.5 &&
                         S.Harmonics.size() == 2 && S.Harmonics[1].Number == 3 && S.Harmonics[1].Db == -60.5 &&
                         S.Level == -10 && S.LevelUnit == TLevelUnit::Dbfs;
+             }},
+            {{"Тон", {{"HarmonicsEdit", ""}, {"RightEdit", "1004"}, {"PhaseEdit", "90"}, {"LevelEdit", "-10"}}},
+             [](const TMeasurementSignal& S) {
+                 return S.Harmonics.empty() && S.RightFrequency == 1004 && S.Phase == 90 && S.Format.Channels == 2;
              }},
             {{"Модуляция",
               {{"CarrierEdit", "1000"}, {"ModRateEdit", "100"}, {"DeviationEdit", "240,48"}},
@@ -511,6 +514,7 @@ private slots:
         QTest::newRow("harmonics mistyped") << 5 << false << "номер от 2";
         QTest::newRow("half a band") << 6 << false << "обе её границы";
         QTest::newRow("FFT no whole number") << 7 << false << "Длина БПФ";
+        QTest::newRow("harmonics and a right channel") << 8 << true << "one at a time";
     }
 
     void RefusalsAreShownInWords()
@@ -524,9 +528,10 @@ private slots:
             {"Импульсы", {{"LevelEdit", "0"}, {"CalibrationEdit", ""}}, {{"UnitGroup", 1}}},
             {"Мультитон", {{"CountEdit", "30"}, {"FftEdit", "1024"}}},
             {"Импульсы", {{"DutyEdit", "0"}}},
-            {"Тон с гармониками", {{"HarmonicsEdit", "2-40"}}},
+            {"Тон", {{"HarmonicsEdit", "2-40"}}},
             {"Шум", {{"BandFromEdit", "100"}, {"BandToEdit", ""}}},
             {"Мультитон", {{"FftEdit", "65536,5"}}},
+            {"Тон", {{"HarmonicsEdit", "2:-40"}, {"RightEdit", "1004"}}},
         };
         TSignalsDialog* Dialog = OpenDialog("Сигналы…");
         QVERIFY(Dialog);
@@ -664,8 +669,7 @@ private slots:
         TSignalsDialog* Dialog = OpenDialog("Сигналы…");
         QVERIFY(Dialog);
         QCOMPARE(Dialog->CalibrationEdit->text(), QString());
-        QVERIFY(
-            Ask(*Dialog, {"Тон с гармониками", {{"LevelEdit", "0"}, {"CalibrationEdit", "2,45"}}, {{"UnitGroup", 1}}}));
+        QVERIFY(Ask(*Dialog, {"Тон", {{"LevelEdit", "0"}, {"CalibrationEdit", "2,45"}}, {{"UnitGroup", 1}}}));
         Click(Dialog->StartButton);
         QVERIFY(FForm->SignalPlays());
         QCOMPARE(*FForm->PlayingSignal()->Calibration, 2.45);
@@ -677,7 +681,7 @@ private slots:
         QVERIFY(Dialog);
         QCOMPARE(Dialog->CalibrationEdit->text(), QString("2,45"));
         QVERIFY(Dialog->Option("UnitGroup", 1)->isChecked());
-        QCOMPARE(Dialog->KindList->currentText(), QString("Тон с гармониками"));
+        QCOMPARE(Dialog->KindList->currentText(), QString("Тон"));
         Click(Dialog->StartButton);
         QVERIFY(FForm->SignalPlays());
         QCOMPARE(*FForm->PlayingSignal()->Calibration, 2.45);
