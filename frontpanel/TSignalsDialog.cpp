@@ -67,8 +67,9 @@ T* Styled(T* W, QRect Bounds, int PixelHeight, QRgb Color)
 // A caption and its entry box, on one row of the face; Parent lies Left pixels into it.
 TEdit* Field(QWidget* Parent, int Left, int Y, const TRow& Row)
 {
-    Styled(new QLabel(QString::fromUtf8(Row.Caption), Parent), {12 - Left, Y + 3, 160, 18}, 13, Navy);
-    auto* Edit = Styled(new TEdit(Parent), {172 - Left, Y, 92, 24}, 15, Black);
+    Styled(new QLabel(QString::fromUtf8(Row.Caption), Parent), TSignalsLayout::Caption(Y).translated(-Left, 0), 13,
+           Navy);
+    auto* Edit = Styled(new TEdit(Parent), TSignalsLayout::Box(Y).translated(-Left, 0), 15, Black);
     Edit->setObjectName(Row.Name);
     Edit->setAccessibleName(QString::fromUtf8(Row.Caption)); // the label beside it is not its buddy
     Edit->setToolTip(QString::fromUtf8(Row.Hint));
@@ -81,13 +82,14 @@ TEdit* Field(QWidget* Parent, int Left, int Y, const TRow& Row)
 std::vector<TRadioButton*> Choices(QWidget* Parent, int Left, int Y, const TRow& Row)
 {
     auto* Group = Styled(new TGroupBox(QString::fromUtf8(Row.Caption), Parent),
-                         {8 - Left, Y, TSignalsLayout::FaceWidth - 16, 52}, 15, Navy);
+                         TSignalsLayout::Group(Y).translated(-Left, 0), 15, Navy);
     Group->setObjectName(Row.Name);
     Group->setToolTip(QString::fromUtf8(Row.Hint));
     std::vector<TRadioButton*> Buttons;
     int Used = 0;
     for (const char* Option : Row.Options) {
-        auto* B = Styled(new TRadioButton(QString::fromUtf8(Option), Group), {0, 24, 0, 20}, 13, Black);
+        auto* B = Styled(new TRadioButton(QString::fromUtf8(Option), Group),
+                         {0, TSignalsLayout::ChoiceTop, 0, TSignalsLayout::ChoiceHeight}, 13, Black);
         B->setObjectName(QString(Row.Name) + QString::number(Buttons.size()));
         B->setCursor(Qt::PointingHandCursor);
         Used += B->sizeHint().width();
@@ -107,7 +109,7 @@ std::vector<TRadioButton*> Choices(QWidget* Parent, int Left, int Y, const TRow&
     // Only a choice's own text and mark take its clicks: the room goes between them.
     int X = 8;
     for (TRadioButton* B : Buttons) {
-        B->setGeometry(X, 24, B->sizeHint().width(), 20);
+        B->setGeometry(X, TSignalsLayout::ChoiceTop, B->sizeHint().width(), TSignalsLayout::ChoiceHeight);
         X += B->width() + Spare;
     }
     return Buttons;
@@ -155,7 +157,7 @@ TSignalsDialog::TSignalsDialog(QWidget* Parent) : QDialog(Parent)
     // The panel's outer frame, its title plate, a face of controls and a start strip.
     QWidget* Frame = Face(this, rect(), 0xC4D5D9, TBevelCut::bvRaised, TBevelCut::bvRaised, false);
     auto* Title = new TiLabel(Frame);
-    Title->setGeometry(60, 12, 180, 27);
+    Title->setGeometry(TSignalsLayout::Title);
     Title->setFont(TFonts::Font("MS Sans Serif", 16, true));
     Title->SetCaption(" СИГНАЛЫ ");
     Title->SetFontColor(QColor::fromRgb(Maroon));
@@ -163,9 +165,8 @@ TSignalsDialog::TSignalsDialog(QWidget* Parent) : QDialog(Parent)
     Title->SetBorderStyle(TiBevelStyle::ibsSingle);
 
     QWidget* Controls =
-        Face(Frame, {10, TSignalsLayout::FaceTop, TSignalsLayout::FaceWidth, TSignalsLayout::FaceHeight()},
-             TForm1Layout::PanelFace, TBevelCut::bvRaised, TBevelCut::bvRaised, true);
-    KindList = Styled(new QComboBox(Controls), {12, 10, 256, 26}, 15, Black);
+        Face(Frame, TSignalsLayout::Face(), TForm1Layout::PanelFace, TBevelCut::bvRaised, TBevelCut::bvRaised, true);
+    KindList = Styled(new QComboBox(Controls), TSignalsLayout::List, 15, Black);
     KindList->setObjectName("KindList");
     KindList->setAccessibleName("Вид сигнала");
     KindList->setToolTip("Какой сигнал звучит");
@@ -175,22 +176,19 @@ TSignalsDialog::TSignalsDialog(QWidget* Parent) : QDialog(Parent)
         KindList->addItem(QString::fromUtf8(K.Caption));
     KindList->view()->setAccessibleName("Виды сигналов");
     for (const TKind& K : TSignalsLayout::Kinds()) {
-        TPanel* Page = Face(Controls,
-                            {TSignalsLayout::PageInset, TSignalsLayout::PageTop,
-                             TSignalsLayout::FaceWidth - 2 * TSignalsLayout::PageInset, TSignalsLayout::PageHeight()},
-                            TForm1Layout::PanelFace, TBevelCut::bvNone, TBevelCut::bvNone, false);
+        TPanel* Page = Face(Controls, TSignalsLayout::Page(), TForm1Layout::PanelFace, TBevelCut::bvNone,
+                            TBevelCut::bvNone, false);
         Page->setObjectName(K.Name);
         Build(Page, TSignalsLayout::PageInset, K.Rows, 0);
         if (K.Note) {
-            auto* Note = Styled(new QLabel(QString::fromUtf8(K.Note), Page),
-                                {12 - TSignalsLayout::PageInset, 4, 256, 80}, 13, Navy);
+            auto* Note = Styled(new QLabel(QString::fromUtf8(K.Note), Page), TSignalsLayout::PageNote(), 13, Navy);
             Note->setWordWrap(true);
             Note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         }
         FPages.push_back(Page);
     }
     Build(Controls, 0, TSignalsLayout::Shared(), TSignalsLayout::SharedTop());
-    FNote = Styled(new QLabel(Controls), {12, TSignalsLayout::NoteTop(), 256, TSignalsLayout::NoteHeight}, 13, Maroon);
+    FNote = Styled(new QLabel(Controls), TSignalsLayout::Note(), 13, Maroon);
     FNote->setObjectName("RefusalNote");
     FNote->setWordWrap(true);
     FNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -205,17 +203,15 @@ TSignalsDialog::TSignalsDialog(QWidget* Parent) : QDialog(Parent)
     OnceButton = Option("RepeatGroup", 0);
     RepeatButton = Option("RepeatGroup", 1);
 
-    QWidget* Strip =
-        Face(Frame, {10, TSignalsLayout::StripTop(), TSignalsLayout::FaceWidth, TSignalsLayout::StripHeight}, 0xDAE3E4,
-             TBevelCut::bvRaised, TBevelCut::bvLowered, false);
+    QWidget* Strip = Face(Frame, TSignalsLayout::Strip(), 0xDAE3E4, TBevelCut::bvRaised, TBevelCut::bvLowered, false);
     StartButton = new TLbButton(Strip);
-    StartButton->setGeometry(10, 8, 204, 38);
+    StartButton->setGeometry(TSignalsLayout::StartButton);
     StartButton->setFont(TFonts::Font("MS Sans Serif", 15, true));
     TForm1Layout::SetUpRunButton(*StartButton, TArtwork::StartGlyph(), "Пуск сигнала ", TForm1Layout::IdleButtons.Start,
                                  0xFF9D8C);
     StartButton->setToolTip("Начать звучание сигнала");
     StopButton = new TLbButton(Strip);
-    StopButton->setGeometry(224, 8, 46, 38);
+    StopButton->setGeometry(TSignalsLayout::StopButton);
     TForm1Layout::SetUpRunButton(*StopButton, TArtwork::StopGlyph(), nullptr, TForm1Layout::IdleButtons.Stop, 0xFF8A8A);
     StopButton->setToolTip("Остановить сигнал");
     StopButton->setAccessibleName("Стоп сигнала"); // a glyph alone
@@ -226,7 +222,7 @@ TSignalsDialog::TSignalsDialog(QWidget* Parent) : QDialog(Parent)
     // Last in the tab order, as the panel's own close button: the window opens at its list.
     auto* Close = new TSpeedButton(Frame);
     Close->setObjectName("CloseButton");
-    Close->setGeometry(262, 12, 28, 26);
+    Close->setGeometry(TSignalsLayout::Close);
     Close->SetGlyph(TArtwork::CloseGlyph());
     Close->setToolTip("Закрыть окно");
     Close->setAccessibleName("Закрыть окно");

@@ -5,6 +5,7 @@
 // they are kept under, as data, with each row's place computed once from the table. What
 // the controls do is TSignalsDialog's.
 
+#include <QRect>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -50,7 +51,14 @@ public:
     // The row named Name, on any page or below them.
     static const TRow& Row(const char* Name);
 
-    // The window and its parts, in pixels.
+    // The window and its parts, in pixels: on the window, the title plate, the close button
+    // and the face of the controls; on the face, the list, the pages and the refusal's
+    // words; on the start strip, its buttons.
+    static constexpr QRect Title{60, 12, 180, 27};
+    static constexpr QRect Close{262, 12, 28, 26};
+    static constexpr QRect List{12, 10, 256, 26};
+    static constexpr QRect StartButton{10, 8, 204, 38};
+    static constexpr QRect StopButton{224, 8, 46, 38};
     static constexpr int Width = 300;
     static constexpr int FaceWidth = Width - 20;
     static constexpr int FaceTop = 48;
@@ -64,4 +72,15 @@ public:
     static int StripTop() { return FaceTop + FaceHeight() + 8; }
     static constexpr int StripHeight = 54;
     static int Height() { return StripTop() + StripHeight + 10; }
+    static QRect Face() { return {10, FaceTop, FaceWidth, FaceHeight()}; }
+    static QRect Page() { return {PageInset, PageTop, FaceWidth - 2 * PageInset, PageHeight()}; }
+    static QRect PageNote() { return {12 - PageInset, 4, 256, 80}; } // on a page
+    static QRect Note() { return {12, NoteTop(), 256, NoteHeight}; }
+    static QRect Strip() { return {10, StripTop(), FaceWidth, StripHeight}; }
+    // A row at Y on the face: an entry box's caption and the box, or a group of choices,
+    // whose choices stand on one line within it.
+    static QRect Caption(int Y) { return {12, Y + 3, 160, 18}; }
+    static QRect Box(int Y) { return {172, Y, 92, 24}; }
+    static QRect Group(int Y) { return {8, Y, FaceWidth - 16, 52}; }
+    static constexpr int ChoiceTop = 24, ChoiceHeight = 20;
 };
