@@ -330,6 +330,26 @@ TEST_F(TPanelPlayerTest, WindowSignalsPlayWhatTheyWereGiven)
     }
 }
 
+// A burst played once ends with itself, as a sweep played once does: the panel is then
+// stopped and its level back at the knob's.
+TEST_F(TPanelPlayerTest, BurstPlayedOnceEndsWithItself)
+{
+    TMeasurementSignal Burst;
+    Burst.Kind = TSignalKind::Burst;
+    Burst.Parts = {{100, 1000, tgSine}};
+    Burst.BurstCycles = 20;
+    Burst.Seconds = 0.02;
+    Burst.Level = -10;
+    ASSERT_EQ(Player.StartSignal(Burst, false), "");
+    Hear(512);
+    EXPECT_FALSE(Player.Follow().Ended);
+    EXPECT_EQ(Player.Run(), TPanelPlayer::TRun::Signal);
+    Hear(1024); // past its 960 frames
+    EXPECT_TRUE(Player.Follow().Ended);
+    EXPECT_EQ(Player.Run(), TPanelPlayer::TRun::Stopped);
+    EXPECT_FALSE(Output.IsPlaying());
+}
+
 // A change made in the window while its signal plays reaches the running sound at once, as a
 // new voice: nothing is stopped or started, the output keeps its one stream. A refused
 // change, or a refused start, leaves what plays as it was.

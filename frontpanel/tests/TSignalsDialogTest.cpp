@@ -453,8 +453,9 @@ private slots:
              }},
             {{"Пачка", {{"CyclesEdit", "6,5"}, {"BurstPeriodEdit", ""}}, {{"WindowGroup", 1}}},
              [](const TMeasurementSignal& S) {
+                 // Played once, for as long as itself (6.5 ms), but no less than the shortest signal.
                  return S.Kind == TSignalKind::Burst && S.BurstCycles == 6.5 && !S.BurstPeriod &&
-                        S.Window == TBurstWindow::Rect;
+                        S.Window == TBurstWindow::Rect && S.Seconds == 0.01;
              }},
             {{"Интермодуляция", {}, {{"IntermodGroup", 1}}},
              [](const TMeasurementSignal& S) {
