@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <algorithm>
@@ -146,6 +147,73 @@ std::optional<std::vector<THarmonic>> Harmonics(const QString& Text)
 }
 
 QString Key(const char* Key) { return QString::fromUtf8(Key); }
+
+// The engine's reasons, which the command line gives as they are, in the panel's Russian;
+// one that is not here is shown as the engine says it.
+QString InRussian(const std::string& Fault)
+{
+    static const std::pair<const char*, const char*> Reasons[] = {
+        {R"(^a level of (.+) RMS would clip: this signal's peaks lie (\S+) dB above its RMS, so it takes at most (.+)$)",
+         "уровень \\1 (RMS) даёт перегрузку: пики этого сигнала на \\2 дБ выше его RMS, и его наибольший уровень — "
+         "\\3"},
+        {R"(^(.+) of (\S+) Hz needs a rate above twice that, not (\d+) Hz$)",
+         "\\1 на \\2 Гц — не ниже половины частоты дискретизации выхода (\\3 Гц)"},
+        {R"(^a noise's band must rise from above 0 Hz to below half the rate \((\d+) Hz\)$)",
+         "полоса шума идёт от нижнего края к верхнему, ниже половины частоты дискретизации (\\1 Гц)"},
+        {R"(^a noise's period must be a power of two from 1024 to 1048576 frames$)",
+         "период шума — степень двойки от 1024 до 1048576 отсчётов"},
+        {R"(^a burst must be 0.5 to 100 cycles, in whole or half cycles$)",
+         "пачка — от 0,5 до 100 периодов тона, целых или половин"},
+        {R"(^a burst of (\S+) cycles is longer than its period of (\S+) cycles$)",
+         "пачка в \\1 периодов тона длиннее своего повтора через \\2"},
+        {R"(^the two tones must differ$)", "два тона должны различаться"},
+        {R"(^a multitone's tones must rise from above 0 Hz$)", "нижний тон мультитона должен быть ниже верхнего"},
+        {R"(^an FFT length must be a power of two from 1024 to 1048576$)",
+         "длина БПФ — степень двойки от 1024 до 1048576"},
+        {R"(^(\d+) tones from (\S+) Hz fall two on one bin of a (\d+)-point FFT \((\S+) Hz a bin\): take a longer FFT or fewer tones$)",
+         "\\1 тонов от \\2 Гц попадают по два на одну полосу БПФ длиной \\3 (\\4 Гц на полосу): возьмите БПФ длиннее "
+         "или меньше тонов"},
+        {R"(^a right channel of its own, modulation and added harmonics go one at a time$)",
+         "свой правый канал и добавленные гармоники — не вместе"},
+        {R"(^a modulation's rate must lie above 0 Hz and below the tone's (\S+) Hz$)",
+         "частота модуляции должна быть ниже частоты тона, \\1 Гц"},
+        {R"(^an FM's rate must be above 0 Hz, its deviation above 0 Hz and below the tone's (\S+) Hz$)",
+         "девиация ЧМ должна быть ниже частоты тона, \\1 Гц"},
+        {R"(^a level in volts needs a calibration: the RMS volts a full-scale sine gives at the output$)",
+         "уровню в дБu, дБV и вольтах нужна калибровка: напряжение RMS синусоиды полной шкалы на выходе"},
+        {R"(^a level in volts must be above 0$)", "уровень в вольтах должен быть больше 0"},
+        {R"(^the tone has nothing below half the rate \((\d+) Hz\)$)",
+         "у тона нет ничего ниже половины частоты дискретизации (\\1 Гц)"},
+    };
+    // What a reason names, and the units of its numbers.
+    static const std::pair<const char*, const char*> Words[] = {
+        {"^a pulse ", "импульсы "},
+        {"^a burst ", "пачка "},
+        {"^a tone ", "тон "},
+        {"^the right channel's tone ", "тон правого канала "},
+        {"^the upper sideband ", "верхняя боковая полоса "},
+        {"^an FM's band ", "полоса ЧМ "},
+        {"^harmonic (\\d+) ", "гармоника \\1 "},
+        {"(\\d)\\.(\\d)", "\\1,\\2"},
+        {"(^|[ (])-(\\d)", "\\1−\\2"},
+        {"dBFS", "дБFS"},
+        {" dBu", " дБu"},
+        {" dBV", " дБV"},
+        {"(\\d) mV\\b", "\\1 мВ"},
+        {"(\\d) V\\b", "\\1 В"},
+    };
+    QString Text = QString::fromStdString(Fault);
+    for (const auto& [English, Russian] : Reasons) {
+        const QRegularExpression Reason(QString::fromUtf8(English));
+        if (!Reason.match(Text).hasMatch())
+            continue;
+        Text.replace(Reason, QString::fromUtf8(Russian));
+        for (const auto& [From, To] : Words)
+            Text.replace(QRegularExpression(QString::fromUtf8(From)), QString::fromUtf8(To));
+        break;
+    }
+    return Text;
+}
 
 } // namespace
 
@@ -363,7 +431,7 @@ void TSignalsDialog::ShowPlaying(bool Playing)
 
 void TSignalsDialog::ShowRefusal(const std::string& Fault)
 {
-    FNote->setText(Fault.empty() ? QString() : "Не звучит: " + QString::fromStdString(Fault) + ".");
+    FNote->setText(Fault.empty() ? QString() : "Не звучит: " + InRussian(Fault) + ".");
 }
 
 QString TSignalsDialog::Refusal() const { return FNote->text(); }

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QtTest>
 #include <cmath>
@@ -507,15 +508,20 @@ private slots:
         QTest::addColumn<int>("Case");
         QTest::addColumn<bool>("OnTheFace");
         QTest::addColumn<QString>("Says");
-        QTest::newRow("burst longer than its period") << 0 << true << "longer than its period";
-        QTest::newRow("a level that clips") << 1 << true << "would clip";
-        QTest::newRow("volts without a calibration") << 2 << true << "needs a calibration";
-        QTest::newRow("two tones on one bin") << 3 << true << "fall two on one bin";
+        QTest::newRow("burst longer than its period")
+            << 0 << true << "пачка в 20 периодов тона длиннее своего повтора через 10";
+        QTest::newRow("a level that clips") << 1 << true << "уровень 0,00 дБFS (RMS) даёт перегрузку";
+        QTest::newRow("volts without a calibration") << 2 << true << "нужна калибровка";
+        QTest::newRow("two tones on one bin") << 3 << true << "30 тонов от 20 Гц попадают по два на одну полосу БПФ";
         QTest::newRow("duty out of range") << 4 << false << "от 1 до 99 %";
         QTest::newRow("harmonics mistyped") << 5 << false << "номер от 2";
         QTest::newRow("half a band") << 6 << false << "обе её границы";
         QTest::newRow("FFT no whole number") << 7 << false << "Длина БПФ";
-        QTest::newRow("harmonics and a right channel") << 8 << true << "one at a time";
+        QTest::newRow("harmonics and a right channel") << 8 << true << "не вместе";
+        QTest::newRow("pulses above half the rate") << 9 << true << "импульсы на 95000 Гц — не ниже половины";
+        QTest::newRow("a tone above half the rate")
+            << 11 << true << "у тона нет ничего ниже половины частоты дискретизации";
+        QTest::newRow("volts that clip") << 10 << true << "уровень 3 В (RMS) даёт перегрузку";
     }
 
     void RefusalsAreShownInWords()
@@ -533,6 +539,9 @@ private slots:
             {"Шум", {{"BandFromEdit", "100"}, {"BandToEdit", ""}}},
             {"Мультитон", {{"FftEdit", "65536,5"}}},
             {"Тон", {{"HarmonicsEdit", "2:-40"}, {"RightEdit", "1004"}}},
+            {"Импульсы", {{"PulseFrequencyEdit", "95000"}}},
+            {"Тон", {{"LevelEdit", "3"}, {"CalibrationEdit", "2"}}, {{"UnitGroup", 3}}},
+            {"Тон", {{"ToneFrequencyEdit", "95000"}}},
         };
         TSignalsDialog* Dialog = OpenDialog("Сигналы…");
         QVERIFY(Dialog);
@@ -545,6 +554,9 @@ private slots:
             QVERIFY(FWarnings.isEmpty());
             QVERIFY2(Dialog->Refusal().startsWith("Не звучит: "), qPrintable(Dialog->Refusal()));
             QVERIFY2(Dialog->Refusal().contains(Says), qPrintable(Dialog->Refusal()));
+            // In the panel's Russian: no English word left but the units' letters.
+            QVERIFY2(!Dialog->Refusal().remove("RMS").contains(QRegularExpression("[A-Za-z]{3,}")),
+                     qPrintable(Dialog->Refusal()));
             // All of it in view.
             const QLabel* Note = Dialog->findChild<QLabel*>("RefusalNote");
             QVERIFY(Note->isVisible());
@@ -555,7 +567,9 @@ private slots:
         }
         // Put right, it plays, and the window's words go.
         if (OnTheFace) {
-            QVERIFY(Ask(*Dialog, {"Импульсы", {{"DutyEdit", "50"}, {"LevelEdit", "-20"}}, {{"UnitGroup", 0}}}));
+            QVERIFY(Ask(*Dialog, {"Импульсы",
+                                  {{"PulseFrequencyEdit", "1000"}, {"DutyEdit", "50"}, {"LevelEdit", "-20"}},
+                                  {{"UnitGroup", 0}}}));
             Click(Dialog->StartButton);
             QVERIFY(FForm->SignalPlays());
             QCOMPARE(Dialog->Refusal(), QString());
@@ -585,7 +599,7 @@ private slots:
 
         Type(Dialog->LevelEdit, "0");
         QTest::keyClick(Dialog->LevelEdit, Qt::Key_Return);
-        QVERIFY2(Dialog->Refusal().contains("would clip"), qPrintable(Dialog->Refusal()));
+        QVERIFY2(Dialog->Refusal().contains("даёт перегрузку"), qPrintable(Dialog->Refusal()));
         QVERIFY(FForm->SignalPlays());
         QCOMPARE(*FForm->PlayingSignal()->Level, -30.0);
         QVERIFY(FWarnings.isEmpty());
