@@ -193,14 +193,14 @@ QString InRussian(const std::string& Fault)
         {"^the right channel's tone ", "тон правого канала "},
         {"^the upper sideband ", "верхняя боковая полоса "},
         {"^an FM's band ", "полоса ЧМ "},
-        {"^harmonic (\\d+) ", "гармоника \\1 "},
-        {"(\\d)\\.(\\d)", "\\1,\\2"},
-        {"(^|[ (])-(\\d)", "\\1−\\2"},
+        {R"(^harmonic (\d+) )", R"(гармоника \1 )"},
+        {R"((\d)\.(\d))", R"(\1,\2)"},
+        {R"((^|[ (])-(\d))", R"(\1−\2)"},
         {"dBFS", "дБFS"},
         {" dBu", " дБu"},
         {" dBV", " дБV"},
-        {"(\\d) mV\\b", "\\1 мВ"},
-        {"(\\d) V\\b", "\\1 В"},
+        {R"((\d) mV\b)", R"(\1 мВ)"},
+        {R"((\d) V\b)", R"(\1 В)"},
     };
     QString Text = QString::fromStdString(Fault);
     for (const auto& [English, Russian] : Reasons) {
