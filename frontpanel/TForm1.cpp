@@ -164,7 +164,10 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
     }
 
     FPanelMenu = new TPanelMenu(*ToneGen1, this);
-    connect(FPanelMenu, &TPanelMenu::SweepAsked, this, Handler(&TForm1::ShowSweepDialog));
+    connect(FPanelMenu, &TPanelMenu::SignalsAsked, this,
+            [this] { Handler (&TForm1::ShowSignalsDialog)(std::nullopt); });
+    connect(FPanelMenu, &TPanelMenu::SweepAsked, this,
+            [this] { Handler (&TForm1::ShowSignalsDialog)(TSignalsDialog::TPage::Sweep); });
     FPlayer = std::make_unique<TPanelPlayer>(*ToneGen1);
     FPlayer->SetEndless(CheckBox1->isChecked());
     FPlayer->SetBeforeSound([this] { FPanelMenu->UseChosenOutput(); });
@@ -182,9 +185,9 @@ TForm1::TForm1(QWidget* Parent) : TCentredWindow(Parent), TComponent(nullptr)
     });
     connect(FPanelMenu, &TPanelMenu::LogScaleChosen, this, Handler(&TForm1::UseLogScale));
     UseLogScale(FPanelMenu->LogScale());
-    FSweepTimer = new QTimer(this);
-    FSweepTimer->setInterval(20);
-    connect(FSweepTimer, &QTimer::timeout, this, Handler(&TForm1::FollowSweep));
+    FSignalTimer = new QTimer(this);
+    FSignalTimer->setInterval(20);
+    connect(FSignalTimer, &QTimer::timeout, this, Handler(&TForm1::FollowSignal));
 
     // Said on the run strip itself, over its unlit segments; the strip keeps its hint.
     FNoSoundNote = new QLabel("Сигнал не звучит:\nнет звукового вывода", iLedBar3);
@@ -692,46 +695,48 @@ void TForm1::LbButton2Click()
 }
 
 // ---------------------------------------------------------------------------------------
-// Sweep
+// The signals window
 
-void TForm1::ShowSweepDialog()
+void TForm1::ShowSignalsDialog(std::optional<TSignalsDialog::TPage> Page)
 {
-    if (!FSweepDialog) {
-        FSweepDialog = new TSweepDialog(this);
-        connect(FSweepDialog, &TSweepDialog::Start, this, [this](const TSweepDialog::TSweep& Sweep) {
-            try {
-                StartSweep(Sweep);
-            } catch (const std::exception& Error) {
-                TApplication::HandleException(Error);
-            }
-        });
-        connect(FSweepDialog, &TSweepDialog::Stop, this, Handler(&TForm1::StopSweep));
+    if (!FSignalsDialog) {
+        FSignalsDialog = new TSignalsDialog(this);
+        connect(FSignalsDialog, &TSignalsDialog::Start, this, Handler(&TForm1::StartSignal));
+        connect(FSignalsDialog, &TSignalsDialog::Change, this, Handler(&TForm1::ChangeSignal));
+        connect(FSignalsDialog, &TSignalsDialog::Stop, this, Handler(&TForm1::StopSignal));
     }
-    FSweepDialog->ShowBeside(*this, TForm1Layout::Width);
+    if (Page)
+        FSignalsDialog->ShowPage(*Page);
+    FSignalsDialog->ShowBeside(*this, TForm1Layout::Width);
 }
 
-// The sweep replaces whatever the panel plays, on the channels the panel is set to. Its level
-// is in dBFS at the output; the panel's stop button and Escape stop it too.
-void TForm1::StartSweep(const TSweepDialog::TSweep& Sweep)
+// The signal replaces whatever the panel plays, on the channels the panel is set to. Its
+// level is at the output; the panel's stop button and Escape stop it too. What the player
+// refuses, the window says, and nothing changes.
+void TForm1::StartSignal(const TSignalsDialog::TPlay& Play)
 {
-    TMeasurementSignal Signal;
-    Signal.Kind = TSignalKind::Sweep;
-    Signal.From = Sweep.From;
-    Signal.To = Sweep.To;
-    Signal.Law = Sweep.Law;
-    Signal.Level = Sweep.Level;
-    Signal.Seconds = Sweep.Seconds;
-    FPlayer->StartSweep(Signal, Sweep.Repeat);
+    const std::string Fault = FPlayer->StartSignal(Play.Signal, Play.Repeat);
+    FSignalsDialog->ShowRefusal(Fault);
+    if (!Fault.empty())
+        return;
     ShowRun();
     ApplyRunIndicatorWidth();
     ShowRunStrip(true);
-    FollowSweep();
+    FollowSignal();
 }
 
-void TForm1::StopSweep() { LbButton2Click(); }
+void TForm1::ChangeSignal(const TSignalsDialog::TPlay& Play)
+{
+    const std::string Fault = FPlayer->ChangeSignal(Play.Signal, Play.Repeat);
+    FSignalsDialog->ShowRefusal(Fault);
+    if (Fault.empty())
+        ShowRun();
+}
+
+void TForm1::StopSignal() { LbButton2Click(); }
 
 // The readout shows the frequency the sweep plays; a sweep played once ends by itself.
-void TForm1::FollowSweep()
+void TForm1::FollowSignal()
 {
     const TPanelPlayer::TProgress Progress = FPlayer->Follow();
     if (Progress.Ended) {
@@ -767,16 +772,16 @@ void TForm1::ShowRun()
     LbButton1->SetColor(QColor::fromRgb(Faces.Start));
     LbButton2->SetColor(QColor::fromRgb(Faces.Stop));
 
-    if (Was == TRun::Sweep) {
-        FSweepTimer->stop();
+    if (Was == TRun::Signal) {
+        FSignalTimer->stop();
         iSevenSegmentAnalog1->SetValue(FCurrentFrequency);
         iLedBar1->SetPosition(FCurrentFrequency);
-        if (FSweepDialog)
-            FSweepDialog->ShowPlaying(false);
+        if (FSignalsDialog)
+            FSignalsDialog->ShowPlaying(false);
     }
-    if (Run == TRun::Sweep) {
-        FSweepTimer->start();
-        FSweepDialog->ShowPlaying(true);
+    if (Run == TRun::Signal) {
+        FSignalTimer->start();
+        FSignalsDialog->ShowPlaying(true);
     }
     if (Run == TRun::Stopped) {
         iLedBar3->SetPosition(0);
@@ -852,9 +857,11 @@ QString TForm1::WhatPlays() const
     QStringList Parts;
     const TPanelPlayer::TChoices& Choices = FPlayer->Choices();
     const std::optional<TMeasurementSignal>& Signal = FPlayer->Signal();
-    if (Run() == TRun::Sweep && Signal) {
+    if (Run() == TRun::Signal && Signal && Signal->Kind == TSignalKind::Sweep) {
         Parts << "Развёртка " + Hertz(Signal->From).chopped(3) + "–" + Hertz(Signal->To) +
                      (Signal->Law == TSweepLaw::Linear ? ", линейная" : "");
+    } else if (Run() == TRun::Signal && Signal) {
+        Parts << TSignalsDialog::Caption(*Signal);
     } else {
         static const char* const Colours[] = {"", "Розовый шум", "Коричневый шум"};
         if (ToneGen1->Waveform() == tgNoise && Choices.Colour != TNoiseColour::White)

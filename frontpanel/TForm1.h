@@ -19,7 +19,7 @@
 #include "TPanelPlayer.h"
 #include "TReadout.h"
 #include "TShownTabChain.h"
-#include "TSweepDialog.h"
+#include "TSignalsDialog.h"
 #include "TToneGen.h"
 #include "TWindowDrag.h"
 
@@ -131,16 +131,16 @@ public:
     // The run strip's words while the tone is not heard; hidden while it is.
     QLabel* NoSoundNote() const { return FNoSoundNote; }
     // The run strip's line of what plays where it is not the panel's plain tone (a noise
-    // colour, a route, another output, a sweep, the classic synthesis, a fraction of a hertz);
+    // colour, a route, another output, a signal of the signals window, the classic synthesis, a fraction of a hertz);
     // hidden for the plain tone. The strip's accessible description says the same.
     QLabel* PlayingNote() const { return FPlayingNote; }
     QString WhatPlays() const;
     TPanelMenu* PanelMenu() const { return FPanelMenu; }
-    // The sweep window, once the menu has opened it.
-    TSweepDialog* SweepDialog() const { return FSweepDialog; }
+    // The signals window, once the menu has opened it.
+    TSignalsDialog* SignalsDialog() const { return FSignalsDialog; }
     // What the panel plays when it is a measurement signal (see TPanelPlayer::Signal).
     const std::optional<TMeasurementSignal>& PlayingSignal() const { return FPlayer->Signal(); }
-    bool SweepPlays() const { return Run() == TRun::Sweep; }
+    bool SignalPlays() const { return Run() == TRun::Signal; }
 
     // Handlers, named after their control and event. Any may be called with no sender.
     void FormCreate();
@@ -191,9 +191,11 @@ public:
     void RadioButton4MouseMove() { RadioButton4Click(); }
     void RadioButton5MouseMove() { RadioButton5Click(); }
 
-    void ShowSweepDialog();
-    void StartSweep(const TSweepDialog::TSweep& Sweep);
-    void StopSweep();
+    // «Сигналы…» opens the window on the signal last chosen in it, «Развёртка…» on the sweep.
+    void ShowSignalsDialog(std::optional<TSignalsDialog::TPage> Page = std::nullopt);
+    void StartSignal(const TSignalsDialog::TPlay& Play);
+    void ChangeSignal(const TSignalsDialog::TPlay& Play);
+    void StopSignal();
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
@@ -232,7 +234,7 @@ private:
     void ShowRunStrip(bool Shown);
     void PopupMenuAtFocus();
     void SaveSettings() const;
-    void FollowSweep();
+    void FollowSignal();
     void ShowWarning(const QString& Text);
     void ApplyRunIndicatorWidth();
     void ShowSoundOutput();
@@ -257,6 +259,6 @@ private:
     QLabel* FPlayingNote = nullptr;
     bool FRunStripShown = false;
     TPanelMenu* FPanelMenu = nullptr;
-    TSweepDialog* FSweepDialog = nullptr;
-    QTimer* FSweepTimer = nullptr;
+    TSignalsDialog* FSignalsDialog = nullptr;
+    QTimer* FSignalTimer = nullptr;
 };

@@ -45,12 +45,12 @@ public:
     static constexpr TRunButtonFaces RunningButtons{Palette::Gray, Palette::Maroon};
     // The faces by what plays (TForm1::TRun): the start button grey while it is disabled, for
     // an endless tone; the stop button red while a sound plays until it is stopped, an
-    // endless tone or a sweep. A timed tone ends by itself and keeps the idle faces.
+    // endless tone or a signal of the signals window. A timed tone ends by itself and keeps the idle faces.
     template <typename TRun>
     static constexpr TRunButtonFaces FacesFor(TRun Run)
     {
         return {Run == TRun::Endless ? RunningButtons.Start : IdleButtons.Start,
-                Run == TRun::Endless || Run == TRun::Sweep ? RunningButtons.Stop : IdleButtons.Stop};
+                Run == TRun::Endless || Run == TRun::Signal ? RunningButtons.Stop : IdleButtons.Stop};
     }
     // The run strip's background while the tone is not heard.
     static constexpr QRgb NoSoundStrip = 0xFF802020;

@@ -42,3 +42,19 @@ void TPanelMemory::Write() const
     Stored->setValue("Extras", Extras);
     Stored->setValue("Position", Position);
 }
+
+std::optional<double> TPanelMemory::Calibration()
+{
+    bool Ok = false;
+    const double Vrms = TPanelMenu::Stored()->value("Calibration/Vrms").toDouble(&Ok);
+    return Ok && Vrms > 0 ? std::optional<double>(Vrms) : std::nullopt;
+}
+
+void TPanelMemory::KeepCalibration(std::optional<double> Vrms)
+{
+    const auto Stored = TPanelMenu::Stored();
+    if (Vrms)
+        Stored->setValue("Calibration/Vrms", *Vrms);
+    else
+        Stored->remove("Calibration/Vrms");
+}

@@ -21,4 +21,10 @@ struct TPanelMemory {
     // The panel as last kept; none when nothing has been kept yet.
     static std::optional<TPanelMemory> Read();
     void Write() const;
+
+    // The RMS volts a full-scale sine gives at the output, which levels in dBu, dBV and
+    // volts are made against; none until it is given. A fact of the setup the panel drives,
+    // so kept whether or not the panel remembers its other settings.
+    static std::optional<double> Calibration();
+    static void KeepCalibration(std::optional<double> Vrms);
 };

@@ -156,6 +156,7 @@ TPanelMenu::TPanelMenu(TToneGen& ToneGen, QWidget* Parent)
     FOutputChecked = FChosenOutput.empty();
 
     FMenu->addSeparator();
+    connect(FMenu->addAction("Сигналы…"), &QAction::triggered, this, &TPanelMenu::SignalsAsked);
     connect(FMenu->addAction("Развёртка…"), &QAction::triggered, this, &TPanelMenu::SweepAsked);
 }
 

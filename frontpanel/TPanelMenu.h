@@ -1,7 +1,7 @@
 #pragma once
 // The front panel's context menu, opened with the right button anywhere on the window but in
 // an entry box: how the tone is made and how the output plays it, which noise «Шум» makes,
-// which channels carry a stereo sound, the sound output, the sweep, and whether the panel
+// which channels carry a stereo sound, the sound output, the signals window, and whether the panel
 // comes back as it was left. Each choice is kept between runs and reaches the tone
 // generator or its sound output at once; the noise, the channels and the output are told
 // to the panel as they are chosen, so that what plays takes them up.
@@ -64,7 +64,9 @@ public:
     static void Keep(const QString& Key, const QVariant& Value);
 
 signals:
-    // «Развёртка…» was picked.
+    // «Сигналы…» was picked.
+    void SignalsAsked();
+    // «Развёртка…» was picked: the signals window on its sweep.
     void SweepAsked();
     // A noise colour or a channel route was picked.
     void SignalChosen();

@@ -18,6 +18,9 @@ std::int16_t Narrow(std::int64_t Value)
     return static_cast<std::int16_t>(std::clamp<std::int64_t>(Value, INT16_MIN, INT16_MAX));
 }
 
+// The device's own rate, but never below a CD's, so that the audible band is all there.
+int SignalRate(TToneGen& ToneGen) { return std::max(ToneGen.Output().PlaybackRate(ToneGen.ImageFormat().Rate), 44100); }
+
 } // namespace
 
 TPanelPlayer::TPanelPlayer(TToneGen& ToneGen) : FToneGen(ToneGen) {}
@@ -94,7 +97,7 @@ void TPanelPlayer::Choose(const TChoices& Choices)
     const TChoices Before = std::exchange(FChoices, Choices);
     if (!FToneGen.Precise() || !Live())
         return;
-    if (FRun != TRun::Sweep) {
+    if (FRun != TRun::Signal) {
         const bool Shaped = CopyChoices();
         if (Shaped || (FToneGen.Waveform() == tgNoise && Before.Colour != FChoices.Colour))
             FLive->Publish(Voice(FLiveRate));
@@ -110,7 +113,7 @@ void TPanelPlayer::TurnFrequency(double Exact)
     const bool Tuned = CopyFrequency(Exact);
     const bool Shaped = CopyChoices();
     // A sweep gives way to the knob whatever the tone does.
-    if (FRun == TRun::Sweep || (FToneGen.Precise() ? Tuned || Shaped : FToneGen.ToneChanged()))
+    if (FRun == TRun::Signal || (FToneGen.Precise() ? Tuned || Shaped : FToneGen.ToneChanged()))
         StopOrRestart(Shaped || (Tuned && !Coloured()), false);
 }
 
@@ -118,7 +121,7 @@ void TPanelPlayer::TurnFrequency(double Exact)
 // level; a sweep gives way to the knob whatever the level.
 void TPanelPlayer::TurnLevel(std::int32_t Level)
 {
-    if (CopyLevel(Level) || FRun == TRun::Sweep || (!FToneGen.Precise() && FToneGen.ToneChanged()))
+    if (CopyLevel(Level) || FRun == TRun::Signal || (!FToneGen.Precise() && FToneGen.ToneChanged()))
         StopOrRestart(false, true);
 }
 
@@ -141,7 +144,7 @@ void TPanelPlayer::EnterLevel(std::int32_t Level)
 // an endless tone on, or unchecked with none); otherwise it only stops. A sweep ends first.
 void TPanelPlayer::StopOrRestart(bool VoiceChanged, bool VolumeChanged)
 {
-    EndSweep();
+    EndSignal();
     if (FEndless == (FRun == TRun::Endless))
         Restart(VoiceChanged, VolumeChanged);
     else
@@ -176,7 +179,7 @@ void TPanelPlayer::Restart(bool VoiceChanged, bool VolumeChanged)
 
 void TPanelPlayer::Start(double Frequency, std::int32_t Level, std::string_view DurationText)
 {
-    EndSweep();
+    EndSignal();
     CopyChoices();
     if (FEndless) {
         FToneGen.SetDuration(1000);
@@ -195,7 +198,7 @@ void TPanelPlayer::Start(double Frequency, std::int32_t Level, std::string_view 
 
 void TPanelPlayer::Stop()
 {
-    EndSweep();
+    EndSignal();
     StopSound();
     FRun = TRun::Stopped;
 }
@@ -289,39 +292,71 @@ std::optional<TMeasurementSignal> TPanelPlayer::ClassicSignal() const
 }
 
 // ---------------------------------------------------------------------------------------
-// Sweep
+// The signals window
 
-void TPanelPlayer::StartSweep(TMeasurementSignal Sweep, bool Repeat)
+std::string TPanelPlayer::Prepare(TMeasurementSignal& Signal, int Rate) const
 {
+    Signal.Format.Rate = Rate;
+    Signal.Format.Route = TChannelRoute::Both; // the source carries it to the channels
+    return Signal.Fault();
+}
+
+std::string TPanelPlayer::StartSignal(TMeasurementSignal Signal, bool Repeat)
+{
+    if (std::string Fault = Prepare(Signal, SignalRate(FToneGen)); !Fault.empty())
+        return Fault;
     Stop();
     if (FBeforeSound)
         FBeforeSound();
+    // The output brought in may play at another rate, which may refuse what the first allowed.
+    FLiveRate = SignalRate(FToneGen);
+    if (std::string Fault = Prepare(Signal, FLiveRate); !Fault.empty())
+        return Fault;
     TSoundOutput& Output = FToneGen.Output();
-    FLiveRate = std::max(Output.PlaybackRate(FToneGen.ImageFormat().Rate), 44100);
-    Sweep.Kind = TSignalKind::Sweep;
-    Sweep.Format.Rate = FLiveRate;
-    Sweep.Format.Route = TChannelRoute::Both; // the source carries it to the channels
-    auto Source = std::make_unique<TLiveSource>(Sweep.MakeStream(FLiveRate, Repeat), Gains());
+    auto Source = std::make_unique<TLiveSource>(Signal.MakeStream(FLiveRate, Repeat), Gains());
     FLive = Source->Control();
-    if (!Repeat)
-        FLive->EndAfter(Sweep.Frames());
-    FSweepLaw.emplace(Sweep.From, Sweep.To, Sweep.Law, Sweep.Frames(), FLiveRate, Repeat);
-    FSignal = Sweep;
-    FSweep = std::move(Sweep);
-    FSweepRepeats = Repeat;
-    FRun = TRun::Sweep;
+    FRun = TRun::Signal;
+    FollowFrom(std::move(Signal), Repeat);
     Output.SetVolume(0xFFFFFFFFu); // its level is in dBFS at the output
     Output.PlayStream(std::move(Source));
+    return {};
+}
+
+std::string TPanelPlayer::ChangeSignal(TMeasurementSignal Signal, bool Repeat)
+{
+    if (FRun != TRun::Signal || FLive == nullptr)
+        return StartSignal(std::move(Signal), Repeat);
+    if (std::string Fault = Prepare(Signal, FLiveRate); !Fault.empty())
+        return Fault;
+    FLive->Publish(Signal.MakeStream(FLiveRate, Repeat));
+    FollowFrom(std::move(Signal), Repeat);
+    return {};
+}
+
+// What plays from the frame the audio side has reached: a sweep's law from there, and the
+// end of what plays once (a sweep, or a burst that does not repeat) its length later.
+void TPanelPlayer::FollowFrom(TMeasurementSignal Signal, bool Repeat)
+{
+    FSignalFrom = FLive->Made();
+    FSignalRepeats =
+        Signal.Kind == TSignalKind::Sweep ? Repeat : Signal.Kind != TSignalKind::Burst || Signal.BurstPeriod;
+    FLive->EndAfter(FSignalRepeats ? TLiveSource::Never : Signal.Frames());
+    if (Signal.Kind == TSignalKind::Sweep)
+        FSweepLaw.emplace(Signal.From, Signal.To, Signal.Law, Signal.Frames(), FLiveRate, Repeat);
+    else
+        FSweepLaw.reset();
+    FSignal = Signal;
+    FWindowSignal = std::move(Signal);
 }
 
 // The output goes back to the panel's level.
-void TPanelPlayer::EndSweep()
+void TPanelPlayer::EndSignal()
 {
-    if (FRun != TRun::Sweep)
+    if (FRun != TRun::Signal)
         return;
     FRun = TRun::Stopped;
     FSweepLaw.reset();
-    FSweep.reset();
+    FWindowSignal.reset();
     FToneGen.Output().Stop();
     FLive.reset();
     FSignal.reset();
@@ -355,13 +390,13 @@ TPanelPlayer::TProgress TPanelPlayer::Follow()
             FRun = TRun::Stopped;
             Progress.Ended = true;
         }
-    } else if (FRun == TRun::Sweep && FSweepLaw) {
-        if (!FSweepRepeats && (FLive == nullptr || FLive->Ended())) {
-            EndSweep();
+    } else if (FRun == TRun::Signal) {
+        if (!FSignalRepeats && (FLive == nullptr || FLive->Ended())) {
+            EndSignal();
             Progress.Ended = true;
-        } else if (FLive) {
-            const double Seconds = double(FLive->Made()) / FLiveRate;
-            const double Length = double(std::max<std::int64_t>(1, FSweep->Frames())) / FLiveRate;
+        } else if (FLive && FSweepLaw) {
+            const double Seconds = double(FLive->Made() - FSignalFrom) / FLiveRate;
+            const double Length = double(std::max<std::int64_t>(1, FWindowSignal->Frames())) / FLiveRate;
             Progress.SweepFrequency = FSweepLaw->Frequency(std::fmod(Seconds, Length));
         }
     }
@@ -370,9 +405,9 @@ TPanelPlayer::TProgress TPanelPlayer::Follow()
 
 void TPanelPlayer::OutputChanged()
 {
-    if (FRun == TRun::Sweep) {
-        const TMeasurementSignal Sweep = *FSweep;
-        StartSweep(Sweep, FSweepRepeats);
+    if (FRun == TRun::Signal) {
+        const TMeasurementSignal Signal = *FWindowSignal;
+        StartSignal(Signal, FSignalRepeats);
     } else if (FRun != TRun::Stopped) {
         Play();
     }

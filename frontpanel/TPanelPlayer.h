@@ -1,6 +1,7 @@
 #pragma once
 // TPanelPlayer: what the front panel plays, beneath its window. The panel's handlers tell it
-// what the user did (a knob turned, a value applied, a choice made, start, stop, a sweep) and
+// what the user did (a knob turned, a value applied, a choice made, start, stop, a signal of
+// the signals window) and
 // show what it says plays; it decides what the tone generator and its sound output do. It
 // knows nothing of windows, so that it is tested without one.
 //
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "TColouredNoise.h"
@@ -31,8 +33,9 @@ class TToneGen;
 class TPanelPlayer {
 public:
     // What the panel plays: nothing, an endless or a timed tone from the start button, or a
-    // sweep. The start button is disabled exactly while an endless tone is on.
-    enum class TRun { Stopped, Endless, Timed, Sweep };
+    // signal of the signals window (a sweep among them). The start button is disabled
+    // exactly while an endless tone is on.
+    enum class TRun { Stopped, Endless, Timed, Signal };
 
     // The choices of the extras panel and of the menu that shape what plays.
     struct TChoices {
@@ -89,8 +92,14 @@ public:
     void Start(double Frequency, std::int32_t Level, std::string_view DurationText);
     // The stop button: whatever plays ends.
     void Stop();
-    // A sweep replaces whatever plays; its level is at the output, whatever the level knob.
-    void StartSweep(TMeasurementSignal Sweep, bool Repeat);
+    // A signal of the signals window replaces whatever plays; its level is its own, at the
+    // output, whatever the level knob. A sweep starts again after its length when Repeat is
+    // on. What keeps it from playing (TMeasurementSignal::Fault at the rate it would play
+    // at), in which case nothing changes; empty when it plays.
+    std::string StartSignal(TMeasurementSignal Signal, bool Repeat);
+    // The signal that plays, changed: the running sound takes it up at its next block, as a
+    // new voice, without a stop. Starts it when none plays; a refused one leaves what plays.
+    std::string ChangeSignal(TMeasurementSignal Signal, bool Repeat);
     // The sound output was chosen anew: what plays goes on there.
     void OutputChanged();
 
@@ -107,7 +116,9 @@ private:
     void PlayLive();
     void PlayLive(std::unique_ptr<TSoundStream> First, TChannelGains Channels);
     void StopSound();
-    void EndSweep();
+    void EndSignal();
+    std::string Prepare(TMeasurementSignal& Signal, int Rate) const;
+    void FollowFrom(TMeasurementSignal Signal, bool Repeat);
     bool Heard() const;
     bool Coloured() const;
     TChannelGains Gains() const;
@@ -127,8 +138,10 @@ private:
     std::int64_t FTimedFrom = 0; // the frame the timed tone's length counts from
     // When the sound output takes nothing, a timed tone lasts its length by the clock.
     std::chrono::steady_clock::time_point FTimedStart;
-    // The sweep that plays, and its law, which tells the frequency at a frame.
-    std::optional<TMeasurementSignal> FSweep;
+    // The window's signal that plays, and a sweep's law, which tells the frequency at a
+    // frame counted from FSignalFrom, the frame where the signal last took over.
+    std::optional<TMeasurementSignal> FWindowSignal;
     std::optional<TSweepStream> FSweepLaw;
-    bool FSweepRepeats = false;
+    bool FSignalRepeats = false;
+    std::int64_t FSignalFrom = 0;
 };

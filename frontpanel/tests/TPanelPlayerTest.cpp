@@ -251,13 +251,14 @@ TEST_F(TPanelPlayerTest, TimedToneEndsWhenItsFramesHaveBeenHeard)
 TEST_F(TPanelPlayerTest, SweepIsFollowedByWhatThePlayedFramesSay)
 {
     TMeasurementSignal Sweep;
+    Sweep.Kind = TSignalKind::Sweep;
     Sweep.From = 100;
     Sweep.To = 1000;
     Sweep.Law = TSweepLaw::Linear;
     Sweep.Seconds = 1;
     Sweep.Level = -10;
-    Player.StartSweep(Sweep, false);
-    ASSERT_EQ(Player.Run(), TPanelPlayer::TRun::Sweep);
+    EXPECT_EQ(Player.StartSignal(Sweep, false), "");
+    ASSERT_EQ(Player.Run(), TPanelPlayer::TRun::Signal);
     EXPECT_EQ(Output.Volume(), 0xFFFFFFFFu);
     for (double At : {0.25, 0.5, 0.75}) {
         Hear(std::size_t(At * Rate) - FLeft.size());
@@ -268,6 +269,134 @@ TEST_F(TPanelPlayerTest, SweepIsFollowedByWhatThePlayedFramesSay)
     HearSeconds(0.3);
     EXPECT_TRUE(Player.Follow().Ended);
     EXPECT_EQ(Player.Run(), TPanelPlayer::TRun::Stopped);
+}
+
+// The signals window's signals as the panel starts them: each plays what it was given, at its
+// own level at the output whatever the level knob: two tones at their ratio and RMS, a level
+// in dBu against the calibration, a right channel at its own phase, and a burst whose rests
+// are silence.
+TEST_F(TPanelPlayerTest, WindowSignalsPlayWhatTheyWereGiven)
+{
+    StartEndless(1000, 50);
+    TMeasurementSignal Smpte;
+    Smpte.Kind = TSignalKind::Intermod;
+    Smpte.Level = -20;
+    ASSERT_EQ(Player.StartSignal(Smpte, false), "");
+    EXPECT_EQ(Player.Run(), TPanelPlayer::TRun::Signal);
+    EXPECT_EQ(Output.Volume(), 0xFFFFFFFFu);
+    HearSeconds(0.5);
+    // A quarter of a second holds whole cycles of both tones.
+    const std::vector<double> Pair = Left(FLeft.size() - 12000, FLeft.size());
+    const double Low = Measure::FitSine(Pair, 60, Rate).Amplitude, High = Measure::FitSine(Pair, 7000, Rate).Amplitude;
+    EXPECT_NEAR(20 * std::log10(Low / High), 20 * std::log10(4.0), 0.01);
+    EXPECT_NEAR(Measure::RmsDb(Pair), -20, 0.01);
+
+    TMeasurementSignal Dbu;
+    Dbu.Parts = {{100, 1000, tgSine}};
+    Dbu.Level = 0;
+    Dbu.LevelUnit = TLevelUnit::Dbu;
+    Dbu.Calibration = 2;
+    ASSERT_EQ(Player.StartSignal(Dbu, false), "");
+    HearSeconds(0.5);
+    EXPECT_NEAR(Measure::FitSine(Left(FLeft.size() - 4800, FLeft.size()), 1000, Rate).Amplitude, 0.7746 / 2, 1e-4);
+
+    // A right channel a quarter turn ahead of the left: a quarter period earlier.
+    TMeasurementSignal Quarter;
+    Quarter.Parts = {{100, 1000, tgSine}};
+    Quarter.Phase = 90;
+    Quarter.Format.Channels = 2;
+    Quarter.Level = -10;
+    ASSERT_EQ(Player.StartSignal(Quarter, false), "");
+    HearSeconds(0.3);
+    for (std::size_t I = FLeft.size() - 4800; I + 12 < FLeft.size(); ++I)
+        ASSERT_NEAR(FRight[I], FLeft[I + 12], 1e-5) << I;
+
+    // Ten cycles of 1 kHz every hundred: 10 ms of tone, then 90 ms of nothing at all.
+    TMeasurementSignal Burst;
+    Burst.Kind = TSignalKind::Burst;
+    Burst.Parts = {{100, 1000, tgSine}};
+    Burst.BurstCycles = 10;
+    Burst.BurstPeriod = 100;
+    Burst.Level = -30;
+    ASSERT_EQ(Player.StartSignal(Burst, false), "");
+    const std::size_t Begun = FLeft.size();
+    HearSeconds(0.3);
+    for (std::size_t Period = 1; Period < 3; ++Period) {
+        const std::size_t At = Begun + Period * 4800;
+        EXPECT_GT(*std::max_element(FLeft.begin() + std::ptrdiff_t(At), FLeft.begin() + std::ptrdiff_t(At + 480)),
+                  0.05f);
+        for (std::size_t I = At + 480; I < At + 4800; ++I)
+            ASSERT_EQ(FLeft[I], 0.0f) << I - At;
+    }
+}
+
+// A burst played once ends with itself, as a sweep played once does: the panel is then
+// stopped and its level back at the knob's.
+TEST_F(TPanelPlayerTest, BurstPlayedOnceEndsWithItself)
+{
+    TMeasurementSignal Burst;
+    Burst.Kind = TSignalKind::Burst;
+    Burst.Parts = {{100, 1000, tgSine}};
+    Burst.BurstCycles = 20;
+    Burst.Seconds = 0.02;
+    Burst.Level = -10;
+    ASSERT_EQ(Player.StartSignal(Burst, false), "");
+    Hear(512);
+    EXPECT_FALSE(Player.Follow().Ended);
+    EXPECT_EQ(Player.Run(), TPanelPlayer::TRun::Signal);
+    Hear(1024); // past its 960 frames
+    EXPECT_TRUE(Player.Follow().Ended);
+    EXPECT_EQ(Player.Run(), TPanelPlayer::TRun::Stopped);
+    EXPECT_FALSE(Output.IsPlaying());
+}
+
+// A change made in the window while its signal plays reaches the running sound at once, as a
+// new voice: nothing is stopped or started, the output keeps its one stream. A refused
+// change, or a refused start, leaves what plays as it was.
+TEST_F(TPanelPlayerTest, WindowSignalChangesReachTheRunningSound)
+{
+    TMeasurementSignal Imd;
+    Imd.Kind = TSignalKind::Intermod;
+    Imd.Level = -20;
+    ASSERT_EQ(Player.StartSignal(Imd, false), "");
+    HearSeconds(0.2);
+    const TSoundStream* Playing = Output.PlayingStream();
+    const std::size_t Mark = Output.FCalls.size();
+    Imd.Intermod = TIntermod::Din();
+    EXPECT_EQ(Player.ChangeSignal(Imd, false), "");
+    const std::size_t Changed = FLeft.size();
+    HearSeconds(0.3);
+    // Within 50 ms, DIN's pair over a fifth of a second (whole cycles of both), and no SMPTE.
+    auto Din = [&](std::size_t From) {
+        const std::vector<double> Part = Left(From, From + 9600);
+        EXPECT_NEAR(
+            20 * std::log10(Measure::FitSine(Part, 250, Rate).Amplitude / Measure::FitSine(Part, 8000, Rate).Amplitude),
+            20 * std::log10(4.0), 0.01);
+        EXPECT_NEAR(Measure::RmsDb(Part), -20, 0.01);
+        EXPECT_LT(Measure::FitSine(Part, 60, Rate).Amplitude, 1e-3);
+    };
+    Din(Changed + 2400);
+    EXPECT_EQ(Output.PlayingStream(), Playing);
+    EXPECT_TRUE(CallsSince(Mark).empty());
+    ASSERT_TRUE(Player.Signal());
+    EXPECT_EQ(Player.Signal()->Intermod.Low, 250);
+
+    // Refused: the level would clip. DIN plays on at its level.
+    Imd.Level = 0;
+    EXPECT_NE(Player.ChangeSignal(Imd, false).find("would clip"), std::string::npos);
+    const std::size_t Refused = FLeft.size();
+    HearSeconds(0.3);
+    Din(Refused);
+    EXPECT_EQ(Player.Signal()->Level, -20);
+
+    // A start refused (a tone above half the rate) leaves an endless tone on.
+    Player.Stop();
+    StartEndless(1000, 50);
+    Imd.Intermod = {1000, 30000, 1};
+    Imd.Level = -20;
+    EXPECT_NE(Player.StartSignal(Imd, false).find("rate above"), std::string::npos);
+    EXPECT_EQ(Player.Run(), TPanelPlayer::TRun::Endless);
+    EXPECT_TRUE(Output.IsPlaying());
 }
 
 } // namespace

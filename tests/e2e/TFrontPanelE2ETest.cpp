@@ -27,9 +27,9 @@
 #include "TPanelMenu.h"
 #include "TPulseServer.h"
 #include "TRadioButton.h"
+#include "TSignalsDialog.h"
 #include "TSoundService.h"
 #include "TSpeedButton.h"
-#include "TSweepDialog.h"
 #include "TSweepStream.h"
 #include "TWaveTable.h"
 #include "TiKnob.h"
@@ -437,8 +437,8 @@ TEST_F(TLoopedToneTest, FrontPanelPlaysASweep)
                                                            [](void*) { TSoundService::Instance().SetFading(true); });
     ASSERT_TRUE(TSoundService::Instance().Open(96000));
     QTest::qWait(300);
-    Form.ShowSweepDialog();
-    TSweepDialog& Dialog = *Form.SweepDialog();
+    Form.ShowSignalsDialog(TSignalsDialog::TPage::Sweep);
+    TSignalsDialog& Dialog = *Form.SignalsDialog();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
     for (auto [Edit, Text] : {std::pair{Dialog.FromEdit, "100"},
                               {Dialog.ToEdit, "10000"},
@@ -451,7 +451,7 @@ TEST_F(TLoopedToneTest, FrontPanelPlaysASweep)
     Record(
         "front_panel_sweep", [&] { Click(Dialog.StartButton); }, [] {});
     QTest::qWait(100);
-    EXPECT_FALSE(Form.SweepPlays()); // over by itself
+    EXPECT_FALSE(Form.SignalPlays()); // over by itself
     const TRecording& Rec = *FRec;
     const std::size_t Onset = Rec.Onset();
     ASSERT_NE(Onset, TRecording::None) << "nothing was heard";
