@@ -814,7 +814,8 @@ void TForm1::Timer1Timer()
         if (Run() == TRun::Timed) {
             iLedBar3->StepTo(iLedBar3->PositionMax() * Progress.Played);
         } else {
-            const double Next = iLedBar3->Position() + Timer1->interval() / RunStep;
+            const int Steps = Timer1->interval() / RunStep; // the ticks this wake-up stands for
+            const double Next = iLedBar3->Position() + Steps;
             iLedBar3->StepTo(Next >= iLedBar3->PositionMax() ? iLedBar3->PositionMin() : Next);
         }
     }
@@ -822,16 +823,15 @@ void TForm1::Timer1Timer()
 }
 
 // The ticks until a segment of the run strip goes on or off; the endless strip stops at its
-// last position too, which it shows before it starts again. Never fewer than a frame of the
-// screen holds, which would be painted unseen, nor so many that the tone's end or the sound
-// output's state waits more than 50 ms to be shown.
+// last position too, which it shows before it starts again. At most 25 frames a second,
+// which the eye takes for smooth motion: each wake-up of a playing panel costs more than
+// its painting. At the latest 50 ms on, so that the tone's end and the sound output's
+// state are shown soon.
 int TForm1::RunTicksAhead(double Played) const
 {
-    constexpr int Poll = 5;
+    constexpr int Frame = 4, Poll = 5;
     if (!FSoundFault.empty())
         return Poll;
-    const double Hz = std::clamp(screen() ? screen()->refreshRate() : 60.0, 30.0, 1000.0);
-    const int Frame = static_cast<int>(std::ceil(1000.0 / Hz / RunStep));
     const int Lit = iLedBar3->LitCount();
     const double Max = iLedBar3->PositionMax();
     int Ticks = 1;
@@ -843,7 +843,7 @@ int TForm1::RunTicksAhead(double Played) const
         };
         while (Ticks < Poll && !Changes(Ticks))
             ++Ticks;
-        return std::clamp(Ticks, std::min(Frame, Poll), Poll);
+        return std::clamp(Ticks, Frame, Poll);
     }
     const double Position = iLedBar3->Position(), Last = Max - 1;
     if (Position >= Last)

@@ -751,13 +751,14 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return Rounds() >= 2; }, 10000));
         const auto First = std::find_if(Wakes.begin(), Wakes.end(), [](const TWake& W) { return W.Position == 0; });
         const auto Next = std::find_if(First + 1, Wakes.end(), [](const TWake& W) { return W.Position == 0; });
-        int Ms = 0;
-        for (auto W = First; W != Next; ++W) {
-            const QString At = QString("at %1 after %2").arg(W->Position).arg((W - 1)->Position);
-            if (W != First && W->Position != 99)
-                QVERIFY2(W->Lit != (W - 1)->Lit, qPrintable("a wake-up that changed nothing " + At));
-            if (W != First)
-                QCOMPARE(W->Position, (W - 1)->Position + (W - 1)->Ahead / 10);
+        int Ms = First->Ahead;
+        for (auto W = First + 1; W != Next; ++W) {
+            const TWake& Before = *(W - 1);
+            const int Steps = Before.Ahead / 10;
+            const QString At = QString("at %1 after %2").arg(W->Position).arg(Before.Position);
+            if (W->Position != 99)
+                QVERIFY2(W->Lit != Before.Lit, qPrintable("a wake-up that changed nothing " + At));
+            QCOMPARE(W->Position, Before.Position + Steps);
             Ms += W->Ahead;
         }
         QCOMPARE(Ms, 1000);
