@@ -17,12 +17,15 @@
 # server's cost is that of pipewire, wireplumber and pipewire-pulse together.
 # Each program keeps its own buffering: PULSE_LATENCY_MSEC is unset.
 # Usage: bench/sound-path.sh [BUILD_DIR] [ROUNDS] [SECONDS] [pulse|pipewire]
+#   PARTS="load purity cost"   the parts to run (all by default), e.g. PARTS=cost
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
 rounds=${2:-3}
 seconds=${3:-20}
 kind=${4:-pulse}
+parts=" ${PARTS:-load purity cost} "
+part() { [[ $parts == *" $1 "* ]]; }
 tonegen=$build/bin/tonegen
 soundgen=$build/bin/soundgen
 measure=$build/bench/sound_path_measure
@@ -84,13 +87,14 @@ purity() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # ---- load ----------------------------------------------------------------------------------
+declare -A lost codes longest
+if part load; then
 echo "== under load: stress-ng --cpu 4 --vm 2 --hdd 1, $rounds rounds of a 6 s 1000 Hz play (48000 Hz sink)"
 use_sink 48000
 mkdir -p "$dir/load"
 setsid stress-ng --cpu 4 --vm 2 --hdd 1 --timeout 900s --temp-path "$dir/load" >/dev/null 2>&1 &
 load=$!
 sleep 3
-declare -A lost codes longest
 for who in tonegen sox; do lost[$who]=0 codes[$who]= longest[$who]=0; done
 for ((round = 1; round <= rounds; round++)); do
   for who in tonegen sox; do
@@ -118,11 +122,12 @@ load=
 # The disk worker's writes flushed before anything else is timed.
 sync
 sleep 3
+fi
 
 # ---- purity --------------------------------------------------------------------------------
 echo "== purity at the sink: THD+N dB and level dB of full scale of 2 s sines"
 purity_rows=()
-for r in "${rates[@]}"; do
+part purity && for r in "${rates[@]}"; do
   use_sink "$r"
   for hz in 1000 19000; do
     # tonegen's own rate (96000 Hz) and 44100 Hz, 16 bit.
@@ -221,36 +226,50 @@ for ((run = 1; run <= rounds; run++)); do
     # The start button, then the pointer off the window so that no hover repaints count.
     "$here/scripts/desktop-test-server" run "$dir/desktop" xdotool mousemove --window "$win" 113 614 sleep 0.1 click 1 sleep 0.5 mousemove 1000 10
     measure_cost panel
+    # The extras panel widens the run strip to 500 px: a segment for every step.
+    "$here/scripts/desktop-test-server" run "$dir/desktop" xdotool mousemove --window "$win" 179 31 sleep 0.1 click 1 sleep 0.5 mousemove 1000 10
+    measure_cost panel-wide
     kill -KILL "$player"; wait "$player" 2>/dev/null || true; player=
   fi
 done
 
 # ---- the table -----------------------------------------------------------------------------
+if part load; then
 echo
 echo "load (${rounds} rounds)        lost ms  longest ms  exit codes"
 for who in tonegen sox; do
   printf '  %-22s %7.2f  %10.2f  %s\n' "$who" "${lost[$who]}" "${longest[$who]}" "${codes[$who]}"
 done
+fi
+if part purity; then
 echo
 echo "purity (THD+N dB, level dB)"
 printf '    sink     Hz | %16s | %16s | %16s | %16s | %16s | %16s\n' "file 96000 Hz" "file 44100 Hz" "tonegen -p" \
   "tonegen --loop" "sox plays file" "sox -r SINK file"
 for row in "${purity_rows[@]}"; do echo "  $row"; done
+fi
 echo
-echo "cost (medians of $rounds runs)  program %  (ns %)  wakes/s | server %  (ns %)  wakes/s | program+server %"
+# program+server from the scheduler's nanoseconds: the clock-tick counts are too coarse for
+# a player that wakes briefly a hundred times a second.
+echo "cost (medians of $rounds runs)  program %  (ns %)  wakes/s | server %  (ns %)  wakes/s | program+server % (ns, range)"
 declare -A total
-for who in tonegen sox pw-play panel; do
+for who in tonegen sox pw-play panel panel-wide; do
   grep -q "^$who " "$costs" || continue
   col() { awk -v w="$who" -v c="$1" '$1 == w { print $c }' "$costs" | median; }
-  total[$who]=$(awk -v w="$who" '$1 == w { print $2 + $5 }' "$costs" | median)
-  printf '  %-12s %9.2f  %6.2f  %7.0f | %8.2f  %6.2f  %7.0f | %6.2f\n' "$who" "$(col 2)" "$(col 3)" "$(col 4)" \
-    "$(col 5)" "$(col 6)" "$(col 7)" "${total[$who]}"
+  total[$who]=$(awk -v w="$who" '$1 == w { print $3 + $6 }' "$costs" | median)
+  range=$(awk -v w="$who" '$1 == w { print $3 + $6 }' "$costs" | sort -g | awk 'NR == 1 { a = $1 } { b = $1 } END { print a " to " b }')
+  printf '  %-12s %9.2f  %6.2f  %7.0f | %8.2f  %6.2f  %7.0f | %6.2f (%s)\n' "$who" "$(col 2)" "$(col 3)" "$(col 4)" \
+    "$(col 5)" "$(col 6)" "$(col 7)" "${total[$who]}" "$range"
 done
-for who in tonegen panel; do
+# Each run's player beside the others of the same run, then the medians' ratio.
+for who in tonegen panel panel-wide; do
   [ -n "${total[$who]:-}" ] || continue
   for beside in sox pw-play; do
     [ -n "${total[$beside]:-}" ] || continue
-    awk -v w="$who" -v o="$beside" -v a="${total[$who]}" -v b="${total[$beside]}" \
-      'BEGIN { printf "  %s / %s, program+server: %.2fx\n", w, o, (b > 0 ? a / b : 0) }'
+    runs=$(awk -v w="$who" -v o="$beside" '
+      $1 == w { a[++n] = $3 + $6 } $1 == o { b[++m] = $3 + $6 }
+      END { for (i = 1; i <= n && i <= m; ++i) printf "%s%.2f", (i > 1 ? " " : ""), (b[i] > 0 ? a[i] / b[i] : 0) }' "$costs")
+    awk -v w="$who" -v o="$beside" -v a="${total[$who]}" -v b="${total[$beside]}" -v r="$runs" \
+      'BEGIN { printf "  %s / %s, program+server: %.2fx (runs: %s)\n", w, o, (b > 0 ? a / b : 0), r }'
   done
 done

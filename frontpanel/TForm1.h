@@ -115,6 +115,7 @@ public:
     TiLabel* iLabel3 = nullptr;
     TToneGen* ToneGen1 = nullptr;
     QTimer* Timer1 = nullptr;
+    static constexpr int RunStep = 10; // ms: Timer1's tick, a position of the run strip
 
     // The window's state, for hosts and tests.
     bool Dragging() const { return FDrag.Dragging(); }
@@ -238,6 +239,7 @@ private:
     void ShowWarning(const QString& Text);
     void ApplyRunIndicatorWidth();
     void ShowSoundOutput();
+    int RunTicksAhead(double Played) const;
     QString NoSoundHint() const;
     void ShowDrawnPreview(QImage (*Draw)(QSize));
 

@@ -718,6 +718,52 @@ private slots:
         QVERIFY(Seen.last() < 50);
     }
 
+    // The endless strip keeps its pace, a position every 10 ms and a round in a second, while
+    // its timer wakes only to show a change: every wake-up lights or darkens a segment, or
+    // stops at the last position before the round starts again.
+    void RunIndicatorWakesOnlyToChangeAndKeepsItsPace_data()
+    {
+        QTest::addColumn<bool>("Wide");
+        QTest::newRow("177 px") << false;
+        QTest::newRow("500 px, a segment for every position") << true;
+    }
+
+    void RunIndicatorWakesOnlyToChangeAndKeepsItsPace()
+    {
+        QFETCH(bool, Wide);
+        if (Wide)
+            Click(FForm->SpeedButton5);
+        Click(FForm->LbButton1);
+        TiLedBar& Strip = *FForm->iLedBar3;
+        struct TWake {
+            double Position;
+            int Lit;
+            int Ahead; // ms to the next wake-up
+        };
+        QList<TWake> Wakes;
+        connect(FForm->Timer1, &QTimer::timeout, this, [&] {
+            Wakes.append({Strip.Position(), Strip.LitCount(), FForm->Timer1->interval()});
+        });
+        // From the first return to 0 to the next: one whole round.
+        auto Rounds = [&] {
+            return std::count_if(Wakes.begin(), Wakes.end(), [](const TWake& W) { return W.Position == 0; });
+        };
+        QVERIFY(QTest::qWaitFor([&] { return Rounds() >= 2; }, 10000));
+        const auto First = std::find_if(Wakes.begin(), Wakes.end(), [](const TWake& W) { return W.Position == 0; });
+        const auto Next = std::find_if(First + 1, Wakes.end(), [](const TWake& W) { return W.Position == 0; });
+        int Ms = First->Ahead;
+        for (auto W = First + 1; W != Next; ++W) {
+            const TWake& Before = *(W - 1);
+            const int Steps = Before.Ahead / 10;
+            const QString At = QString("at %1 after %2").arg(W->Position).arg(Before.Position);
+            if (W->Position != 99)
+                QVERIFY2(W->Lit != Before.Lit, qPrintable("a wake-up that changed nothing " + At));
+            QCOMPARE(W->Position, Before.Position + Steps);
+            Ms += W->Ahead;
+        }
+        QCOMPARE(Ms, 1000);
+    }
+
     void LedBarHintsShowTheCurrentValues()
     {
         Click(FForm->SpeedButton6);
