@@ -715,9 +715,9 @@ void TForm1::ShowSignalsDialog(std::optional<TSignalsDialog::TPage> Page)
 // refuses, the window says, and nothing changes.
 void TForm1::StartSignal(const TSignalsDialog::TPlay& Play)
 {
-    const std::string Fault = FPlayer->StartSignal(Play.Signal, Play.Repeat);
+    const TSignalFault Fault = FPlayer->StartSignal(Play.Signal, Play.Repeat);
     FSignalsDialog->ShowRefusal(Fault);
-    if (!Fault.empty())
+    if (Fault)
         return;
     ShowRun();
     ApplyRunIndicatorWidth();
@@ -727,9 +727,9 @@ void TForm1::StartSignal(const TSignalsDialog::TPlay& Play)
 
 void TForm1::ChangeSignal(const TSignalsDialog::TPlay& Play)
 {
-    const std::string Fault = FPlayer->ChangeSignal(Play.Signal, Play.Repeat);
+    const TSignalFault Fault = FPlayer->ChangeSignal(Play.Signal, Play.Repeat);
     FSignalsDialog->ShowRefusal(Fault);
-    if (Fault.empty())
+    if (!Fault)
         ShowRun();
 }
 

@@ -294,23 +294,23 @@ std::optional<TMeasurementSignal> TPanelPlayer::ClassicSignal() const
 // ---------------------------------------------------------------------------------------
 // The signals window
 
-std::string TPanelPlayer::Prepare(TMeasurementSignal& Signal, int Rate) const
+TSignalFault TPanelPlayer::Prepare(TMeasurementSignal& Signal, int Rate) const
 {
     Signal.Format.Rate = Rate;
     Signal.Format.Route = TChannelRoute::Both; // the source carries it to the channels
-    return Signal.Fault();
+    return Signal.Refusal();
 }
 
-std::string TPanelPlayer::StartSignal(TMeasurementSignal Signal, bool Repeat)
+TSignalFault TPanelPlayer::StartSignal(TMeasurementSignal Signal, bool Repeat)
 {
-    if (std::string Fault = Prepare(Signal, SignalRate(FToneGen)); !Fault.empty())
+    if (TSignalFault Fault = Prepare(Signal, SignalRate(FToneGen)))
         return Fault;
     Stop();
     if (FBeforeSound)
         FBeforeSound();
     // The output brought in may play at another rate, which may refuse what the first allowed.
     FLiveRate = SignalRate(FToneGen);
-    if (std::string Fault = Prepare(Signal, FLiveRate); !Fault.empty())
+    if (TSignalFault Fault = Prepare(Signal, FLiveRate))
         return Fault;
     TSoundOutput& Output = FToneGen.Output();
     auto Source = std::make_unique<TLiveSource>(Signal.MakeStream(FLiveRate, Repeat), Gains());
@@ -322,11 +322,11 @@ std::string TPanelPlayer::StartSignal(TMeasurementSignal Signal, bool Repeat)
     return {};
 }
 
-std::string TPanelPlayer::ChangeSignal(TMeasurementSignal Signal, bool Repeat)
+TSignalFault TPanelPlayer::ChangeSignal(TMeasurementSignal Signal, bool Repeat)
 {
     if (FRun != TRun::Signal || FLive == nullptr)
         return StartSignal(std::move(Signal), Repeat);
-    if (std::string Fault = Prepare(Signal, FLiveRate); !Fault.empty())
+    if (TSignalFault Fault = Prepare(Signal, FLiveRate))
         return Fault;
     FLive->Publish(Signal.MakeStream(FLiveRate, Repeat));
     FollowFrom(std::move(Signal), Repeat);

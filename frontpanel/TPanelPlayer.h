@@ -24,6 +24,7 @@
 #include "TColouredNoise.h"
 #include "TLiveSource.h"
 #include "TMeasurementSignal.h"
+#include "TSignalFault.h"
 #include "TSignalFormat.h"
 #include "TSweepStream.h"
 #include "ToneGenTypes.h"
@@ -94,12 +95,12 @@ public:
     void Stop();
     // A signal of the signals window replaces whatever plays; its level is its own, at the
     // output, whatever the level knob. A sweep starts again after its length when Repeat is
-    // on. What keeps it from playing (TMeasurementSignal::Fault at the rate it would play
-    // at), in which case nothing changes; empty when it plays.
-    std::string StartSignal(TMeasurementSignal Signal, bool Repeat);
+    // on. What keeps it from playing (TMeasurementSignal::Refusal at the rate it would
+    // play at), in which case nothing changes; nothing when it plays.
+    TSignalFault StartSignal(TMeasurementSignal Signal, bool Repeat);
     // The signal that plays, changed: the running sound takes it up at its next block, as a
     // new voice, without a stop. Starts it when none plays; a refused one leaves what plays.
-    std::string ChangeSignal(TMeasurementSignal Signal, bool Repeat);
+    TSignalFault ChangeSignal(TMeasurementSignal Signal, bool Repeat);
     // The sound output was chosen anew: what plays goes on there.
     void OutputChanged();
 
@@ -117,7 +118,7 @@ private:
     void PlayLive(std::unique_ptr<TSoundStream> First, TChannelGains Channels);
     void StopSound();
     void EndSignal();
-    std::string Prepare(TMeasurementSignal& Signal, int Rate) const;
+    TSignalFault Prepare(TMeasurementSignal& Signal, int Rate) const;
     void FollowFrom(TMeasurementSignal Signal, bool Repeat);
     bool Heard() const;
     bool Coloured() const;

@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <algorithm>
@@ -148,74 +147,103 @@ std::optional<std::vector<THarmonic>> Harmonics(const QString& Text)
 
 QString Key(const char* Key) { return QString::fromUtf8(Key); }
 
-// The engine's reasons, which the command line gives as they are, in the panel's Russian;
-// one that is not here is shown as the engine says it.
-QString InRussian(const std::string& Fault)
+// A refusal's number with the decimal comma and the minus sign, and a level's unit.
+QString Said(const TFaultNumber& Number)
 {
-    static const std::pair<const char*, const char*> Reasons[] = {
-        {R"(^a level of (.+) RMS would clip: this signal's peaks lie (\S+) dB above its RMS, so it takes at most (.+)$)",
-         "уровень \\1 (RMS) даёт перегрузку: пики этого сигнала на \\2 дБ выше его RMS, и его наибольший уровень — "
-         "\\3"},
-        {R"(^(.+) of (\S+) Hz needs a rate above twice that, not (\d+) Hz$)",
-         "\\1 на \\2 Гц — не ниже половины частоты дискретизации выхода (\\3 Гц)"},
-        {R"(^a noise's band must rise from above 0 Hz to below half the rate \((\d+) Hz\)$)",
-         "полоса шума идёт от нижнего края к верхнему, ниже половины частоты дискретизации (\\1 Гц)"},
-        {R"(^a noise's period must be a power of two from 1024 to 1048576 frames$)",
-         "период шума — степень двойки от 1024 до 1048576 отсчётов"},
-        {R"(^a burst must be 0.5 to 100 cycles, in whole or half cycles$)",
-         "пачка — от 0,5 до 100 периодов тона, целых или половин"},
-        {R"(^a burst of (\S+) cycles is longer than its period of (\S+) cycles$)",
-         "пачка в \\1 периодов тона длиннее своего повтора через \\2"},
-        {R"(^the two tones must differ$)", "два тона должны различаться"},
-        {R"(^a multitone's tones must rise from above 0 Hz$)", "нижний тон мультитона должен быть ниже верхнего"},
-        {R"(^an FFT length must be a power of two from 1024 to 1048576$)",
-         "длина БПФ — степень двойки от 1024 до 1048576"},
-        {R"(^(\d+) tones from (\S+) Hz fall two on one bin of a (\d+)-point FFT \((\S+) Hz a bin\): take a longer FFT or fewer tones$)",
-         "\\1 тонов от \\2 Гц попадают по два на одну полосу БПФ длиной \\3 (\\4 Гц на полосу): возьмите БПФ длиннее "
-         "или меньше тонов"},
-        {R"(^a right channel of its own, modulation and added harmonics go one at a time$)",
-         "свой правый канал и добавленные гармоники — не вместе"},
-        {R"(^a modulation's rate must lie above 0 Hz and below the tone's (\S+) Hz$)",
-         "частота модуляции должна быть ниже частоты тона, \\1 Гц"},
-        {R"(^an FM's rate must be above 0 Hz, its deviation above 0 Hz and below the tone's (\S+) Hz$)",
-         "девиация ЧМ должна быть ниже частоты тона, \\1 Гц"},
-        {R"(^a level in volts needs a calibration: the RMS volts a full-scale sine gives at the output$)",
-         "уровню в дБu, дБV и вольтах нужна калибровка: напряжение RMS синусоиды полной шкалы на выходе"},
-        {R"(^a level in volts must be above 0$)", "уровень в вольтах должен быть больше 0"},
-        {R"(^the tone has nothing below half the rate \((\d+) Hz\)$)",
-         "у тона нет ничего ниже половины частоты дискретизации (\\1 Гц)"},
-    };
-    // What a reason names, and the units of its numbers.
-    static const std::pair<const char*, const char*> Words[] = {
-        {"^a pulse ", "импульсы "},
-        {"^a burst ", "пачка "},
-        {"^a tone ", "тон "},
-        {"^the right channel's tone ", "тон правого канала "},
-        {"^the upper sideband ", "верхняя боковая полоса "},
-        {"^an FM's band ", "полоса ЧМ "},
-        {R"(^harmonic (\d+) )", R"(гармоника \1 )"},
-        {R"((\d)\.(\d))", R"(\1,\2)"},
-        {R"((^|[ (])-(\d))", R"(\1−\2)"},
-        {"dBFS", "дБFS"},
-        {" dBu", " дБu"},
-        {" dBV", " дБV"},
-        {R"((\d) mV\b)", R"(\1 мВ)"},
-        {R"((\d) V\b)", R"(\1 В)"},
-    };
-    QString Text = QString::fromStdString(Fault);
-    for (const auto& [English, Russian] : Reasons) {
-        const QRegularExpression Reason(QString::fromUtf8(English));
-        if (!Reason.match(Text).hasMatch())
-            continue;
-        Text.replace(Reason, QString::fromUtf8(Russian));
-        for (const auto& [From, To] : Words)
-            Text.replace(QRegularExpression(QString::fromUtf8(From)), QString::fromUtf8(To));
-        break;
+    QString Text = QString::fromStdString(Number.Digits()).replace('.', ',').replace('-', QChar(0x2212));
+    switch (Number.Unit) {
+    case TFaultUnit::Dbfs: return Text + " дБFS";
+    case TFaultUnit::DbfsAes17: return Text + " дБFS (AES17)";
+    case TFaultUnit::Dbu: return Text + " дБu";
+    case TFaultUnit::Dbv: return Text + " дБV";
+    case TFaultUnit::Volts: return Text + " В";
+    case TFaultUnit::Millivolts: return Text + " мВ";
+    case TFaultUnit::None:
+    case TFaultUnit::Count: break;
     }
     return Text;
 }
 
+QString Who(const TSignalFault& Fault)
+{
+    switch (Fault.Subject) {
+    case TFaultSubject::Tone: return "тон";
+    case TFaultSubject::Pulse: return "импульсы";
+    case TFaultSubject::Burst: return "пачка";
+    case TFaultSubject::RightTone: return "тон правого канала";
+    case TFaultSubject::UpperSideband: return "верхняя боковая полоса";
+    case TFaultSubject::FmBand: return "полоса ЧМ";
+    case TFaultSubject::Harmonic: return "гармоника " + QString::number(Fault.Harmonic);
+    case TFaultSubject::Count: break;
+    }
+    return {};
+}
+
 } // namespace
+
+QString TSignalsDialog::InRussian(const TSignalFault& Fault)
+{
+    const auto N = [&Fault](int I) { return Said(Fault.Numbers[std::size_t(I)]); };
+    const QString Half = " — не ниже половины частоты дискретизации выхода (";
+    switch (Fault.What) {
+    case TRefused::Nothing: return {};
+    case TRefused::NeedsTone: return "этому сигналу нужна частота тона";
+    case TRefused::SweepEnds: return "края развёртки — от " + N(0) + " до " + N(1) + " Гц";
+    case TRefused::SweepBeyondHalf: return "развёртка до " + N(0) + " Гц" + Half + N(1) + " Гц)";
+    case TRefused::NoisePeriod: return "период шума — степень двойки от 1024 до 1048576 отсчётов";
+    case TRefused::PeriodLength:
+        return "периоду шума в " + N(0) + " отсчётов нужна длительность не меньше " + N(1) + " с";
+    case TRefused::NoiseBand:
+        return "полоса шума идёт от нижнего края к верхнему, ниже половины частоты дискретизации (" + N(0) + " Гц)";
+    case TRefused::PulseDuty: return "заполнение импульсов — от 1 до 99 %";
+    case TRefused::BurstCycles: return "пачка — от 0,5 до 100 периодов тона, целых или половин";
+    case TRefused::BurstPeriod: return "пачка в " + N(0) + " периодов тона длиннее своего повтора через " + N(1);
+    case TRefused::AmplitudeRatio: return "отношение амплитуд двух тонов должно быть больше 0";
+    case TRefused::TonesSame: return "два тона должны различаться";
+    case TRefused::MultitoneCount: return "в мультитоне от 2 до 1000 тонов";
+    case TRefused::MultitoneRise: return "нижний тон мультитона должен быть ниже верхнего";
+    case TRefused::FftLength: return "длина БПФ — степень двойки от 1024 до 1048576";
+    case TRefused::FftLonger: return "БПФ длиной " + N(0) + " нужна длительность не меньше " + N(1) + " с";
+    case TRefused::FftBins:
+        return N(0) + " тонов от " + N(1) + " Гц попадают по два на одну полосу БПФ длиной " + N(2) + " (" + N(3) +
+               " Гц на полосу): возьмите БПФ длиннее или меньше тонов";
+    case TRefused::JTestLevel: return "у J-теста свой уровень (пики его тона на −3 дБFS)";
+    case TRefused::ExtrasTogether: return "свой правый канал и добавленные гармоники — не вместе";
+    case TRefused::ExtrasSingleSine: return "свой правый канал, модуляция и добавленные гармоники — только у синусоиды";
+    case TRefused::RightTwoChannels: return "своему правому каналу нужны два канала";
+    case TRefused::RightRoute: return "свой правый канал — без выбора каналов";
+    case TRefused::PhaseRange: return "сдвиг фазы — от −360 до 360 градусов";
+    case TRefused::AmDepth: return "глубина АМ — от 0 до 100 %";
+    case TRefused::ModulationRate: return "частота модуляции должна быть ниже частоты тона, " + N(0) + " Гц";
+    case TRefused::FmRate: return "девиация ЧМ должна быть ниже частоты тона, " + N(0) + " Гц";
+    case TRefused::HarmonicNumber: return "добавленная гармоника — вторая или выше";
+    case TRefused::NotAboveZero: return Who(Fault) + ": частота должна быть выше 0 Гц";
+    case TRefused::BeyondHalf: return Who(Fault) + " на " + N(0) + " Гц" + Half + N(1) + " Гц)";
+    case TRefused::NeedsCalibration:
+        return "уровню в дБu, дБV и вольтах нужна калибровка: напряжение RMS синусоиды полной шкалы на выходе";
+    case TRefused::CalibrationZero: return "калибровка должна быть больше 0 В";
+    case TRefused::VoltsZero: return "уровень в вольтах должен быть больше 0";
+    case TRefused::RateRange: return "частота дискретизации " + N(0) + " Гц — вне 8000…192000 Гц";
+    case TRefused::LengthRange: return "длительность — от 10 мс до 24 ч";
+    case TRefused::RouteChannels: return "выбору каналов нужны два канала";
+    case TRefused::FlacFloat: return "файл FLAC хранит целые отсчёты в 16 или 24 бита, не с плавающей точкой";
+    case TRefused::AiffSize: return "файл AIFF хранит не больше 4 ГиБ отсчётов; W64, FLAC и WAV (RF64) — больше";
+    case TRefused::DitherFloat:
+        return "подмешивание шума — для отсчётов в 16 и 24 бита: у отсчётов с плавающей точкой нет шага, который "
+               "оно скрывает";
+    case TRefused::DitherJTest:
+        return "J-тест точен в кодах своих отсчётов, и подмешанный шум скрыл бы его меандр в один шаг";
+    case TRefused::ToneSilent: return "у тона нет ничего ниже половины частоты дискретизации (" + N(0) + " Гц)";
+    case TRefused::LevelClips:
+        return "уровень " + N(0) + " (RMS) даёт перегрузку: пики этого сигнала на " + N(1) +
+               " дБ выше его RMS, и его наибольший уровень — " + N(2);
+    case TRefused::NoiseClips:
+        return "уровень " + N(0) + " (RMS) даёт перегрузку: наибольший пик этого шума за " + N(1) + " с на " + N(2) +
+               " дБ выше его RMS, и его наибольший уровень — " + N(3);
+    case TRefused::Count: break;
+    }
+    return {};
+}
 
 TSignalsDialog::TSignalsDialog(QWidget* Parent) : QDialog(Parent)
 {
@@ -429,9 +457,9 @@ void TSignalsDialog::ShowPlaying(bool Playing)
     StopButton->SetColor(QColor::fromRgb(Faces.Stop));
 }
 
-void TSignalsDialog::ShowRefusal(const std::string& Fault)
+void TSignalsDialog::ShowRefusal(const TSignalFault& Fault)
 {
-    FNote->setText(Fault.empty() ? QString() : "Не звучит: " + InRussian(Fault) + ".");
+    FNote->setText(Fault ? "Не звучит: " + InRussian(Fault) + "." : QString());
 }
 
 QString TSignalsDialog::Refusal() const { return FNote->text(); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TMeasurementSignal.h"
+#include "TSignalFault.h"
 #include "TSignalsLayout.h"
 
 class QComboBox;
@@ -49,9 +50,11 @@ public:
     // The start button is off and the stop button on while the window's signal plays; each
     // change of a field or a choice then goes to the panel at once.
     void ShowPlaying(bool Playing);
-    // Why the panel does not play what was asked, in the engine's words; empty: nothing.
-    void ShowRefusal(const std::string& Fault);
+    // Why the panel does not play what was asked; none clears it.
+    void ShowRefusal(const TSignalFault& Fault);
     QString Refusal() const;
+    // A refusal in the panel's Russian; empty for none.
+    static QString InRussian(const TSignalFault& Fault);
 
     // The list's caption of what a signal is.
     static QString Caption(const TMeasurementSignal& Signal);

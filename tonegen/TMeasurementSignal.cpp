@@ -34,35 +34,9 @@
 
 namespace {
 
-std::string Decibels(double Value)
-{
-    char Text[32];
-    std::snprintf(Text, sizeof Text, "%.2f", Value);
-    return Text;
-}
-
-// A level's limit to a ten-thousandth of a decibel, never above it: -3.0103, -15.
-std::string Limit(double Value)
-{
-    char Text[32];
-    std::snprintf(Text, sizeof Text, "%.4f", std::floor(Value * 1e4) / 1e4);
-    std::string Db = Text;
-    Db.erase(Db.find_last_not_of('0') + 1);
-    if (Db.back() == '.')
-        Db.pop_back();
-    return Db;
-}
-
 // A level given to two decimals stands for the exact one it rounds: -3.01 dBFS for a sine
 // at full scale.
 constexpr double LevelRounding = 0.005;
-
-std::string Hertz(double Value)
-{
-    char Text[32];
-    std::snprintf(Text, sizeof Text, "%g", Value);
-    return Text;
-}
 
 // A header's bytes, little-endian, one field after the other.
 struct THeader {
@@ -146,14 +120,18 @@ namespace {
 // A full-scale sine's RMS lies this far below full scale.
 const double SineCrestDb = 20 * std::log10(std::sqrt(2.0));
 
-// Why a tone of Hz cannot be made at Rate, or empty.
-std::string BeyondHalf(const char* What, double Hz, int Rate)
+using TStyle = TFaultNumber::TStyle;
+
+TFaultNumber Whole(int Value) { return {double(Value), TStyle::Whole}; }
+TFaultNumber Short(double Value) { return {Value, TStyle::Short}; }
+
+// Why Who's tone of Hz cannot be made at Rate, or nothing.
+TSignalFault BeyondHalf(TFaultSubject Who, double Hz, int Rate, int Harmonic = 0)
 {
     if (!(Hz > 0))
-        return std::string(What) + " must be above 0 Hz";
+        return {TRefused::NotAboveZero, Who, Harmonic};
     if (Hz >= Rate / 2.0)
-        return std::string(What) + " of " + Hertz(Hz) + " Hz needs a rate above twice that, not " +
-               std::to_string(Rate) + " Hz";
+        return {TRefused::BeyondHalf, Who, Harmonic, {Short(Hz), Whole(Rate)}};
     return {};
 }
 
@@ -217,17 +195,19 @@ std::optional<double> TMeasurementSignal::RmsDbfs() const
     return 20 * std::log10(Volts / Calibration.value_or(1)) - SineCrestDb;
 }
 
-std::string TMeasurementSignal::InUnit(double Rms, bool AtMost) const
+TFaultNumber TMeasurementSignal::InUnit(double Rms, bool AtMost) const
 {
+    using TStyle = TFaultNumber::TStyle;
     const double Volts = Calibration.value_or(1) * std::pow(10.0, (Rms + SineCrestDb) / 20);
-    const auto Db = [AtMost](double Value) { return AtMost ? Limit(Value) : Decibels(Value); };
-    char Text[48];
+    const TStyle Db = AtMost ? TStyle::Limit : TStyle::Hundredths;
     switch (LevelUnit) {
-    case TLevelUnit::Dbu: return Db(20 * std::log10(Volts / std::sqrt(0.6))) + " dBu";
-    case TLevelUnit::Dbv: return Db(20 * std::log10(Volts)) + " dBV";
-    case TLevelUnit::Vrms: std::snprintf(Text, sizeof Text, "%.4g V", Volts); return Text;
-    case TLevelUnit::MVrms: std::snprintf(Text, sizeof Text, "%.4g mV", Volts * 1000); return Text;
-    default: return Convention == TDbfs::Aes17 ? Db(Rms + SineCrestDb) + " dBFS (AES17)" : Db(Rms) + " dBFS";
+    case TLevelUnit::Dbu: return {20 * std::log10(Volts / std::sqrt(0.6)), Db, TFaultUnit::Dbu};
+    case TLevelUnit::Dbv: return {20 * std::log10(Volts), Db, TFaultUnit::Dbv};
+    case TLevelUnit::Vrms: return {Volts, TStyle::Four, TFaultUnit::Volts};
+    case TLevelUnit::MVrms: return {Volts * 1000, TStyle::Four, TFaultUnit::Millivolts};
+    default:
+        return Convention == TDbfs::Aes17 ? TFaultNumber{Rms + SineCrestDb, Db, TFaultUnit::DbfsAes17}
+                                          : TFaultNumber{Rms, Db, TFaultUnit::Dbfs};
     }
 }
 
@@ -335,155 +315,149 @@ std::unique_ptr<TSoundStream> TMeasurementSignal::Levelled(TSource Source) const
     return Stream;
 }
 
-std::string TMeasurementSignal::SourceFault() const
+TSignalFault TMeasurementSignal::SourceFault() const
 {
     const int Rate = Format.Rate;
     const bool NeedsTone = Kind == TSignalKind::Pulse || Kind == TSignalKind::Burst ||
                            (Kind == TSignalKind::Tone &&
                             (RightFrequency || Phase != 0 || Modulation != TModulation::None || !Harmonics.empty()));
     if (NeedsTone && Parts.empty())
-        return "this signal needs a tone's frequency";
+        return {TRefused::NeedsTone};
     const double Hz = Parts.empty() ? 0 : Parts.front().Frequency;
     switch (Kind) {
     case TSignalKind::Sweep:
         for (const double End : {From, To})
             if (!(End >= MinSweepHz && End <= MaxSweepHz))
-                return "a sweep's ends must be " + Hertz(MinSweepHz) + " to " + Hertz(MaxSweepHz) + " Hz";
+                return {TRefused::SweepEnds, {}, 0, {Short(MinSweepHz), Short(MaxSweepHz)}};
         if (std::max(From, To) >= Rate / 2.0)
-            return "a sweep up to " + Hertz(std::max(From, To)) + " Hz needs a rate above twice that, not " +
-                   std::to_string(Rate) + " Hz";
+            return {TRefused::SweepBeyondHalf, {}, 0, {Short(std::max(From, To)), Whole(Rate)}};
         return {};
     case TSignalKind::Noise:
         if (Period && !PowerOfTwoIn(*Period, MinFft, MaxFft))
-            return "a noise's period must be a power of two from 1024 to 1048576 frames";
+            return {TRefused::NoisePeriod};
         if (Period && *Period > Frames())
-            return "a period of " + std::to_string(*Period) + " frames needs a length of at least " +
-                   Hertz(double(*Period) / Rate) + " s";
+            return {TRefused::PeriodLength, {}, 0, {Whole(*Period), Short(double(*Period) / Rate)}};
         if (Band && !(Band->first > 0 && Band->first < Band->second && Band->second < Rate / 2.0))
-            return "a noise's band must rise from above 0 Hz to below half the rate (" + std::to_string(Rate / 2) +
-                   " Hz)";
+            return {TRefused::NoiseBand, {}, 0, {Whole(Rate / 2)}};
         return {};
     case TSignalKind::Pulse:
         if (!(Duty >= 1 && Duty <= 99))
-            return "a pulse's duty cycle must be 1 to 99 %";
-        return BeyondHalf("a pulse", Hz, Rate);
+            return {TRefused::PulseDuty};
+        return BeyondHalf(TFaultSubject::Pulse, Hz, Rate);
     case TSignalKind::Burst:
         if (!(BurstCycles >= MinBurst && BurstCycles <= MaxBurst) || BurstCycles * 2 != std::floor(BurstCycles * 2))
-            return "a burst must be 0.5 to 100 cycles, in whole or half cycles";
+            return {TRefused::BurstCycles};
         if (BurstPeriod && !(*BurstPeriod >= BurstCycles))
-            return "a burst of " + Hertz(BurstCycles) + " cycles is longer than its period of " + Hertz(*BurstPeriod) +
-                   " cycles";
-        return BeyondHalf("a burst", Hz, Rate);
+            return {TRefused::BurstPeriod, {}, 0, {Short(BurstCycles), Short(*BurstPeriod)}};
+        return BeyondHalf(TFaultSubject::Burst, Hz, Rate);
     case TSignalKind::Intermod:
         if (!(Intermod.Ratio > 0))
-            return "the two tones' amplitude ratio must be above 0";
-        if (std::string Fault = BeyondHalf("a tone", Intermod.Low, Rate); !Fault.empty())
+            return {TRefused::AmplitudeRatio};
+        if (TSignalFault Fault = BeyondHalf(TFaultSubject::Tone, Intermod.Low, Rate))
             return Fault;
         if (Intermod.Low == Intermod.High)
-            return "the two tones must differ";
-        return BeyondHalf("a tone", Intermod.High, Rate);
+            return {TRefused::TonesSame};
+        return BeyondHalf(TFaultSubject::Tone, Intermod.High, Rate);
     case TSignalKind::Multitone: {
         if (MultitoneCount < 2 || MultitoneCount > MaxTones)
-            return "a multitone must have 2 to 1000 tones";
+            return {TRefused::MultitoneCount};
         if (!(MultitoneFrom > 0 && MultitoneFrom < MultitoneTo))
-            return "a multitone's tones must rise from above 0 Hz";
-        if (std::string Fault = BeyondHalf("a tone", MultitoneTo, Rate); !Fault.empty())
+            return {TRefused::MultitoneRise};
+        if (TSignalFault Fault = BeyondHalf(TFaultSubject::Tone, MultitoneTo, Rate))
             return Fault;
         if (!Fft)
             return {};
         if (!PowerOfTwoIn(*Fft, MinFft, MaxFft))
-            return "an FFT length must be a power of two from 1024 to 1048576";
+            return {TRefused::FftLength};
         if (*Fft > Frames())
-            return "an FFT of " + std::to_string(*Fft) + " frames needs a length of at least " +
-                   Hertz(double(*Fft) / Rate) + " s";
+            return {TRefused::FftLonger, {}, 0, {Whole(*Fft), Short(double(*Fft) / Rate)}};
         const std::vector<std::size_t> Bins = TMultitone::Bins(
             TMultitone::Frequencies(MultitoneFrom, MultitoneTo, MultitoneCount), Rate, std::size_t(*Fft));
         if (Bins.front() == 0 || std::adjacent_find(Bins.begin(), Bins.end()) != Bins.end())
-            return std::to_string(MultitoneCount) + " tones from " + Hertz(MultitoneFrom) +
-                   " Hz fall two on one bin of a " + std::to_string(*Fft) + "-point FFT (" +
-                   Hertz(double(Rate) / *Fft) + " Hz a bin): take a longer FFT or fewer tones";
+            return {TRefused::FftBins,
+                    {},
+                    0,
+                    {Whole(MultitoneCount), Short(MultitoneFrom), Whole(*Fft), Short(double(Rate) / *Fft)}};
         return {};
     }
     case TSignalKind::JTest:
         if (Level)
-            return "the J-test has its own level (its tone peaks at -3 dBFS)";
+            return {TRefused::JTestLevel};
         return {};
     default: break;
     }
     const int Extras =
         int(RightFrequency || Phase != 0) + int(Modulation != TModulation::None) + int(!Harmonics.empty());
     if (Extras > 1)
-        return "a right channel of its own, modulation and added harmonics go one at a time";
+        return {TRefused::ExtrasTogether};
     if (Extras > 0 && (Parts.size() != 1 || Parts[0].Wave != tgSine))
-        return "a right channel of its own, modulation and added harmonics need a single sine";
-    if (std::string Fault = BeyondHalf("a tone", Hz, Rate); Extras > 0 && !Fault.empty())
+        return {TRefused::ExtrasSingleSine};
+    if (TSignalFault Fault = BeyondHalf(TFaultSubject::Tone, Hz, Rate); Extras > 0 && Fault)
         return Fault;
     if (RightFrequency || Phase != 0) {
         if (Format.Channels != 2)
-            return "a right channel of its own needs two channels";
+            return {TRefused::RightTwoChannels};
         if (Format.Route != TChannelRoute::Both)
-            return "a right channel of its own takes no channel route";
+            return {TRefused::RightRoute};
         if (!(std::abs(Phase) <= 360))
-            return "a phase must be -360 to 360 degrees";
+            return {TRefused::PhaseRange};
         if (RightFrequency)
-            return BeyondHalf("the right channel's tone", *RightFrequency, Rate);
+            return BeyondHalf(TFaultSubject::RightTone, *RightFrequency, Rate);
     }
     if (Modulation == TModulation::Am) {
         if (!(ModulationAmount >= 0 && ModulationAmount <= 100))
-            return "an AM depth must be 0 to 100 %";
+            return {TRefused::AmDepth};
         if (!(ModulationRate > 0 && ModulationRate < Hz))
-            return "a modulation's rate must lie above 0 Hz and below the tone's " + Hertz(Hz) + " Hz";
-        return BeyondHalf("the upper sideband", Hz + ModulationRate, Rate);
+            return {TRefused::ModulationRate, {}, 0, {Short(Hz)}};
+        return BeyondHalf(TFaultSubject::UpperSideband, Hz + ModulationRate, Rate);
     }
     if (Modulation == TModulation::Fm) {
         if (!(ModulationRate > 0 && ModulationAmount > 0 && ModulationAmount < Hz))
-            return "an FM's rate must be above 0 Hz, its deviation above 0 Hz and below the tone's " + Hertz(Hz) +
-                   " Hz";
+            return {TRefused::FmRate, {}, 0, {Short(Hz)}};
         // Sidebands beyond the deviation and ten more of the rate lie below -120 dB.
-        return BeyondHalf("an FM's band", Hz + ModulationAmount + 10 * ModulationRate, Rate);
+        return BeyondHalf(TFaultSubject::FmBand, Hz + ModulationAmount + 10 * ModulationRate, Rate);
     }
     for (const THarmonic& H : Harmonics) {
         if (H.Number < 2)
-            return "an added harmonic is the second or higher";
-        if (std::string Fault = BeyondHalf(("harmonic " + std::to_string(H.Number)).c_str(), Hz * H.Number, Rate);
-            !Fault.empty())
+            return {TRefused::HarmonicNumber};
+        if (TSignalFault Fault = BeyondHalf(TFaultSubject::Harmonic, Hz * H.Number, Rate, H.Number))
             return Fault;
     }
     return {};
 }
 
-std::string TMeasurementSignal::LevelFault() const
+TSignalFault TMeasurementSignal::LevelFault() const
 {
     if (!Level || LevelUnit == TLevelUnit::Dbfs)
         return {};
     if (!Calibration)
-        return "a level in volts needs a calibration: the RMS volts a full-scale sine gives at the output";
+        return {TRefused::NeedsCalibration};
     if (!(*Calibration > 0))
-        return "a calibration must be above 0 V";
+        return {TRefused::CalibrationZero};
     if ((LevelUnit == TLevelUnit::Vrms || LevelUnit == TLevelUnit::MVrms) && !(*Level > 0))
-        return "a level in volts must be above 0";
+        return {TRefused::VoltsZero};
     return {};
 }
 
-std::string TMeasurementSignal::Fault() const
+TSignalFault TMeasurementSignal::Refusal() const
 {
     const int Rate = Format.Rate;
     if (Rate < TSignalFormat::MinRate || Rate > TSignalFormat::MaxRate)
-        return "a rate of " + std::to_string(Rate) + " Hz is outside 8000..192000 Hz";
+        return {TRefused::RateRange, {}, 0, {Whole(Rate)}};
     if (!(Seconds >= 0.01 && Seconds <= MaxSeconds))
-        return "a length must be 10 ms to 24 h";
+        return {TRefused::LengthRange};
     if (Format.Channels == 1 && Format.Route != TChannelRoute::Both)
-        return "a channel route needs two channels";
+        return {TRefused::RouteChannels};
     if (Type == TFileType::Flac && Format.Encoding == TSampleEncoding::Float32)
-        return "a FLAC file holds whole samples of 16 or 24 bits, not float";
+        return {TRefused::FlacFloat};
     if (Type == TFileType::Aiff && DataSize() > 0xFFFFFFFFull - 64)
-        return "an AIFF file holds at most 4 GiB of samples; W64, FLAC and WAV (RF64) hold more";
+        return {TRefused::AiffSize};
     if (Dither && Format.Encoding == TSampleEncoding::Float32)
-        return "dither is for 16- and 24-bit samples: float has no step to hide";
+        return {TRefused::DitherFloat};
     if (Dither && Kind == TSignalKind::JTest)
-        return "the J-test is exact in its samples' codes, and dither would bury its square wave of one step";
-    for (const std::string& Fault : {SourceFault(), LevelFault()})
-        if (!Fault.empty())
+        return {TRefused::DitherJTest};
+    for (const TSignalFault& Fault : {SourceFault(), LevelFault()})
+        if (Fault)
             return Fault;
     double Rms = 1, Peak = 1;
     if (Kind == TSignalKind::Tone && RightFrequency == std::nullopt && Phase == 0 && Modulation == TModulation::None &&
@@ -492,7 +466,7 @@ std::string TMeasurementSignal::Fault() const
         Rms = Tone->Rms();
         Peak = Tone->Peak();
         if (Rms <= 0)
-            return "the tone has nothing below half the rate (" + std::to_string(Rate / 2) + " Hz)";
+            return {TRefused::ToneSilent, {}, 0, {Whole(Rate / 2)}};
     } else if (Kind == TSignalKind::Noise && !Period) {
         // Known without making it: its filter alone takes longer than a short file.
         Peak = NoisePeak();
@@ -504,18 +478,20 @@ std::string TMeasurementSignal::Fault() const
     const double Crest = 20 * std::log10(Peak / Rms);
     const double Asked = RmsDbfs().value_or(Kind == TSignalKind::Noise ? DefaultNoiseLevel : -Crest);
     if (Asked + Crest > LevelRounding)
-        return "a level of " + InUnit(Asked, false) + " RMS would clip: this signal's peaks lie " + Decibels(Crest) +
-               " dB above its RMS, so it takes at most " + InUnit(-Crest, true);
+        return {TRefused::LevelClips, {}, 0, {InUnit(Asked, false), {Crest, TStyle::Hundredths}, InUnit(-Crest, true)}};
     // The noise a file holds, whose every sample is known.
     if (Measured) {
         const double Exact = 20 * std::log10(Measured->Peak / Measured->Rms);
         if (Asked + Exact > LevelRounding)
-            return "a level of " + InUnit(Asked, false) + " RMS would clip: this noise's highest peak over " +
-                   Hertz(Seconds) + " s lies " + Decibels(Exact) + " dB above its RMS, so it takes at most " +
-                   InUnit(-Exact, true);
+            return {TRefused::NoiseClips,
+                    {},
+                    0,
+                    {InUnit(Asked, false), Short(Seconds), {Exact, TStyle::Hundredths}, InUnit(-Exact, true)}};
     }
     return {};
 }
+
+std::string TMeasurementSignal::Fault() const { return Refusal().Text(); }
 
 bool TMeasurementSignal::MeasureNoise(const TStopAsked& Stop)
 {

@@ -24,6 +24,7 @@
 #include "TBurstStream.h"
 #include "TColouredNoise.h"
 #include "TModulatedTone.h"
+#include "TSignalFault.h"
 #include "TSignalFormat.h"
 #include "TSoundStream.h"
 #include "TSweepStream.h"
@@ -127,7 +128,9 @@ struct TMeasurementSignal {
 
     // Why the signal cannot be made as it is (a level that would clip, a sweep or tone
     // beyond half the rate, a length out of range, a format its file type cannot hold), or
-    // empty. Noise is judged by its usual crest, and once measured by its exact peak too.
+    // nothing. Noise is judged by its usual crest, and once measured by its exact peak too.
+    TSignalFault Refusal() const;
+    // The refusal in words, or empty.
     std::string Fault() const;
     // Runs a noise file's noise once over its length into Measured; false when Stop asked
     // first. Nothing to do for the other signals.
@@ -154,11 +157,11 @@ private:
         bool Stereo = false;                // its channels differ
         std::optional<double> Unlevelled{}; // its gain without a level; else it peaks at full scale
     };
-    std::string SourceFault() const;
+    TSignalFault SourceFault() const;
     // A level in dBFS RMS as it was given: in its unit and convention; AtMost, never above
     // it.
-    std::string InUnit(double Rms, bool AtMost) const;
-    std::string LevelFault() const;
+    TFaultNumber InUnit(double Rms, bool AtMost) const;
+    TSignalFault LevelFault() const;
     TSource MakeSource(int Rate, bool Repeat) const;
     // The noise that the seed Drawing gives, its blocks made on Threads threads.
     std::unique_ptr<TColouredNoise> MakeNoise(int Rate, std::uint64_t Drawing, int Threads) const;

@@ -257,7 +257,7 @@ TEST_F(TPanelPlayerTest, SweepIsFollowedByWhatThePlayedFramesSay)
     Sweep.Law = TSweepLaw::Linear;
     Sweep.Seconds = 1;
     Sweep.Level = -10;
-    EXPECT_EQ(Player.StartSignal(Sweep, false), "");
+    EXPECT_EQ(Player.StartSignal(Sweep, false).Text(), "");
     ASSERT_EQ(Player.Run(), TPanelPlayer::TRun::Signal);
     EXPECT_EQ(Output.Volume(), 0xFFFFFFFFu);
     for (double At : {0.25, 0.5, 0.75}) {
@@ -281,7 +281,7 @@ TEST_F(TPanelPlayerTest, WindowSignalsPlayWhatTheyWereGiven)
     TMeasurementSignal Smpte;
     Smpte.Kind = TSignalKind::Intermod;
     Smpte.Level = -20;
-    ASSERT_EQ(Player.StartSignal(Smpte, false), "");
+    ASSERT_EQ(Player.StartSignal(Smpte, false).Text(), "");
     EXPECT_EQ(Player.Run(), TPanelPlayer::TRun::Signal);
     EXPECT_EQ(Output.Volume(), 0xFFFFFFFFu);
     HearSeconds(0.5);
@@ -296,7 +296,7 @@ TEST_F(TPanelPlayerTest, WindowSignalsPlayWhatTheyWereGiven)
     Dbu.Level = 0;
     Dbu.LevelUnit = TLevelUnit::Dbu;
     Dbu.Calibration = 2;
-    ASSERT_EQ(Player.StartSignal(Dbu, false), "");
+    ASSERT_EQ(Player.StartSignal(Dbu, false).Text(), "");
     HearSeconds(0.5);
     EXPECT_NEAR(Measure::FitSine(Left(FLeft.size() - 4800, FLeft.size()), 1000, Rate).Amplitude, 0.7746 / 2, 1e-4);
 
@@ -306,7 +306,7 @@ TEST_F(TPanelPlayerTest, WindowSignalsPlayWhatTheyWereGiven)
     Quarter.Phase = 90;
     Quarter.Format.Channels = 2;
     Quarter.Level = -10;
-    ASSERT_EQ(Player.StartSignal(Quarter, false), "");
+    ASSERT_EQ(Player.StartSignal(Quarter, false).Text(), "");
     HearSeconds(0.3);
     for (std::size_t I = FLeft.size() - 4800; I + 12 < FLeft.size(); ++I)
         ASSERT_NEAR(FRight[I], FLeft[I + 12], 1e-5) << I;
@@ -318,7 +318,7 @@ TEST_F(TPanelPlayerTest, WindowSignalsPlayWhatTheyWereGiven)
     Burst.BurstCycles = 10;
     Burst.BurstPeriod = 100;
     Burst.Level = -30;
-    ASSERT_EQ(Player.StartSignal(Burst, false), "");
+    ASSERT_EQ(Player.StartSignal(Burst, false).Text(), "");
     const std::size_t Begun = FLeft.size();
     HearSeconds(0.3);
     for (std::size_t Period = 1; Period < 3; ++Period) {
@@ -340,7 +340,7 @@ TEST_F(TPanelPlayerTest, BurstPlayedOnceEndsWithItself)
     Burst.BurstCycles = 20;
     Burst.Seconds = 0.02;
     Burst.Level = -10;
-    ASSERT_EQ(Player.StartSignal(Burst, false), "");
+    ASSERT_EQ(Player.StartSignal(Burst, false).Text(), "");
     Hear(512);
     EXPECT_FALSE(Player.Follow().Ended);
     EXPECT_EQ(Player.Run(), TPanelPlayer::TRun::Signal);
@@ -358,12 +358,12 @@ TEST_F(TPanelPlayerTest, WindowSignalChangesReachTheRunningSound)
     TMeasurementSignal Imd;
     Imd.Kind = TSignalKind::Intermod;
     Imd.Level = -20;
-    ASSERT_EQ(Player.StartSignal(Imd, false), "");
+    ASSERT_EQ(Player.StartSignal(Imd, false).Text(), "");
     HearSeconds(0.2);
     const TSoundStream* Playing = Output.PlayingStream();
     const std::size_t Mark = Output.FCalls.size();
     Imd.Intermod = TIntermod::Din();
-    EXPECT_EQ(Player.ChangeSignal(Imd, false), "");
+    EXPECT_EQ(Player.ChangeSignal(Imd, false).Text(), "");
     const std::size_t Changed = FLeft.size();
     HearSeconds(0.3);
     // Within 50 ms, DIN's pair over a fifth of a second (whole cycles of both), and no SMPTE.
@@ -383,7 +383,7 @@ TEST_F(TPanelPlayerTest, WindowSignalChangesReachTheRunningSound)
 
     // Refused: the level would clip. DIN plays on at its level.
     Imd.Level = 0;
-    EXPECT_NE(Player.ChangeSignal(Imd, false).find("would clip"), std::string::npos);
+    EXPECT_NE(Player.ChangeSignal(Imd, false).Text().find("would clip"), std::string::npos);
     const std::size_t Refused = FLeft.size();
     HearSeconds(0.3);
     Din(Refused);
@@ -394,7 +394,7 @@ TEST_F(TPanelPlayerTest, WindowSignalChangesReachTheRunningSound)
     StartEndless(1000, 50);
     Imd.Intermod = {1000, 30000, 1};
     Imd.Level = -20;
-    EXPECT_NE(Player.StartSignal(Imd, false).find("rate above"), std::string::npos);
+    EXPECT_NE(Player.StartSignal(Imd, false).Text().find("rate above"), std::string::npos);
     EXPECT_EQ(Player.Run(), TPanelPlayer::TRun::Endless);
     EXPECT_TRUE(Output.IsPlaying());
 }

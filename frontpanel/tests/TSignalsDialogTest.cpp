@@ -576,6 +576,42 @@ private slots:
         }
     }
 
+    // Every refusal the engine can give has the panel's own words, whoever it names and in
+    // whatever unit: no English left but the units' letters and the files' names, and each
+    // number the English gives, as often, with a decimal comma and a minus sign.
+    void EveryRefusalIsInRussian_data()
+    {
+        QTest::addColumn<int>("What");
+        for (int What = int(TRefused::Nothing) + 1; What < int(TRefused::Count); ++What)
+            QTest::newRow(TSignalFault{TRefused(What)}.Text().c_str()) << What;
+    }
+
+    void EveryRefusalIsInRussian()
+    {
+        QFETCH(int, What);
+        const QRegularExpression Allowed(R"(дБFS|дБu|дБV|RMS|AES17|FLAC|AIFF|W64|WAV|RF64|J-)");
+        for (int Who = 0; Who < int(TFaultSubject::Count); ++Who)
+            for (int Unit = 0; Unit < int(TFaultUnit::Count); ++Unit) {
+                TSignalFault Fault{TRefused(What), TFaultSubject(Who), 7, {}};
+                for (std::size_t I = 0; I < Fault.Numbers.size(); ++I)
+                    Fault.Numbers[I] = {-1.25 - double(I), TFaultNumber::TStyle::Short, TFaultUnit(Unit)};
+                const QString English = QString::fromStdString(Fault.Text());
+                const QString Russian = TSignalsDialog::InRussian(Fault);
+                QVERIFY2(!English.isEmpty() && !Russian.isEmpty(), qPrintable(English));
+                QVERIFY2(!QString(Russian).remove(Allowed).contains(QRegularExpression("[A-Za-z]")),
+                         qPrintable(Russian));
+                QVERIFY2(!Russian.contains(QRegularExpression(R"(\d\.\d|-\d)")), qPrintable(Russian));
+                for (std::size_t I = 0; I < Fault.Numbers.size(); ++I) {
+                    const QString Number = QString::number(-1.25 - double(I));
+                    QVERIFY2(Russian.count(QString(Number).replace('.', ',').replace('-', QChar(0x2212))) ==
+                                 English.count(Number),
+                             qPrintable(English + " / " + Russian));
+                }
+                if (English.contains("harmonic 7"))
+                    QVERIFY2(Russian.contains("гармоника 7"), qPrintable(Russian));
+            }
+    }
+
     // While the window's signal plays, a choice clicked, a box left, another signal in the
     // list: each reaches the sound at once, without the start button. A change refused is
     // said on the face, and what played plays on.
