@@ -52,6 +52,27 @@ std::unique_ptr<TChildProcess> StartPlaying(const TMode& Mode)
     return Tonegen;
 }
 
+// Plays tonegen with Args while the test sink is recorded into File (in the output folder),
+// SIGINT 0.7 s in where asked; returns the recording's path once tonegen has exited 0 and
+// its end has reached the sink, or "" after a failure it has reported.
+std::string RecordPlay(const std::vector<std::string>& Args, const std::string& File, bool Interrupt = false)
+{
+    TRecorder Recorder(std::string(E2E_OUTPUT_DIR) + "/" + File);
+    Recorder.Start();
+    std::vector<std::string> Command = {TONEGEN_BINARY};
+    Command.insert(Command.end(), Args.begin(), Args.end());
+    TChildProcess Tonegen(Command);
+    if (Interrupt) {
+        std::this_thread::sleep_for(700ms);
+        Tonegen.Signal(SIGINT);
+    }
+    const std::optional<int> Code = Tonegen.Wait(10s);
+    std::this_thread::sleep_for(300ms);
+    Recorder.Stop();
+    EXPECT_EQ(Code, std::optional<int>(0)) << Tonegen.ErrorText();
+    return Code == std::optional<int>(0) ? Recorder.Path() : std::string();
+}
+
 TEST(ToneGenProgram, EndingSignalsStopTheSoundAndExitWithZero)
 {
     for (const auto& [Signal, SignalName] :
@@ -201,21 +222,12 @@ TEST(ToneGenProgram, APlayedSoundEndsWithoutAClick)
         if (!Case.Fading && Converted)
             continue;
         SCOPED_TRACE(Case.Name);
-        TRecorder Recorder(std::string(E2E_OUTPUT_DIR) + "/tonegen_end.wav");
-        Recorder.Start();
-        std::vector<std::string> Args = {TONEGEN_BINARY, "-f", "1100"};
+        std::vector<std::string> Args = {"-f", "1100"};
         Args.insert(Args.end(), Case.Args.begin(), Case.Args.end());
-        TChildProcess Tonegen(Args);
-        if (Case.Interrupted) {
-            std::this_thread::sleep_for(700ms);
-            Tonegen.Signal(SIGINT);
-        }
-        const std::optional<int> Code = Tonegen.Wait(10s);
-        std::this_thread::sleep_for(300ms);
-        Recorder.Stop();
-        ASSERT_EQ(Code, std::optional<int>(0)) << Tonegen.ErrorText();
+        const std::string Played = RecordPlay(Args, "tonegen_end.wav", Case.Interrupted);
+        ASSERT_FALSE(Played.empty());
 
-        const TRecording Rec(Recorder.Path());
+        const TRecording Rec(Played);
         const std::size_t End = Rec.End();
         ASSERT_NE(End, TRecording::None) << "nothing was heard";
         const float Step = Rec.LargestStep(0, End - Rec.Frame(0.02), Rec.Frames());
@@ -267,16 +279,12 @@ TEST(ToneGenProgram, PlaysOnTheOutputNamedAtItsLevelAndRoute)
     const TCase Cases[] = {{"both", -20, -20}, {"right", -200, -20}, {"inverted", -20, -20}};
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Route);
-        TRecorder Recorder(std::string(E2E_OUTPUT_DIR) + "/tonegen_device.wav");
-        Recorder.Start();
-        TChildProcess Tonegen({TONEGEN_BINARY, "-f", "1000", "-d", "1500", "--level", "-20dBFS", "-s", "--route",
-                               Case.Route, "-r", "48000", "-b", "24", "-p", "--device", Sink});
-        const std::optional<int> Code = Tonegen.Wait(10s);
-        std::this_thread::sleep_for(300ms);
-        Recorder.Stop();
-        ASSERT_EQ(Code, std::optional<int>(0)) << Tonegen.ErrorText();
+        const std::string Played = RecordPlay({"-f", "1000", "-d", "1500", "--level", "-20dBFS", "-s", "--route",
+                                               Case.Route, "-r", "48000", "-b", "24", "-p", "--device", Sink},
+                                              "tonegen_device.wav");
+        ASSERT_FALSE(Played.empty());
 
-        const TRecording Rec(Recorder.Path());
+        const TRecording Rec(Played);
         const std::size_t Onset = Rec.Onset();
         ASSERT_NE(Onset, TRecording::None) << "nothing was heard";
         const std::size_t From = Onset + Rec.Frame(0.2), To = Onset + Rec.Frame(1.2);
@@ -318,18 +326,12 @@ TEST(ToneGenProgram, PlaysTheRightChannelAndTheLevelAsked)
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Args[0] + " " + Case.Args[1]);
-        TRecorder Recorder(std::string(E2E_OUTPUT_DIR) + "/tonegen_analyser.wav");
-        Recorder.Start();
-        std::vector<std::string> Args = {TONEGEN_BINARY, "-f",    "1000", "-s", "-d", "1500",
-                                         "-r",           "48000", "-b",   "24", "-p"};
+        std::vector<std::string> Args = {"-f", "1000", "-s", "-d", "1500", "-r", "48000", "-b", "24", "-p"};
         Args.insert(Args.end(), Case.Args.begin(), Case.Args.end());
-        TChildProcess Tonegen(Args);
-        const std::optional<int> Code = Tonegen.Wait(10s);
-        std::this_thread::sleep_for(300ms);
-        Recorder.Stop();
-        ASSERT_EQ(Code, std::optional<int>(0)) << Tonegen.ErrorText();
+        const std::string Played = RecordPlay(Args, "tonegen_analyser.wav");
+        ASSERT_FALSE(Played.empty());
 
-        const TRecording Rec(Recorder.Path());
+        const TRecording Rec(Played);
         const std::size_t Onset = Rec.Onset();
         ASSERT_NE(Onset, TRecording::None) << "nothing was heard";
         // A second: whole cycles of either tone.
