@@ -295,8 +295,8 @@ TMeasurementSignal::TSource TMeasurementSignal::MakeSource(int Rate, bool Repeat
 
 std::unique_ptr<TColouredNoise> TMeasurementSignal::MakeNoise(int Rate, std::uint64_t Drawing, int Threads) const
 {
-    return Band ? std::make_unique<TColouredNoise>(Colour, Rate, Drawing, Band->first, Band->second, Threads)
-                : std::make_unique<TColouredNoise>(Colour, Rate, Drawing, 0, 0, Threads);
+    const auto [Lowest, Highest] = Band.value_or(std::pair{0.0, 0.0});
+    return std::make_unique<TColouredNoise>(Colour, Rate, Drawing, Lowest, Highest, Threads);
 }
 
 std::unique_ptr<TSoundStream> TMeasurementSignal::Levelled(TSource Source) const
