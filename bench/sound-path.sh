@@ -12,7 +12,8 @@
 #  - cost: an endless 1000 Hz tone into the 48000 Hz sink for SECONDS; CPU (utime + stime,
 #    as a share of one core, and the scheduler's nanoseconds) and voluntary context
 #    switches a second, of the player and of the server; the panel too when soundgen is
-#    built (on a private Openbox desktop, its start button pressed).
+#    built (on a private Openbox desktop, its start button pressed); on PipeWire pw-play
+#    also at the panel's 512-frame cycles (pw-play-512).
 # On PipeWire the graph runs at 48000 Hz, so purity is measured at that sink only, and the
 # server's cost is that of pipewire, wireplumber and pipewire-pulse together.
 # Each program keeps its own buffering: PULSE_LATENCY_MSEC is unset.
@@ -218,6 +219,12 @@ for ((run = 1; run <= rounds; run++)); do
     player=$!
     measure_cost pw-play
     kill -INT "$player" 2>/dev/null; wait "$player" || true; player=
+    # pw-play asks for 100 ms, which the graph serves in 2048-frame cycles; here at the
+    # panel's 512.
+    pw-play --latency=512 "$dir/pw-play.wav" &
+    player=$!
+    measure_cost pw-play-512
+    kill -INT "$player" 2>/dev/null; wait "$player" || true; player=
   fi
   if [ -n "$panel" ]; then
     "$here/scripts/desktop-test-server" run "$dir/desktop" env XDG_CONFIG_HOME="$dir/config" "$soundgen" >/dev/null 2>&1 &
@@ -253,7 +260,7 @@ echo
 # a player that wakes briefly a hundred times a second.
 echo "cost (medians of $rounds runs)  program %  (ns %)  wakes/s | server %  (ns %)  wakes/s | program+server % (ns, range)"
 declare -A total
-for who in tonegen sox pw-play panel panel-wide; do
+for who in tonegen sox pw-play pw-play-512 panel panel-wide; do
   grep -q "^$who " "$costs" || continue
   col() { awk -v w="$who" -v c="$1" '$1 == w { print $c }' "$costs" | median; }
   total[$who]=$(awk -v w="$who" '$1 == w { print $3 + $6 }' "$costs" | median)
@@ -264,7 +271,7 @@ done
 # Each run's player beside the others of the same run, then the medians' ratio.
 for who in tonegen panel panel-wide; do
   [ -n "${total[$who]:-}" ] || continue
-  for beside in sox pw-play; do
+  for beside in sox pw-play pw-play-512; do
     [ -n "${total[$beside]:-}" ] || continue
     runs=$(awk -v w="$who" -v o="$beside" '
       $1 == w { a[++n] = $3 + $6 } $1 == o { b[++m] = $3 + $6 }

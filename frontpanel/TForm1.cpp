@@ -805,8 +805,8 @@ void TForm1::ShowRunStrip(bool Shown)
 // An endless tone runs the strip one step a tick through 0..99; a timed one fills it as it
 // plays and, at its end, leaves the panel as the stop button would, with nothing to cut.
 // A tone that is not heard leaves the strip still. Painted within the tick's own wake-up.
-// The timer wakes only for the ticks that change what the strip shows, each wake-up
-// standing for the ticks it skipped: most wake-ups of a playing panel were this timer's.
+// The timer wakes once a frame, each wake-up standing for the ticks it skipped: most
+// wake-ups of a playing panel were this timer's.
 void TForm1::Timer1Timer()
 {
     ShowSoundOutput();
@@ -824,38 +824,21 @@ void TForm1::Timer1Timer()
             iLedBar3->StepTo(Next >= iLedBar3->PositionMax() ? iLedBar3->PositionMin() : Next);
         }
     }
-    Timer1->start(RunStep * RunTicksAhead(Progress.Played));
+    Timer1->start(RunStep * RunTicksAhead());
 }
 
-// The ticks until a segment of the run strip goes on or off; the endless strip stops at its
-// last position too, which it shows before it starts again. At most 25 frames a second,
-// which the eye takes for smooth motion: each wake-up of a playing panel costs more than
-// its painting. At the latest 50 ms on, so that the tone's end and the sound output's
-// state are shown soon.
-int TForm1::RunTicksAhead(double Played) const
+// The ticks to the next wake-up: a frame of 80 ms, 12.5 a second, like an instrument's LED
+// display. A wake-up costs a playing panel far more than its painting, and the graph's own
+// cycles are the rest of its cost. The endless strip stops at its last position too, which
+// it shows before it starts again. A timed tone's end and the sound output's state are
+// shown within a frame.
+int TForm1::RunTicksAhead() const
 {
-    constexpr int Frame = 4, Poll = 5;
-    if (!FSoundFault.empty())
-        return Poll;
-    const int Lit = iLedBar3->LitCount();
-    const double Max = iLedBar3->PositionMax();
-    int Ticks = 1;
-    if (Run() == TRun::Timed) {
-        const double PerTick = double(RunStep) / std::max<int>(ToneGen1->Duration(), 1);
-        auto Changes = [&](int After) {
-            const double Share = Played + After * PerTick;
-            return Share >= 1 || iLedBar3->LitAt(Max * Share) != Lit;
-        };
-        while (Ticks < Poll && !Changes(Ticks))
-            ++Ticks;
-        return std::clamp(Ticks, Frame, Poll);
-    }
-    const double Position = iLedBar3->Position(), Last = Max - 1;
-    if (Position >= Last)
-        return 1;
-    while (Ticks < Poll && Position + Ticks < Last && iLedBar3->LitAt(Position + Ticks) == Lit)
-        ++Ticks;
-    return std::min({std::max(Ticks, Frame), Poll, static_cast<int>(Last - Position)});
+    constexpr int Frame = 8;
+    if (!FSoundFault.empty() || Run() == TRun::Timed)
+        return Frame;
+    const double Position = iLedBar3->Position(), Last = iLedBar3->PositionMax() - 1;
+    return Position >= Last ? 1 : std::min(Frame, static_cast<int>(Last - Position));
 }
 
 // The run strip shows whether the tone is heard: in its own colour while the sound output

@@ -239,7 +239,7 @@ private:
     void ShowWarning(const QString& Text);
     void ApplyRunIndicatorWidth();
     void ShowSoundOutput();
-    int RunTicksAhead(double Played) const;
+    int RunTicksAhead() const;
     QString NoSoundHint() const;
     void ShowDrawnPreview(QImage (*Draw)(QSize));
 

@@ -719,8 +719,9 @@ private slots:
     }
 
     // The endless strip keeps its pace, a position every 10 ms and a round in a second, while
-    // its timer wakes only to show a change: every wake-up lights or darkens a segment, or
-    // stops at the last position before the round starts again.
+    // its timer wakes only to show a change, at most 12.5 times a second: every wake-up
+    // lights or darkens a segment, or stops at the last position before the round starts
+    // again.
     void RunIndicatorWakesOnlyToChangeAndKeepsItsPace_data()
     {
         QTest::addColumn<bool>("Wide");
@@ -762,6 +763,8 @@ private slots:
             Ms += W->Ahead;
         }
         QCOMPARE(Ms, 1000);
+        // 80 ms frames up to 96, then 99 and 0.
+        QVERIFY2(Next - First <= 14, qPrintable(QString("%1 wake-ups in a round").arg(Next - First)));
     }
 
     void LedBarHintsShowTheCurrentValues()
