@@ -191,13 +191,11 @@ void TiLedBar::UpdateSegments()
     UpdateLitCount();
 }
 
-void TiLedBar::UpdateLitCount() { FLitCount = LitAt(FRange.Position()); }
-
-int TiLedBar::LitAt(double Value) const
+void TiLedBar::UpdateLitCount()
 {
     const int Count = SegmentCount();
-    const int Lit = static_cast<int>(std::floor(FRange.Fraction(FRange.Clamped(Value)) * Count + 0.5));
-    return std::clamp(Lit, 0, Count);
+    const int Lit = static_cast<int>(std::floor(FRange.Fraction(FRange.Clamped(FRange.Position())) * Count + 0.5));
+    FLitCount = std::clamp(Lit, 0, Count);
 }
 
 // The glow is a translucent shade of the segment's colour. Where it can fall on nothing

@@ -73,9 +73,6 @@ public:
 
     int SegmentCount() const { return static_cast<int>(FSegments.size()); }
     int LitCount() const { return FLitCount; }
-    // The segments that a position would light: a bar run by a timer needs a tick only
-    // where this changes.
-    int LitAt(double Value) const;
     // The segment's rectangle in widget coordinates, counted from the minimum's end.
     QRect SegmentRect(int Index) const { return FSegments.at(static_cast<std::size_t>(Index)).Rect; }
     // The colour of its section, by the value at the segment's middle.
